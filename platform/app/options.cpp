@@ -1,0 +1,93 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+
+namespace platform {
+
+namespace {
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* usage_text() {
+  return "usage: tilefall [options]\n"
+         "  --headless            play without a window (a headless battle that prints its result)\n"
+         "  --window              open a window even in driver mode\n"
+         "  --driver              read JSON requests on stdin, reply on stdout (docs/driver.md)\n"
+         "  --screenshot FILE     render some frames, write the last one as PNG and exit\n"
+         "  --frames N            how many frames to run or render\n"
+         "  --frame-time SECONDS  the fixed frame time of the headless loop (default 1/60)\n"
+         "  --settings-dir DIR    keep settings in DIR (also TILEFALL_SETTINGS_DIR)\n"
+         "  --seed N              seed the game's random draws\n"
+         "  --language NAME       pretend the system language is NAME (English, Korean, ...)\n"
+         "  --scene NAME          the first scene to load (Main or SampleScene)\n"
+         "  --quiet               no log lines on stderr\n";
+}
+
+std::optional<AppOptions> parse_options(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* flag) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--driver") o.driver = true;
+    else if (a == "--window") o.window = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--screenshot") {
+      auto v = value("--screenshot");
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (a == "--frames") {
+      auto v = value("--frames");
+      if (!v) return std::nullopt;
+      if (!parse_number(*v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of 0 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--frame-time") {
+      auto v = value("--frame-time");
+      if (!v) return std::nullopt;
+      if (!parse_number(*v, o.frame_time) || !(o.frame_time > 0)) {
+        error = "--frame-time needs a positive number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--settings-dir") {
+      auto v = value("--settings-dir");
+      if (!v) return std::nullopt;
+      o.settings_dir = *v;
+    } else if (a == "--seed") {
+      auto v = value("--seed");
+      if (!v) return std::nullopt;
+      std::uint64_t s = 0;
+      if (!parse_number(*v, s)) {
+        error = "--seed needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--language") {
+      auto v = value("--language");
+      if (!v) return std::nullopt;
+      o.language = *v;
+    } else if (a == "--scene") {
+      auto v = value("--scene");
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else {
+      error = "unknown argument \"" + a + "\" (try --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace platform

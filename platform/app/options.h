@@ -1,0 +1,31 @@
+// The command line of the game's executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct AppOptions {
+  bool driver = false;          // --driver: JSON requests on stdin, replies on stdout
+  bool window = false;          // --window: force a window (driver mode runs headless otherwise)
+  bool headless = false;        // --headless: never open a window
+  std::optional<std::string> screenshot;  // --screenshot FILE
+  int frames = -1;              // --frames N: frames to run (headless battle, screenshot)
+  float frame_time = 1.0f / 60.0f;  // --frame-time SECONDS for the headless loop
+  std::optional<std::string> settings_dir;  // --settings-dir DIR
+  std::optional<std::uint64_t> seed;        // --seed N
+  std::optional<std::string> language;      // --language NAME
+  std::optional<std::string> scene;         // --scene NAME: the first scene to load
+  bool quiet = false;           // --quiet: no log lines on stderr
+  bool help = false;
+};
+
+/// Parses the arguments; on a bad argument returns nothing and sets `error` to a clear message.
+std::optional<AppOptions> parse_options(const std::vector<std::string>& args, std::string& error);
+/// The usage text for --help.
+const char* usage_text();
+
+}  // namespace platform

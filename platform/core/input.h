@@ -1,0 +1,55 @@
+// Pointer and key input as the world hands it to the game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+/// A pointer event in screen pixels: x to the right, y up, origin at the bottom left.
+struct PointerEvent {
+  enum class Kind { Down, Drag, Up };
+  Kind kind = Kind::Down;
+  Vec2 position{};
+  int pointer = 0;  // 0 is the primary pointer
+};
+
+struct KeyEvent {
+  std::string key;  // "Left", "Right", "Up", "Down", "W", "A", "S", "D", "Escape", ...
+  bool down = true;
+};
+
+/// The input of the current frame. Backends and the driver queue events; the world's input phase
+/// hands them to the interface and then keeps the pointer state for the rest of the frame.
+class Input {
+ public:
+  void queue(PointerEvent e) { pending_pointer_.push_back(e); }
+  void queue(KeyEvent e) { pending_keys_.push_back(e); }
+
+  /// This frame's events, during and after the input phase.
+  const std::vector<PointerEvent>& pointer_events() const { return pointer_events_; }
+  const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  /// The primary pointer went down in this frame.
+  bool pointer_pressed_this_frame() const { return pressed_this_frame_; }
+  bool pointer_held() const { return held_; }
+  Vec2 pointer_position() const { return position_; }
+
+  /// Screen size in pixels; headless runs use the interface's reference size.
+  Vec2 screen_size() const { return screen_; }
+  void set_screen_size(Vec2 s) { screen_ = s; }
+
+  /// Moves the queued events into the current frame (called by the world).
+  void begin_frame();
+
+ private:
+  std::vector<PointerEvent> pending_pointer_, pointer_events_;
+  std::vector<KeyEvent> pending_keys_, key_events_;
+  bool pressed_this_frame_ = false;
+  bool held_ = false;
+  Vec2 position_{};
+  Vec2 screen_{1080, 1920};
+};
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+
+namespace platform {
+
+// --- Transform ------------------------------------------------------------------------------
+
+const LifetimeToken& Transform::lifetime() const { return owner_->lifetime(); }
+
+void Transform::set_local_position(Vec3 p) { local_position_ = p; owner_->bump_versions(); }
+void Transform::set_local_rotation(Quat q) { local_rotation_ = q.normalized(); owner_->bump_versions(); }
+void Transform::set_local_scale(Vec3 s) { local_scale_ = s; owner_->bump_versions(); }
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->local_to_world().transform_point(local_position_) : local_position_;
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+  const Transform* p = parent();
+  return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
+}
+
+void Transform::set_position(Vec3 world_position) {
+  const Transform* p = parent();
+  if (!p) return set_local_position(world_position);
+  // Undo the parent's rotation and scale.
+  const Vec3 rel = p->rotation().inverse() * (world_position - p->position());
+  const Vec3 s = p->lossy_scale();
+  set_local_position({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
+}
+
+void Transform::set_rotation(Quat world_rotation) {
+  const Transform* p = parent();
+  set_local_rotation(p ? p->rotation().inverse() * world_rotation : world_rotation);
+}
+
+void Transform::look_at(Vec3 target, Vec3 world_up) {
+  const Vec3 dir = target - position();
+  if (dir.length_squared() < 1e-12f) return;
+  set_rotation(Quat::look_rotation(dir, world_up));
+}
+
+void Transform::rotate(Vec3 euler_degrees, Space space) {
+  const Quat r = Quat::euler(euler_degrees);
+  if (space == Space::Self) set_local_rotation(local_rotation_ * r);
+  else set_rotation(r * rotation());
+}
+
+Mat4 Transform::local_to_world() const {
+  const Mat4 local = Mat4::trs(local_position_, local_rotation_, local_scale_);
+  const Transform* p = parent();
+  return p ? p->local_to_world() * local : local;
+}
+
+std::uint64_t Transform::version() const {
+  const Transform* p = parent();
+  return own_version_ + (p ? p->version() : 0);
+}
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+std::size_t Transform::child_count() const { return owner_->children_.size(); }
+Transform* Transform::child(std::size_t index) const {
+  GameObject* c = owner_->child(index);
+  return c ? &c->transform_ : nullptr;
+}
+
+// --- GameObject -----------------------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_layer(std::string_view layer_name) {
+  const int id = world_->layers().id(layer_name);
+  if (id >= 0) layer_ = id;
+}
+
+bool GameObject::shown_in_hierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->shown_) return false;
+  return true;
+}
+
+bool GameObject::persistent() const {
+  const GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->persistent_;
+}
+
+void GameObject::set_shown(bool shown) {
+  if (shown_ == shown) return;
+  const bool was = shown_in_hierarchy();
+  shown_ = shown;
+  if (!born_ || destroying_) return;
+  const bool now = shown_in_hierarchy();
+  if (!was && now) world_->activate_tree(*this, false);
+  else if (was && !now) world_->deactivate_tree(*this);
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 pos = transform_.position();
+  const Quat rot = transform_.rotation();
+  const bool was_shown = shown_in_hierarchy();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keep_world_pose) {
+    transform_.set_position(pos);
+    transform_.set_rotation(rot);
+  }
+  bump_versions();
+  if (born_ && !destroying_) {
+    const bool now = shown_in_hierarchy();
+    if (!was_shown && now) world_->activate_tree(*this, false);
+    else if (was_shown && !now) world_->deactivate_tree(*this);
+  }
+}
+
+GameObject* GameObject::find_child(std::string_view name) const {
+  for (GameObject* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+std::string GameObject::path() const {
+  std::string p = name_;
+  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+Component* GameObject::get_by_type_name(std::string_view type_name) const {
+  for (auto& c : components_)
+    if (!c->destroying_ && c->type_name() == type_name) return c.get();
+  return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  world_->attach_component(*this, c);
+}
+
+void GameObject::bump_versions() { transform_.touch(); }
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+// Scene objects and their transforms.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class GameObject;
+
+/// Which frame a rotation is applied in.
+enum class Space { Self, World };
+
+/// The place, rotation and scale of a scene object, relative to its parent.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  GameObject& object() const { return *owner_; }
+  const LifetimeToken& lifetime() const;
+
+  Vec3 local_position() const { return local_position_; }
+  Quat local_rotation() const { return local_rotation_; }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_position(Vec3 p);
+  void set_local_rotation(Quat q);
+  void set_local_scale(Vec3 s);
+
+  /// World position, rotation and scale (the scale ignores any rotation of the parents).
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossy_scale() const;
+  void set_position(Vec3 p);
+  void set_rotation(Quat q);
+
+  Vec3 euler_angles() const { return rotation().euler_angles(); }
+  void set_euler_angles(Vec3 degrees) { set_rotation(Quat::euler(degrees)); }
+  Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  void set_local_euler_angles(Vec3 degrees) { set_local_rotation(Quat::euler(degrees)); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+
+  /// Turns so that forward points at `target`.
+  void look_at(Vec3 target, Vec3 world_up = Vec3::up());
+  /// Rotates by Euler angles about the object's own axes or the world's.
+  void rotate(Vec3 euler_degrees, Space space = Space::Self);
+
+  /// The matrix from this object's space to world space.
+  Mat4 local_to_world() const;
+  /// Counts every change of this transform or of a parent's; physics uses it to notice teleports.
+  std::uint64_t version() const;
+
+  Transform* parent() const;
+  std::size_t child_count() const;
+  /// The child at `index`, or null when there is none.
+  Transform* child(std::size_t index) const;
+
+ private:
+  friend class GameObject;
+  void touch() { ++own_version_; }
+  GameObject* owner_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_ = Vec3::one();
+  std::uint64_t own_version_ = 0;
+};
+
+/// An object in a scene: a name, a layer, a tag, a shown flag, a transform, children and components.
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  World& world() const { return *world_; }
+  const LifetimeToken& lifetime() const { return life_; }
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  int layer() const { return layer_; }
+  void set_layer(int layer) { layer_ = layer; }
+  /// Sets the layer by its name, creating the name if it is new.
+  void set_layer(std::string_view layer_name);
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+
+  /// Its own shown flag.
+  bool shown_self() const { return shown_; }
+  /// Shown itself and every parent shown.
+  bool shown_in_hierarchy() const;
+  /// Shows or hides the object; hooks of affected components run inside this call.
+  void set_shown(bool shown);
+
+  /// Survives scene loads (only meaningful on a root object).
+  void keep_across_scenes() { persistent_ = true; }
+  bool persistent() const;
+  /// Marked for removal at the end of the frame; still readable until then.
+  bool destroying() const { return destroying_; }
+  /// Its components' hooks have been allowed to run (the spawn or load that built it has finished).
+  bool born() const { return born_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  GameObject* parent() const { return parent_; }
+  /// Re-parents; keeps the world pose when `keep_world_pose` is set. Null makes it a root.
+  void set_parent(GameObject* parent, bool keep_world_pose = true);
+  std::size_t child_count() const { return children_.size(); }
+  /// The child at `index`, or null when there is none.
+  GameObject* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  /// The first direct child with this name, or null.
+  GameObject* find_child(std::string_view name) const;
+  /// The path of names from the scene root, joined by "/".
+  std::string path() const;
+
+  /// Attaches a new component. On an object already in the scene its hooks run at once.
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned));
+    return ref;
+  }
+  /// The first component of type T (or derived), or null.
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  /// The first T on this object or any descendant, depth first; hidden ones only when asked.
+  template <class T>
+  T* get_in_children(bool include_hidden = false) const {
+    if (!include_hidden && !shown_in_hierarchy()) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (auto* c : children_)
+      if (auto* t = c->get_in_children<T>(include_hidden)) return t;
+    return nullptr;
+  }
+  /// Every T on this object and its descendants, depth first.
+  template <class T>
+  void get_all_in_children(std::vector<T*>& out, bool include_hidden = false) const {
+    if (!include_hidden && !shown_in_hierarchy()) return;
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* c : children_) c->get_all_in_children(out, include_hidden);
+  }
+  /// The component whose type name is `type_name`, or null.
+  Component* get_by_type_name(std::string_view type_name) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  void attach(std::unique_ptr<Component> component);
+  void bump_versions();
+
+  World* world_;
+  LifetimeToken life_ = std::make_shared<Lifetime>();
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool shown_ = true;
+  bool persistent_ = false;
+  bool destroying_ = false;
+  bool born_ = false;
+  Transform transform_{*this};
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::uint64_t serial_ = 0;  // creation order in the world
+};
+
+using ObjectHandle = Handle<GameObject>;
+using TransformHandle = Handle<Transform>;
+
+}  // namespace platform

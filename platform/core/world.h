@@ -1,0 +1,251 @@
+// The world: every live scene object, the frame loop, scenes, templates, time and random draws.
+//
+// One frame, in this order:
+//   1. first-frame steps that are due
+//   2. the physics steps that are due (each: components' physics steps, the simulation, contacts)
+//   3. input events
+//   4. first-frame steps of anything spawned since, then the frame steps, then the systems' frame work
+//   5. the timed routines and delayed calls that are due
+//   6. end-of-frame destruction, then a scene load that was asked for during the frame
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/contact.h"
+#include "platform/core/input.h"
+#include "platform/core/layers.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/template.h"
+#include "platform/core/time.h"
+
+namespace platform {
+
+class SettingsStore;
+
+/// An engine service that takes part in the frame: physics, navigation, interface, rendering...
+/// Every hook does nothing by default.
+class System {
+ public:
+  virtual ~System() = default;
+  /// After the components' physics steps: simulate `dt` and deliver contacts.
+  virtual void physics_step(World&, float /*dt*/) {}
+  /// Routes this frame's input events (the interface's pointer areas).
+  virtual void input(World&) {}
+  /// After the components' frame steps (navigation agents, animation, particles).
+  virtual void frame(World&, float /*dt*/) {}
+  /// Just before an object is removed at the end of the frame or by a scene load.
+  virtual void object_removed(World&, GameObject&) {}
+};
+
+/// A scene is a named recipe that builds its objects.
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // --- objects -------------------------------------------------------------------------------
+
+  /// Creates an empty object. Inside a scene load or spawn its hooks wait for the whole build.
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  /// Builds a copy of a template's tree at a pose (and under a parent), then runs its hooks.
+  /// Returns null, with a log line, for an empty template.
+  GameObject* spawn(const TemplateRef& tpl, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject* spawn(const TemplateRef& tpl) { return spawn(tpl, {}, {}, nullptr); }
+  /// Marks an object and its children for removal at the end of the frame.
+  void destroy(GameObject* object);
+  /// Marks an object for removal once `delay` seconds of game time have passed.
+  void destroy(GameObject* object, float delay);
+  /// Marks one component for removal at the end of the frame.
+  void destroy(Component* component);
+  /// Hands a contact to every active component of `target` (called by the physics service).
+  void send_contact(GameObject& target, const Contact& contact);
+
+  /// The first shown object of this name in creation order (hidden ones too when asked).
+  GameObject* find(std::string_view name, bool include_hidden = false) const;
+  /// Every shown object with this tag, in creation order.
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// The object at a path of names from a root, such as "Canvas/Rank/Rows"; "Rows[2]" picks the
+  /// third child of that name. Hidden objects are found too.
+  GameObject* find_path(std::string_view path) const;
+  /// The first active component of type T in creation order.
+  template <class T>
+  T* find_component() const {
+    for (auto& o : objects_)
+      if (!o->destroying_ && o->shown_in_hierarchy())
+        if (auto* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  /// Every live object (including those being destroyed this frame), in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> roots() const;
+
+  // --- scenes --------------------------------------------------------------------------------
+
+  void register_scene(std::string name, SceneBuilder builder);
+  bool has_scene(std::string_view name) const;
+  /// Loads a scene: outside a frame at once, inside one at the end of the frame. False, with a
+  /// log line, for an unknown scene.
+  bool load_scene(std::string_view name);
+  const std::string& scene_name() const { return scene_name_; }
+  /// Called after every scene load, with the scene's name.
+  void on_scene_loaded(std::function<void(const std::string&)> listener) { scene_listeners_.push_back(std::move(listener)); }
+
+  // --- the frame -----------------------------------------------------------------------------
+
+  /// Runs one frame of `dt` seconds (capped, then scaled by the time scale).
+  void frame(float dt);
+  bool in_frame() const { return in_frame_; }
+
+  // --- services ------------------------------------------------------------------------------
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  LayerNames& layers() { return layers_; }
+  TemplateLibrary& templates() { return templates_; }
+  /// The settings store; an in-memory one until the app sets a stored one.
+  SettingsStore& settings();
+  void set_settings(std::shared_ptr<SettingsStore> store);
+  /// The device's language name ("English", "Korean", ...).
+  const std::string& language() const { return language_; }
+  void set_language(std::string language) { language_ = std::move(language); }
+
+  /// Adds a system; systems run in the order they were added.
+  template <class T, class... Args>
+  T& add_system(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    systems_.push_back(std::move(owned));
+    return ref;
+  }
+  /// The system of type T, or null.
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // --- routines and delayed calls (used through Component) -----------------------------------
+
+  RoutineId start_routine(Component& owner, Routine routine);
+  void stop_routine(Component& owner, RoutineId id);
+  void stop_all_routines(Component& owner);
+  std::size_t routine_count() const { return routines_.size(); }
+  void invoke(Component& owner, std::string name, float delay, float interval, std::function<void()> fn);
+  void cancel_invokes(Component& owner);
+  /// Pending delayed calls of a component, by name (for tools).
+  std::vector<std::string> pending_invokes(const Component& owner) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct RoutineEntry {
+    RoutineId id;
+    Component* owner;
+    Handle<Component> owner_handle;
+    std::coroutine_handle<Routine::promise_type> handle;
+    std::uint64_t suspended_frame;
+    bool running = false;
+    bool cancelled = false;
+  };
+  struct InvokeEntry {
+    std::uint64_t id;
+    Component* owner;
+    Handle<Component> owner_handle;
+    std::string name;
+    double due;
+    float interval;  // below zero: once
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+
+  void run_first_frames();
+  void run_physics_steps(float scaled_dt);
+  void run_frame_steps();
+  void run_routines();
+  void run_invokes();
+  void run_timed_destroys();
+  void destroy_pending();
+  void perform_scene_load(const std::string& name);
+
+  void attach_component(GameObject& object, Component& component);
+  void awaken(GameObject& root);
+  void activate_tree(GameObject& object, bool was_shown);
+  void deactivate_tree(GameObject& object);
+  void activate_component(Component& c);
+  void deactivate_component(Component& c);
+  void queue_first_frame(Component& c);
+  void remove_object_now(GameObject& object);
+  void resume(std::size_t index);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // every attached component, in attachment order
+  std::vector<Handle<Component>> first_frame_queue_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<std::pair<Handle<GameObject>, double>> timed_destroys_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::vector<std::function<void(const std::string&)>> scene_listeners_;
+  std::string scene_name_;
+  std::string pending_scene_;
+  std::string language_ = "English";
+  std::shared_ptr<SettingsStore> settings_;
+  Time time_;
+  Random random_;
+  Input input_;
+  LayerNames layers_;
+  TemplateLibrary templates_;
+  std::uint64_t next_serial_ = 1;
+  RoutineId next_routine_ = 1;
+  std::uint64_t next_invoke_ = 1;
+  int building_ = 0;
+  bool in_frame_ = false;
+  bool has_pending_destroy_ = false;
+};
+
+/// The class-wide `instance` registration that scene-level controllers use. An instance whose
+/// object is gone reads as none, so every load of a scene registers its own controller.
+///
+///   class InGameManager : public Component {
+///    public:
+///     static inline platform::Instance<InGameManager> instance;
+///     void on_created() override { instance.claim(this); }
+///   };
+template <class T>
+class Instance {
+ public:
+  /// Registers `candidate` unless a live instance is registered; true if it was registered.
+  bool claim(T* candidate) {
+    if (handle_) return false;
+    handle_ = Handle<T>(candidate);
+    return true;
+  }
+  T* get() const { return handle_.get(); }
+  T* operator->() const { return handle_.get(); }
+  explicit operator bool() const { return handle_.get() != nullptr; }
+  Handle<T> handle() const { return handle_; }
+  void reset() { handle_.reset(); }
+
+ private:
+  Handle<T> handle_;
+};
+
+}  // namespace platform
