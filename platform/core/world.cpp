@@ -252,6 +252,7 @@ void World::perform_scene_load(const std::string& name) {
   scenes_.find(name)->second(*this);
   --building_;
   scene_name_ = name;
+  events_.record("scene", name, "", time_.frame_);
 
   // All objects of the scene exist before any hook runs.
   std::vector<GameObject*> batch;

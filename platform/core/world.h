@@ -20,6 +20,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/contact.h"
+#include "platform/core/events.h"
+#include "platform/core/image.h"
 #include "platform/core/input.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
@@ -118,6 +120,10 @@ class World {
   Input& input() { return input_; }
   LayerNames& layers() { return layers_; }
   TemplateLibrary& templates() { return templates_; }
+  /// Sounds, haptics, ad calls and scene loads, as tools read them back.
+  EventRecord& events() { return events_; }
+  /// Images shared by the interface and the renderer.
+  TextureBank& textures() { return textures_; }
   /// The settings store; an in-memory one until the app sets a stored one.
   SettingsStore& settings();
   void set_settings(std::shared_ptr<SettingsStore> store);
@@ -213,6 +219,8 @@ class World {
   Input input_;
   LayerNames layers_;
   TemplateLibrary templates_;
+  EventRecord events_;
+  TextureBank textures_;
   std::uint64_t next_serial_ = 1;
   RoutineId next_routine_ = 1;
   std::uint64_t next_invoke_ = 1;
