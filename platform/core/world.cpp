@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 double g_routine_clock = 0;
+// Frame times arrive as floats; a wait of 1 s after 50 frames of 0.02 s is over even though the
+// float sum falls a few nanoseconds short.
+constexpr double kTimeTolerance = 1e-6;
 
 // Every object in the subtree, parents before children.
 void collect_tree(GameObject& root, std::vector<GameObject*>& out) {
@@ -389,7 +392,7 @@ void World::run_routines() {
       continue;
     }
     const auto& p = e.handle.promise();
-    if (e.suspended_frame >= time_.frame_ || time_.now_ + 1e-9 < p.wake_time) continue;
+    if (e.suspended_frame >= time_.frame_ || time_.now_ + kTimeTolerance < p.wake_time) continue;
     resume(i);
   }
   std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.running; });
@@ -421,7 +424,7 @@ void World::run_invokes() {
       invokes_[i].cancelled = true;
       continue;
     }
-    if (time_.now_ + 1e-9 < invokes_[i].due) continue;
+    if (time_.now_ + kTimeTolerance < invokes_[i].due) continue;
     if (invokes_[i].interval < 0) invokes_[i].cancelled = true;
     else invokes_[i].due += std::max(invokes_[i].interval, time_.fixed_delta_);
     // Copy: the call may add delayed calls and move the list.
@@ -434,7 +437,7 @@ void World::run_invokes() {
 void World::run_timed_destroys() {
   if (timed_destroys_.empty()) return;
   for (auto& [h, due] : timed_destroys_)
-    if (h && time_.now_ + 1e-9 >= due) {
+    if (h && time_.now_ + kTimeTolerance >= due) {
       destroy(h.get());
       h.reset();
     }

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "test_components.h"
+
+using namespace platform;
+using core_test::Recorder;
+
+namespace {
+
+TEST(Objects, FindByNameTagAndPathWithIndexedSiblings) {
+  World w;
+  auto& canvas = w.create_object("Canvas");
+  auto& rank = w.create_object("Rank", &canvas);
+  w.create_object("Row", &rank).set_tag("first");
+  auto& second = w.create_object("Row", &rank);
+  auto& a = w.create_object("A");
+  a.set_tag("Player");
+  auto& b = w.create_object("B");
+  b.set_tag("Player");
+  EXPECT_EQ(w.find("Rank"), &rank);
+  EXPECT_EQ(w.find_path("Canvas/Rank/Row[1]"), &second);
+  EXPECT_EQ(w.find_path("Canvas/Rank/Row"), rank.child(0));
+  EXPECT_EQ(w.find_path("Canvas/Rank/Row[2]"), nullptr);
+  EXPECT_EQ(w.find_path("Canvas/Nope"), nullptr);
+  EXPECT_EQ(w.find_path("Canvas/Rank/Row[x]"), nullptr);
+  EXPECT_EQ(w.find_all_with_tag("Player"), (std::vector<GameObject*>{&a, &b}));
+  EXPECT_EQ(second.path(), "Canvas/Rank/Row");
+  EXPECT_EQ(rank.child(5), nullptr);
+}
+
+TEST(Objects, HidingAParentHidesItsChildrenInTheHierarchy) {
+  World w;
+  auto& p = w.create_object("P");
+  auto& c = w.create_object("C", &p);
+  p.set_shown(false);
+  EXPECT_FALSE(c.shown_in_hierarchy());
+  EXPECT_EQ(w.find("C"), nullptr);
+  EXPECT_EQ(w.find("C", true), &c);
+}
+
+TEST(Objects, ChildTransformsFollowTheirParent) {
+  World w;
+  auto& p = w.create_object("P");
+  auto& c = w.create_object("C", &p);
+  c.transform().set_local_position({0, 0, 2});
+  p.transform().set_position({1, 0, 0});
+  p.transform().set_euler_angles({0, 90, 0});
+  const Vec3 pos = c.transform().position();
+  EXPECT_NEAR(pos.x, 3, 1e-4);
+  EXPECT_NEAR(pos.z, 0, 1e-4);
+  c.transform().set_position({5, 5, 5});
+  EXPECT_TRUE(c.transform().position() == Vec3(5, 5, 5));
+  const auto v = c.transform().version();
+  p.transform().set_position({0, 0, 0});
+  EXPECT_GT(c.transform().version(), v) << "moving a parent counts as moving the child";
+}
+
+TEST(Objects, ComponentsAreFoundByTypeOnAnObjectOrItsChildren) {
+  World w;
+  auto& p = w.create_object("P");
+  auto& c = w.create_object("C", &p);
+  auto& r = c.add<Recorder>();
+  EXPECT_EQ(p.get<Recorder>(), nullptr);
+  EXPECT_EQ(p.get_in_children<Recorder>(), &r);
+  EXPECT_EQ(c.get_by_type_name("Recorder"), &r);
+  EXPECT_EQ(w.find_component<Recorder>(), &r);
+}
+
+TEST(Objects, RotateAboutOwnOrWorldAxes) {
+  World w;
+  auto& o = w.create_object("O");
+  o.transform().set_euler_angles({0, 90, 0});
+  o.transform().rotate({90, 0, 0}, Space::Self);
+  // Pitching about its own x after a yaw points forward down along world -y.
+  const Vec3 f = o.transform().forward();
+  EXPECT_NEAR(f.y, -1, 1e-4);
+  o.transform().set_euler_angles({0, 0, 0});
+  o.transform().rotate({0, 45, 0}, Space::World);
+  EXPECT_NEAR(o.transform().euler_angles().y, 45, 1e-3);
+}
+
+}  // namespace
