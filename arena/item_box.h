@@ -1,0 +1,29 @@
+// The pickup box: draws its kind when it starts, shows that kind's model and spins.
+#pragma once
+
+#include <vector>
+
+#include "arena/item_state.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace platform { class GameObject; }
+
+/// A falling pickup box. Its template sits on the layer "ItemBox"; the hit rules read `itemState`
+/// when a combatant touches it.
+class ItemBox : public platform::Component {
+  TILEFALL_COMPONENT(ItemBox)
+ public:
+  /// The kind of this box; drawn before its first frame, each kind equally likely.
+  ItemState itemState = ItemState::SpeedUp;
+  /// The model shown for each kind, indexed by kind; the template keeps all of them hidden.
+  std::vector<platform::Handle<platform::GameObject>> ItemPacks;
+  /// Degrees per second about the box's own vertical axis.
+  float ItemRotateSpeed = 90;
+
+  void describe(platform::FieldVisitor& v) override;
+
+ protected:
+  void on_first_frame() override;
+  void on_frame() override;
+};
