@@ -1,0 +1,40 @@
+// The pool of paint rain drops, created hidden up front and handed out one by one.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/template.h"
+
+class RainScript;
+
+/// Creates `RainCount` hidden drops under itself when created, each in a colour drawn from
+/// `colors`. The most recently created pool is the one that GetObject draws from.
+class RainObjectPool : public platform::Component {
+  TILEFALL_COMPONENT(RainObjectPool)
+ public:
+  /// The pool that GetObject draws from: the most recently created one.
+  static inline platform::Handle<RainObjectPool> Instance;
+
+  platform::TemplateRef poolingObjectPrefab;
+  std::deque<platform::Handle<RainScript>> poolingObjectQueue;
+  int RainCount = 0;
+  std::vector<platform::Color> colors;
+
+  /// Hands out one drop, detached from the pool and shown; a fresh one when the queue is empty.
+  /// None when no pool exists or the drop template has no RainScript.
+  static RainScript* GetObject();
+  /// Creates `initCount` drops into the queue (none for a count below 1).
+  void Initalize(int initCount);
+  /// Creates one hidden drop under the pool in a random colour of `colors`; null (with a log
+  /// line) when the template is empty or carries no RainScript.
+  RainScript* CreateNewObject();
+
+  void describe(platform::FieldVisitor& v) override;
+
+ protected:
+  void on_created() override;
+};

@@ -1,0 +1,53 @@
+#include "arena/rain_script.h"
+
+#include "platform/core/contact.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+void RainScript::on_first_frame() {
+  // Colouring of the renderer and decal goes here once the renderer lands.
+}
+
+void RainScript::on_frame() {
+  // A drop that wandered off the floor falls without ever touching anything again; bring it back.
+  if (transform().position().y < FallLimit) PutBackAboveFloor();
+}
+
+void RainScript::on_contact(const platform::Contact&) {
+  const platform::Vec3 scale = Map ? Map->local_scale() : platform::Vec3::zero();
+  const float x = RandomSphereInPoint(scale.x * 0.5f).x;
+  const float z = RandomSphereInPoint(scale.z * 0.5f).z;
+  transform().set_position({x, kJumpHeight, z});
+}
+
+platform::Vec3 RainScript::RandomSphereInPoint(float radius) {
+  auto& random = world().random();
+  const platform::Vec3 u = random.unit_vector();
+  const float r = random.range(0.0f, radius);
+  const platform::Vec3 p = transform().position();
+  return {p.x + u.x * r, p.y + 5 * r, p.z + u.z * r};
+}
+
+void RainScript::PutBackAboveFloor() {
+  // Anywhere over the floor's current extent, around its centre.
+  platform::Vec3 centre{}, half{};
+  if (Map) {
+    centre = Map->position();
+    half = Map->local_scale() * 0.5f;
+  }
+  auto& random = world().random();
+  transform().set_position({centre.x + random.range(-half.x, half.x), kJumpHeight,
+                            centre.z + random.range(-half.z, half.z)});
+}
+
+void RainScript::describe(platform::FieldVisitor& v) {
+  v.field("renderer", renderer);
+  v.field("Map", Map);
+  v.field("paintDecal", paintDecal);
+  v.field("rainColor", rainColor);
+  v.field("FallLimit", FallLimit);
+  v.method("RandomSphereInPoint", [this](const platform::MethodCall& c) {
+    RandomSphereInPoint(static_cast<float>(c.number(0)));
+  });
+}
