@@ -1,0 +1,121 @@
+#include "arena/battle_maps.h"
+
+#include <algorithm>
+
+#include "battle/in_game_manager.h"
+#include "combatants/ai_movement.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace {
+
+template <class T>
+void RemoveFirst(std::vector<platform::Handle<T>>& list, const T* item) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const platform::Handle<T>& h) { return h.get() == item; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void BattleMaps::on_created() {
+  HandOutTiles();
+  if (RealMap) navMeshSurface = platform::Handle<platform::nav::NavSurface>(RealMap->object().get<platform::nav::NavSurface>());
+  RebuildNavigation();
+  GetItemBox();
+}
+
+void BattleMaps::HandOutTiles() {
+  InGameManager* battle = InGameManager::instance.get();
+  if (!battle) {
+    platform::log_warning("BattleMaps: no battle state registered; the bots get no tiles");
+    return;
+  }
+  for (std::size_t i = 1; i < battle->Targets.size(); ++i) {
+    platform::Transform* entry = battle->Targets[i].get();
+    if (!entry) continue;
+    if (auto* bot = entry->object().get<AIMovement>()) bot->Map = Maps;  // each bot its own copy
+  }
+}
+
+void BattleMaps::GetItemBox() { start_routine(GetItemCoroutine()); }
+
+platform::Routine BattleMaps::GetItemCoroutine() {
+  for (;;) {
+    co_await platform::wait_seconds(world().random().range(1.0f, 3.0f));
+    // Tiles leave `Maps` before they go; a tile removed by other means is skipped too.
+    std::erase_if(Maps, [](const platform::Handle<platform::Transform>& t) { return !t; });
+    if (Maps.empty()) continue;  // nothing left to drop a box on: skip this cycle
+    const platform::Vec3 p = Maps[world().random().range(0, static_cast<int>(Maps.size()))]->position();
+    world().spawn(BoxObject, {p.x, 5, p.z}, platform::Quat::identity());
+  }
+}
+
+void BattleMaps::GetMapSizeDown() {
+  InGameManager* battle = InGameManager::instance.get();
+  if (battle && !battle->OnlyOne) return;  // the battle is won: the arena stays as it is
+  if (Count < 0 || Count >= static_cast<int>(SmokeDelete.size())) return;  // every stage has run
+  GetMakeSmoke& stage = SmokeDelete[Count];
+
+  if (RealMap) {
+    const platform::Vec3 s = RealMap->local_scale();
+    RealMap->set_local_scale({stage.ScalePos.x, s.y, stage.ScalePos.z});
+  }
+  RebuildNavigation();
+
+  for (auto& handle : stage.Cubes) {
+    platform::render::MeshRenderer* tile = handle.get();
+    if (!tile) continue;
+    platform::Transform* t = &tile->transform();
+    PrepareDoomedTile(*tile);
+    if (battle) {
+      for (std::size_t i = 1; i < battle->Targets.size(); ++i) {
+        platform::Transform* entry = battle->Targets[i].get();
+        if (!entry || entry->object().destroying()) continue;  // a dead bot has no list to trim
+        if (auto* bot = entry->object().get<AIMovement>()) RemoveFirst(bot->Map, t);
+      }
+    }
+    RemoveFirst(Maps, t);
+    start_routine(RendererDangerousCheck(handle, true, 0, Count));
+  }
+  ++Count;
+}
+
+platform::Routine BattleMaps::RendererDangerousCheck(platform::Handle<platform::render::MeshRenderer> _renderer,
+                                                     bool B, int value, int stage) {
+  if (stage < 0) stage = Count - 1;
+  // Each pass is one phase; the next phase's first step runs in the frame the last one ended.
+  for (;; ++value, B = !B) {
+    const platform::Color from = B ? platform::Color::white() : changeColor;
+    const platform::Color to = B ? changeColor : platform::Color::white();
+    float elapsed = 0, progress = 0;
+    while (progress < 1) {
+      elapsed += world().time().delta();
+      progress = elapsed / kPhaseSeconds;
+      platform::render::MeshRenderer* tile = _renderer.get();
+      if (!tile) co_return;  // the tile went some other way
+      SetTileColor(*tile, platform::lerp(from, to, progress));
+      co_await platform::next_frame();
+    }
+    if (value >= kLastPhase) break;
+  }
+  if (platform::render::MeshRenderer* tile = _renderer.get()) world().destroy(&tile->object());
+  if (stage >= 0 && stage < static_cast<int>(SmokeDelete.size())) SmokeDelete[stage].Cubes.clear();
+}
+
+void BattleMaps::describe(platform::FieldVisitor& v) {
+  // Each stage travels as two fields, "SmokeDelete[i].ScalePos" and "SmokeDelete[i].Cubes".
+  for (std::size_t i = 0; i < SmokeDelete.size(); ++i) {
+    const std::string prefix = "SmokeDelete[" + std::to_string(i) + "].";
+    v.field(prefix + "ScalePos", SmokeDelete[i].ScalePos);
+    v.field(prefix + "Cubes", SmokeDelete[i].Cubes);
+  }
+  v.field("changeColor", changeColor);
+  v.field("Count", Count);
+  v.field("Maps", Maps);
+  v.field("RealMap", RealMap);
+  v.field("navMeshSurface", navMeshSurface);
+  v.field("BoxObject", BoxObject);
+  v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
+  v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
+}

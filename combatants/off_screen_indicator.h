@@ -1,0 +1,59 @@
+// An arrow at the edge of the screen that points at a combatant while it is off screen.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace platform {
+class GameObject;
+}
+
+/// Put on a bot: every frame it places its arrow on the screen edge towards the bot, in
+/// `OffScreenSpriteColor`, or hides it while the bot is on screen.
+class OffScreenIndicator : public platform::Component {
+  TILEFALL_COMPONENT(OffScreenIndicator)
+ public:
+  /// The arrow's colour; the bot sets it to its own colour shortly after it is set up.
+  platform::Color OffScreenSpriteColor = platform::Color::white();
+  /// Screen pixels between the arrow and the screen edge.
+  float EdgeMargin = 48;
+  /// The arrow's size in interface units.
+  float ArrowSize = 56;
+
+  /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
+  /// zero when behind it. Set from the main camera by whoever sets the camera up.
+  using Projector = std::function<platform::Vec3(platform::Vec3)>;
+  static inline Projector Project;
+  /// The screen size in pixels that `Project` maps to.
+  static inline platform::Vec2 ScreenSize{1080, 1920};
+
+  /// Where an arrow stands and which way it points.
+  struct Placement {
+    bool off_screen = false;
+    platform::Vec2 position{};   // pixels, y up
+    platform::Vec2 direction{};  // unit length
+  };
+  /// The arrow for a projected point on a screen of `screen` pixels, `margin` in from the edge.
+  static Placement Place(platform::Vec3 projected, platform::Vec2 screen, float margin);
+
+  /// The placement of the last frame.
+  const Placement& placement() const { return placement_; }
+  /// The arrow's interface object, made on the first frame it is needed.
+  platform::GameObject* arrow() const { return arrow_.get(); }
+
+  void describe(platform::FieldVisitor& v) override;
+
+ protected:
+  void on_frame() override;
+  void on_hidden() override;
+  void on_destroyed() override;
+
+ private:
+  platform::GameObject& EnsureArrow();
+  Placement placement_;
+  platform::Handle<platform::GameObject> arrow_;
+};

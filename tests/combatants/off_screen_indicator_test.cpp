@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "combatants/off_screen_arrow.h"
+#include "combatants/off_screen_indicator.h"
+#include "platform/core/world.h"
+
+using namespace platform;
+
+TEST(OffScreenIndicator, PlacesItsArrowOnTheEdgeTowardsTheTargetOnlyWhileItIsOffScreen) {
+  const Vec2 screen{1000, 2000};
+  const float margin = 50;
+  struct Case {
+    const char* what;
+    Vec3 projected;
+    bool off;
+    Vec2 position;
+    Vec2 direction;
+  };
+  const Case cases[] = {
+      {"on screen", {400, 700, 10}, false, {}, {}},
+      {"on the very edge", {1000, 2000, 3}, false, {}, {}},
+      {"right of the screen", {3000, 1000, 10}, true, {950, 1000}, {1, 0}},
+      {"below the screen", {500, -500, 10}, true, {500, 50}, {0, -1}},
+      {"up and left, the top edge is met first", {-500, 4000, 10}, true, {500 - 1000 * 950.0f / 3000, 1950}, {-1000 / 3162.2776f, 3000 / 3162.2776f}},
+      {"behind the camera, seen mirrored", {700, 1000, -5}, true, {50, 1000}, {-1, 0}},
+      {"straight behind", {500, 1000, -5}, true, {500, 50}, {0, -1}},
+  };
+  for (const Case& c : cases) {
+    const auto p = OffScreenIndicator::Place(c.projected, screen, margin);
+    EXPECT_EQ(p.off_screen, c.off) << c.what;
+    if (!c.off) continue;
+    EXPECT_NEAR(p.position.x, c.position.x, 0.01f) << c.what;
+    EXPECT_NEAR(p.position.y, c.position.y, 0.01f) << c.what;
+    EXPECT_NEAR(p.direction.x, c.direction.x, 1e-4f) << c.what;
+    EXPECT_NEAR(p.direction.y, c.direction.y, 1e-4f) << c.what;
+  }
+}
+
+TEST(OffScreenIndicator, ShowsAnArrowInItsColourOnlyWhileTheBotIsOffScreenAndRemovesItWithTheBot) {
+  World world;
+  OffScreenIndicator::ScreenSize = {1000, 2000};
+  // A camera looking down -z from the origin, 100 pixels per unit around the screen centre.
+  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, p.z}; };
+  auto& bot = world.create_object("Bot 3");
+  auto& indicator = bot.add<OffScreenIndicator>();
+  indicator.OffScreenSpriteColor = Color{0, 0.6f, 1, 1};
+
+  bot.transform().set_position({1, 1, 5});
+  world.frame(0.02f);
+  ASSERT_NE(indicator.arrow(), nullptr);
+  EXPECT_FALSE(indicator.arrow()->shown_self());
+
+  bot.transform().set_position({40, 0, 5});
+  world.frame(0.02f);
+  GameObject* arrow = indicator.arrow();
+  ASSERT_TRUE(arrow->shown_self());
+  EXPECT_EQ(arrow->get<OffScreenArrow>()->color, (Color{0, 0.6f, 1, 1}));
+  EXPECT_GT(arrow->get<OffScreenArrow>()->direction.x, 0.99f);
+
+  world.destroy(&bot);
+  world.frame(0.02f);
+  EXPECT_EQ(world.find("Bot 3 Arrow", true), nullptr);
+  OffScreenIndicator::Project = nullptr;
+}
