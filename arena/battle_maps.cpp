@@ -7,6 +7,8 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/colliders.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 
@@ -118,4 +120,14 @@ void BattleMaps::describe(platform::FieldVisitor& v) {
   v.field("BoxObject", BoxObject);
   v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
   v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
+}
+
+void BattleMaps::PrepareDoomedTile(platform::render::MeshRenderer& tile) {
+  tile.set_enabled(true);
+  // The tile becomes solid while it blinks, so that bullets and rain splash on it.
+  if (!tile.object().get<platform::BoxCollider>()) tile.object().add<platform::BoxCollider>();
+}
+
+void BattleMaps::SetTileColor(platform::render::MeshRenderer& tile, platform::Color c) {
+  tile.material().set_color("_Color", c);
 }
