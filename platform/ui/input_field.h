@@ -1,0 +1,63 @@
+// A one-line text field that the player types into (the display name on the menu).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/widget_api.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/pointer_target.h"
+#include "platform/ui/text.h"
+
+namespace platform::ui {
+
+/// Holds typed text, at most `character_limit` characters (0: no limit). A tap focuses it; while
+/// it has focus the UiSystem starts the platform's text input and hands it typed text, the IME's
+/// composition (shown after the text until it is committed) and backspaces. Whatever is typed is
+/// cleaned: invalid UTF-8 and control characters never reach `text()`. Its label shows the text
+/// literally, even a rich-text label. Editing happens at the end of the text.
+class InputField : public Component, public TextEntry, public PointerTarget {
+  TILEFALL_COMPONENT(InputField)
+
+ public:
+  int character_limit = 0;
+  bool interactable = true;
+  /// The label that shows the text, and the object shown while the field is empty.
+  Handle<TextGraphic> text_label;
+  Handle<GameObject> placeholder;
+  /// Called with the new text (as a last string argument) after each change, and when editing
+  /// ends (focus lost or Enter).
+  std::vector<MethodBinding> on_value_changed, on_end_edit;
+
+  const std::string& text() const { return text_; }
+  /// Sets the text from code: cleaned and cut to the limit, like typing. Calls no bindings.
+  void set_text(std::string_view text);
+  /// The IME's uncommitted composition, shown but not stored.
+  const std::string& composition() const { return composition_; }
+
+  /// Typing, as a keyboard or an IME commit would (the limit applies).
+  void type_text(std::string_view text) override;
+  void set_composition(std::string_view text);
+  /// Removes the last whole character (not while the IME is composing: the IME handles it).
+  void backspace();
+  /// Editing ended: on_end_edit is called.
+  void end_edit();
+
+  void pointer_down(Vec2) override {}
+  void pointer_drag(Vec2) override {}
+  void pointer_up(Vec2, bool) override {}
+
+  void describe(FieldVisitor& v) override;
+
+ protected:
+  void on_frame() override { refresh_label(); }
+
+ private:
+  void changed();
+  void refresh_label();
+  std::string text_;
+  std::string composition_;
+};
+
+}  // namespace platform::ui

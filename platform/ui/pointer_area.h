@@ -1,0 +1,26 @@
+// An area whose pointer down, drag and up call bound methods with the pointer's position.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/pointer_target.h"
+
+namespace platform::ui {
+
+/// Each event calls its bindings with the binding's own arguments followed by the pointer's x and
+/// y in screen pixels (y up). Drags and the up go to the area that got the down, wherever the
+/// pointer has moved.
+class PointerArea : public Component, public PointerTarget {
+  TILEFALL_COMPONENT(PointerArea)
+
+ public:
+  std::vector<MethodBinding> on_down, on_drag, on_up;
+
+  void pointer_down(Vec2 p) override;
+  void pointer_drag(Vec2 p) override;
+  void pointer_up(Vec2 p, bool over) override;
+};
+
+}  // namespace platform::ui

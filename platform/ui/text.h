@@ -1,0 +1,75 @@
+// Text labels: a plain label, and a rich-text label that reads the game's own markup.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/rich_text.h"
+
+namespace platform::ui {
+
+class TextEngine;
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+/// One glyph placed by the layout, in screen pixels.
+struct PlacedGlyph {
+  char32_t cp = 0;
+  Vec2 pen{};  // on the baseline
+  float pixel_size = 0;
+  bool bold = false;
+  Color color{};
+};
+
+/// The result of laying out text in a rectangle.
+struct TextLayout {
+  std::vector<PlacedGlyph> glyphs;
+  std::vector<float> line_widths;  // screen pixels
+  float height = 0;                // screen pixels
+};
+
+/// Lays out styled runs in `screen` (pixels). Lines break at "\n" and, when `wrap` is set, at
+/// the last space before the right edge; `font_size` is in canvas units.
+TextLayout layout_text(TextEngine& engine, const std::vector<TextSpan>& spans, const Rect& screen,
+                       float pixels_per_unit, float font_size, HAlign h, VAlign v, bool wrap);
+
+/// What plain and rich labels share: size, alignment, wrapping and drawing.
+class TextGraphic : public Graphic {
+ public:
+  std::string text;
+  float font_size = 36;  // canvas units
+  bool bold = false;
+  HAlign h_align = HAlign::Center;
+  VAlign v_align = VAlign::Middle;
+  bool wrap = true;
+
+  TextGraphic() { raycast_target = false; }
+  /// The styled runs this label shows.
+  virtual std::vector<TextSpan> spans() const = 0;
+  /// The text as shown, without markup.
+  std::string shown_text() const;
+
+  void paint(Painter& painter, const Rect& screen, float pixels_per_unit) override;
+  void describe(FieldVisitor& v) override;
+};
+
+/// A plain label: its text is shown exactly as it is, markup characters included.
+class Text : public TextGraphic {
+  TILEFALL_COMPONENT(Text)
+
+ public:
+  std::vector<TextSpan> spans() const override;
+};
+
+/// A rich-text label for the game's own strings (<color=#rrggbb>, <b>, <size=N>); put text from a
+/// player in through markup_literal().
+class RichText : public TextGraphic {
+  TILEFALL_COMPONENT(RichText)
+
+ public:
+  std::vector<TextSpan> spans() const override;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,191 @@
+#include "platform/ui/text_engine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "platform/core/log.h"
+
+#ifndef TILEFALL_FONT_DIR
+#define TILEFALL_FONT_DIR "/usr/share/fonts/truetype/nanum"
+#endif
+
+namespace platform::ui {
+
+namespace {
+constexpr int kPage = 1024;
+constexpr int kMaxPixelSize = 256;
+
+bool is_wide(char32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60);
+}
+int pixel_key(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize); }
+}  // namespace
+
+struct TextEngine::Impl {
+  TextureBank& bank;
+  bool ttf = false;
+  std::string regular_path, bold_path;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  std::map<std::tuple<int, bool, char32_t>, GlyphBox> glyphs;
+  // Shelf packing in the current atlas page.
+  int page = -1, pages = 0, shelf_x = 0, shelf_y = 0, shelf_h = 0;
+
+  explicit Impl(TextureBank& b) : bank(b) {}
+  ~Impl() {
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    if (ttf) TTF_Quit();
+  }
+
+  TTF_Font* font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? bold_path : regular_path).c_str(), px);
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts[key] = f;
+    return f;
+  }
+
+  void new_page() {
+    page = bank.id("ui/glyphs/" + std::to_string(pages++));
+    Image img(kPage, kPage, Color{1, 1, 1, 0});
+    img.version = bank.image(page).version + 1;
+    bank.image(page) = std::move(img);
+    shelf_x = shelf_y = shelf_h = 0;
+  }
+
+  // Finds room for a w x h bitmap; false if it cannot fit on any page.
+  bool place(int w, int h, int& x, int& y) {
+    if (w > kPage || h > kPage) return false;
+    if (page < 0) new_page();
+    if (shelf_x + w > kPage) { shelf_y += shelf_h + 1; shelf_x = 0; shelf_h = 0; }
+    if (shelf_y + h > kPage) new_page();
+    x = shelf_x;
+    y = shelf_y;
+    shelf_x += w + 1;
+    shelf_h = std::max(shelf_h, h);
+    return true;
+  }
+
+  GlyphBox rasterise(char32_t cp, int px, bool bold) {
+    GlyphBox g;
+    TTF_Font* f = font(px, bold);
+    if (!f) return metrics_glyph(cp, static_cast<float>(px));
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
+      return metrics_glyph(cp, static_cast<float>(px));
+    g.advance = static_cast<float>(adv);
+    if (cp == U' ' || cp == U'\t') return g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    if (!s) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return g;
+    int x = 0, y = 0;
+    if (place(rgba->w, rgba->h, x, y)) {
+      Image& img = bank.image(page);
+      SDL_LockSurface(rgba);
+      for (int row = 0; row < rgba->h; ++row) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch;
+        auto* dst = img.rgba.data() + (static_cast<std::size_t>(y + row) * kPage + x) * 4;
+        std::copy(src, src + static_cast<std::size_t>(rgba->w) * 4, dst);
+      }
+      SDL_UnlockSurface(rgba);
+      ++img.version;
+      // The rendered bitmap is one line tall with the baseline at the font's ascent.
+      const float asc = static_cast<float>(TTF_FontAscent(f));
+      g.left = 0;
+      g.right = static_cast<float>(rgba->w);
+      g.top = asc;
+      g.bottom = asc - static_cast<float>(rgba->h);
+      g.texture = page;
+      g.uv_min = {static_cast<float>(x) / kPage, static_cast<float>(y) / kPage};
+      g.uv_max = {static_cast<float>(x + rgba->w) / kPage, static_cast<float>(y + rgba->h) / kPage};
+    }
+    SDL_FreeSurface(rgba);
+    return g;
+  }
+
+  static GlyphBox metrics_glyph(char32_t cp, float size) {
+    GlyphBox g;
+    g.advance = size * (is_wide(cp) ? 1.0f : 0.5f);
+    return g;
+  }
+};
+
+TextEngine::TextEngine(TextureBank& bank, Mode mode) : impl_(std::make_unique<Impl>(bank)) {
+  if (mode == Mode::Metrics) return;
+  impl_->regular_path = std::string(TILEFALL_FONT_DIR) + "/NanumGothic.ttf";
+  impl_->bold_path = std::string(TILEFALL_FONT_DIR) + "/NanumGothicBold.ttf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(impl_->regular_path, ec)) {
+    log_warning("ui: font {} is missing; text is laid out but not drawn", impl_->regular_path);
+    return;
+  }
+  if (!std::filesystem::is_regular_file(impl_->bold_path, ec)) impl_->bold_path = impl_->regular_path;
+  if (TTF_Init() != 0) {
+    log_warning("ui: SDL_ttf cannot start ({}); text is laid out but not drawn", TTF_GetError());
+    return;
+  }
+  impl_->ttf = true;
+  if (!impl_->font(32, false)) {
+    log_warning("ui: cannot open {}; text is laid out but not drawn", impl_->regular_path);
+    TTF_Quit();
+    impl_->fonts.clear();
+    impl_->ttf = false;
+  }
+}
+
+TextEngine::~TextEngine() = default;
+
+bool TextEngine::draws_glyphs() const { return impl_->ttf; }
+int TextEngine::atlas_pages() const { return impl_->pages; }
+
+GlyphBox TextEngine::glyph(char32_t cp, float pixel_size, bool bold) {
+  const int px = pixel_key(pixel_size);
+  const float k = pixel_size / static_cast<float>(px);
+  auto key = std::make_tuple(px, impl_->ttf && bold, cp);
+  auto it = impl_->glyphs.find(key);
+  if (it == impl_->glyphs.end()) {
+    GlyphBox g = impl_->ttf ? impl_->rasterise(cp, px, bold) : Impl::metrics_glyph(cp, static_cast<float>(px));
+    it = impl_->glyphs.emplace(key, g).first;
+  }
+  GlyphBox g = it->second;
+  // Glyphs are rasterised at whole pixel sizes and stretched by the small remainder.
+  g.advance *= k;
+  g.left *= k;
+  g.right *= k;
+  g.top *= k;
+  g.bottom *= k;
+  return g;
+}
+
+float TextEngine::kerning(char32_t prev, char32_t cp, float pixel_size, bool bold) {
+  if (!impl_->ttf || prev == 0) return 0;
+  const int px = pixel_key(pixel_size);
+  TTF_Font* f = impl_->font(px, bold);
+  if (!f) return 0;
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(cp))) *
+         pixel_size / static_cast<float>(px);
+}
+
+float TextEngine::line_height(float pixel_size, bool bold) {
+  const int px = pixel_key(pixel_size);
+  if (impl_->ttf)
+    if (TTF_Font* f = impl_->font(px, bold)) return static_cast<float>(TTF_FontLineSkip(f)) * pixel_size / px;
+  return pixel_size * 1.2f;
+}
+
+float TextEngine::ascent(float pixel_size, bool bold) {
+  const int px = pixel_key(pixel_size);
+  if (impl_->ttf)
+    if (TTF_Font* f = impl_->font(px, bold)) return static_cast<float>(TTF_FontAscent(f)) * pixel_size / px;
+  return pixel_size * 0.9f;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,302 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/pointer_target.h"
+
+namespace platform::ui {
+
+struct UiSystem::Item {
+  Handle<Graphic> graphic;
+  Placed placed;
+};
+
+namespace {
+// Canvas-local coordinates to the canvas's drawing space: o + x * k, per axis.
+struct Affine {
+  Vec2 o{0, 0}, k{1, 1};
+  Vec2 apply(Vec2 x) const { return {o.x + x.x * k.x, o.y + x.y * k.y}; }
+  Rect apply(const Rect& r) const {
+    Vec2 a = apply(r.min), b = apply(r.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+  }
+};
+
+bool has_canvas_above(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (p->get<Canvas>()) return true;
+  return false;
+}
+
+Component* handler_for(Graphic* g) {
+  if (!g) return nullptr;
+  for (GameObject* o = &g->object(); o; o = o->parent()) {
+    for (auto& c : o->components())
+      if (c->active() && dynamic_cast<PointerTarget*>(c.get())) return c.get();
+    if (o->get<Canvas>()) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+UiSystem::UiSystem(World& world, Options options)
+    : world_(world),
+      text_(std::make_unique<TextEngine>(world.textures(), options.text)),
+      sprites_(world.textures()),
+      text_input_(std::make_unique<HeadlessTextInput>()) {}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::input(World& world) {
+  for (const PointerEvent& e : world.input().pointer_events()) route(e);
+}
+
+void UiSystem::frame(World&, float dt) {
+  run_tweens(dt);
+  InputField* f = focused_.get();
+  if (f ? !f->active() : text_input_->active()) focus(nullptr);
+  refresh();
+}
+
+void UiSystem::object_removed(World&, GameObject& object) { placed_.erase(&object); }
+
+// --- layout and drawing --------------------------------------------------------------------------
+
+void UiSystem::refresh() {
+  items_.clear();
+  placed_.clear();
+  draw_list_.clear();
+
+  {
+    // Canvases: world-space panels far to near, then screen-space ones by sort order.
+    struct Root { Canvas* canvas; float key; std::size_t index; };
+    std::vector<Root> roots;
+    std::size_t index = 0;
+    for (auto& o : world_.objects()) {
+      if (o->destroying() || !o->shown_in_hierarchy()) continue;
+      Canvas* c = o->get<Canvas>();
+      if (!c || !c->active() || has_canvas_above(*o)) continue;
+      float key = static_cast<float>(c->sort_order);
+      if (c->world_space) {
+        if (!world_to_screen_) continue;
+        auto s = world_to_screen_(o->transform().position());
+        if (!s) continue;
+        key = -s->z;
+      }
+      roots.push_back({c, key, index++});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+      if (a.canvas->world_space != b.canvas->world_space) return a.canvas->world_space;
+      return a.key < b.key;
+    });
+    for (auto& r : roots) layout_canvas(*r.canvas, r.index);
+  }
+
+  Painter painter(draw_list_, *text_, sprites_, world_.textures());
+  for (auto& item : items_)
+    if (Graphic* g = item.graphic.get()) g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
+}
+
+void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
+  GameObject& root = canvas.object();
+  const bool world = canvas.world_space;
+  Rect rect;
+  Affine a;
+  float pixel_scale = 1;
+  Mat4 to_world;
+  if (world) {
+    const RectTransform* rt = root.get<RectTransform>();
+    const Vec2 size = rt ? rt->size_delta : Vec2{100, 100};
+    const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+    rect = {{-size.x * pivot.x, -size.y * pivot.y}, {size.x * (1 - pivot.x), size.y * (1 - pivot.y)}};
+    to_world = root.transform().local_to_world();
+  } else {
+    pixel_scale = canvas.scale_factor(world_.input().screen_size());
+    const Vec2 screen = world_.input().screen_size();
+    rect = {{0, 0}, {screen.x / pixel_scale, screen.y / pixel_scale}};
+    a.k = {pixel_scale, pixel_scale};
+  }
+
+  // Where a rectangle in canvas space lands on screen; nothing for a panel behind the camera.
+  auto to_screen = [&](const Rect& local) -> std::optional<Placed> {
+    const Rect r = a.apply(local);
+    if (!world) return Placed{r, std::max(1e-4f, a.k.y), false};
+    Rect s{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    const Vec2 corners[] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    for (Vec2 c : corners) {
+      auto p = world_to_screen_(to_world.transform_point({c.x, c.y, 0}));
+      if (!p || p->z <= 0) return std::nullopt;
+      s.min = {std::min(s.min.x, p->x), std::min(s.min.y, p->y)};
+      s.max = {std::max(s.max.x, p->x), std::max(s.max.y, p->y)};
+    }
+    const float h = r.size().y;
+    return Placed{s, h > 0 ? std::max(1e-4f, s.size().y / h) : 1.0f, true};
+  };
+
+  std::function<void(GameObject&, const Rect&, const Affine&)> visit = [&](GameObject& o, const Rect& r,
+                                                                          const Affine& frame) {
+    Affine saved = a;
+    a = frame;
+    auto placed = to_screen(r);
+    a = saved;
+    if (!placed) return;
+    placed_[&o] = *placed;
+    for (auto& c : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->active()) items_.push_back({Handle<Graphic>(g), *placed});
+    for (GameObject* child : o.children()) {
+      if (!child->shown_self() || child->destroying()) continue;
+      const RectTransform* rt = child->get<RectTransform>();
+      const Rect cr = rt ? rt->local_rect(r) : r;
+      const Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+      const Vec2 p{cr.min.x + cr.size().x * pv.x, cr.min.y + cr.size().y * pv.y};
+      const Vec3 ls = child->transform().local_scale();
+      // Scale the child about its pivot: x -> p + (x - p) * s, then the parent's frame.
+      Affine next;
+      next.o = frame.apply({p.x - p.x * ls.x, p.y - p.y * ls.y});
+      next.k = {frame.k.x * ls.x, frame.k.y * ls.y};
+      visit(*child, cr, next);
+    }
+  };
+  visit(root, rect, a);
+}
+
+std::optional<Placed> UiSystem::placement(const GameObject& object) const {
+  auto it = placed_.find(&object);
+  if (it == placed_.end()) return std::nullopt;
+  return it->second;
+}
+
+Graphic* UiSystem::hit_test(Vec2 p) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    Graphic* g = it->graphic.get();
+    if (g && g->raycast_target && g->active() && it->placed.screen.contains(p)) return g;
+  }
+  return nullptr;
+}
+
+// --- pointer routing -----------------------------------------------------------------------------
+
+void UiSystem::route(const PointerEvent& e) {
+  switch (e.kind) {
+    case PointerEvent::Kind::Down: {
+      Component* h = handler_for(hit_test(e.position));
+      auto* field = dynamic_cast<InputField*>(h);
+      focus(field && field->interactable ? field : nullptr);
+      if (!h) { captured_.erase(e.pointer); return; }
+      captured_[e.pointer] = Handle<Component>(h);
+      dynamic_cast<PointerTarget*>(h)->pointer_down(e.position);
+      break;
+    }
+    case PointerEvent::Kind::Drag: {
+      auto it = captured_.find(e.pointer);
+      if (it == captured_.end()) return;
+      if (auto* t = dynamic_cast<PointerTarget*>(it->second.get())) t->pointer_drag(e.position);
+      break;
+    }
+    case PointerEvent::Kind::Up: {
+      auto it = captured_.find(e.pointer);
+      if (it == captured_.end()) return;
+      Handle<Component> h = it->second;
+      captured_.erase(it);
+      if (Component* c = h.get()) {
+        const bool over = handler_for(hit_test(e.position)) == c;
+        dynamic_cast<PointerTarget*>(c)->pointer_up(e.position, over);
+      }
+      break;
+    }
+  }
+}
+
+// --- text input ----------------------------------------------------------------------------------
+
+void UiSystem::set_text_input(std::unique_ptr<TextInputControl> control) {
+  if (!control) return;
+  if (text_input_->active()) text_input_->stop();
+  text_input_ = std::move(control);
+  if (focused_) {
+    auto p = placement(focused_->object());
+    text_input_->start(p ? p->screen : Rect{});
+  }
+}
+
+InputField* UiSystem::focused_field() const { return focused_.get(); }
+
+void UiSystem::focus(InputField* field) {
+  InputField* old = focused_.get();
+  if (old == field) {
+    if (!field && text_input_->active()) text_input_->stop();
+    return;
+  }
+  focused_ = Handle<InputField>(field);
+  if (old) old->end_edit();
+  if (field) {
+    auto p = placement(field->object());
+    text_input_->start(p ? p->screen : Rect{});
+  } else {
+    text_input_->stop();
+  }
+}
+
+bool UiSystem::text_typed(std::string_view t) {
+  InputField* f = focused_.get();
+  if (!f) return false;
+  f->type_text(t);
+  return true;
+}
+
+bool UiSystem::text_composing(std::string_view t) {
+  InputField* f = focused_.get();
+  if (!f) return false;
+  f->set_composition(t);
+  return true;
+}
+
+bool UiSystem::key_backspace() {
+  InputField* f = focused_.get();
+  if (!f) return false;
+  f->backspace();
+  return true;
+}
+
+bool UiSystem::key_submit() {
+  if (!focused_) return false;
+  focus(nullptr);
+  return true;
+}
+
+// --- tweens --------------------------------------------------------------------------------------
+
+TweenId UiSystem::add_tween(RectTransform& rect, float to, float duration, float delay) {
+  const TweenId id = next_tween_++;
+  tweens_.push_back({id, Handle<RectTransform>(&rect), 0, to, std::max(0.0f, duration), std::max(0.0f, delay)});
+  return id;
+}
+
+void UiSystem::kill_tween(TweenId id) {
+  std::erase_if(tweens_, [id](const Tween& t) { return t.id == id; });
+}
+
+void UiSystem::run_tweens(float dt) {
+  for (auto& t : tweens_) {
+    RectTransform* r = t.rect.get();
+    if (!r) continue;
+    t.elapsed += dt;
+    if (t.elapsed < t.delay) continue;
+    if (!t.started) {
+      t.started = true;
+      t.from = r->anchored_position.y;
+    }
+    const float f = t.duration > 0 ? (t.elapsed - t.delay) / t.duration : 1.0f;
+    r->anchored_position.y = f >= 1 ? t.to : elastic_out(f, t.from, t.to);
+  }
+  std::erase_if(tweens_, [](const Tween& t) {
+    return !t.rect || (t.started && (t.duration <= 0 || t.elapsed - t.delay >= t.duration));
+  });
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,114 @@
+// The interface service: lays out every canvas, draws it into a list for the renderer, routes
+// pointer events to the topmost element under the pointer, runs tweens and the focused text field.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ui_draw.h"
+#include "platform/core/world.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/text_engine.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/tween.h"
+
+namespace platform::ui {
+
+class Canvas;
+class Graphic;
+class InputField;
+
+/// A world position seen on screen: x, y in screen pixels (y up) and the distance from the
+/// camera in z; nothing when it is behind the camera.
+using WorldToScreen = std::function<std::optional<Vec3>(Vec3)>;
+
+/// Where an element ended up in the last layout.
+struct Placed {
+  Rect screen;               // screen pixels, y up
+  float pixels_per_unit = 1;
+  bool world_space = false;
+};
+
+class UiSystem : public System {
+ public:
+  struct Options {
+    /// Metrics lays text out without a font (tests, or machines without one).
+    TextEngine::Mode text = TextEngine::Mode::Font;
+  };
+  explicit UiSystem(World& world) : UiSystem(world, Options{}) {}
+  UiSystem(World& world, Options options);
+  ~UiSystem() override;
+
+  void input(World& world) override;
+  void frame(World& world, float dt) override;
+  void object_removed(World& world, GameObject& object) override;
+
+  /// Lays out and draws every canvas now (the frame hook does this each frame).
+  void refresh();
+  /// The quads of the last refresh, back to front.
+  const UiDrawList& draw_list() const { return draw_list_; }
+  /// Where `object` was placed in the last refresh, or nothing if it was not laid out (hidden, no
+  /// canvas above it, or a world-space panel behind the camera).
+  std::optional<Placed> placement(const GameObject& object) const;
+
+  /// How world-space canvases reach the screen (set by the app from the camera).
+  void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
+  /// The topmost shown pointer-catching element under `screen` (pixels, y up), or null.
+  Graphic* hit_test(Vec2 screen) const;
+
+  // --- text input ----------------------------------------------------------------------------
+
+  void set_text_input(std::unique_ptr<TextInputControl> control);
+  TextInputControl& text_input() { return *text_input_; }
+  /// The field that has focus, or null.
+  InputField* focused_field() const;
+  /// Gives a field focus (null takes it away; the old field's editing ends).
+  void focus(InputField* field);
+  /// Keyboard events for the focused field; each returns whether a field took it.
+  bool text_typed(std::string_view utf8);
+  bool text_composing(std::string_view utf8);
+  bool key_backspace();
+  bool key_submit();
+
+  // --- services ------------------------------------------------------------------------------
+
+  TextEngine& text() { return *text_; }
+  SpriteLibrary& sprites() { return sprites_; }
+
+  /// Used by tween_anchored_y and kill_tween.
+  TweenId add_tween(RectTransform& rect, float to, float duration, float delay);
+  void kill_tween(TweenId id);
+  std::size_t tween_count() const { return tweens_.size(); }
+
+ private:
+  struct Item;
+  struct Tween {
+    TweenId id;
+    Handle<RectTransform> rect;
+    float from = 0, to = 0, duration = 0, delay = 0, elapsed = 0;
+    bool started = false;
+  };
+  void run_tweens(float dt);
+  void layout_canvas(Canvas& canvas, std::size_t canvas_index);
+  void route(const PointerEvent& e);
+
+  World& world_;
+  std::unique_ptr<TextEngine> text_;
+  SpriteLibrary sprites_;
+  std::unique_ptr<TextInputControl> text_input_;
+  WorldToScreen world_to_screen_;
+  UiDrawList draw_list_;
+  std::vector<Item> items_;  // drawing order of the last refresh
+  std::map<const GameObject*, Placed> placed_;
+  std::map<int, Handle<Component>> captured_;  // pointer id -> the handler that got the down
+  Handle<InputField> focused_;
+  std::vector<Tween> tweens_;
+  TweenId next_tween_ = 1;
+};
+
+}  // namespace platform::ui
