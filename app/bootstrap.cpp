@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/driver.h"
 #include "platform/app/headless_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -45,6 +46,11 @@ int run_headless_battle(const platform::AppOptions& options) {
 
 int run(const platform::AppOptions& options) {
   // Each mode adds its branch here.
+  if (options.driver) {
+    return driver::run_driver_on_stdio(options, [](const platform::AppOptions& o) {
+      return make_world(o, o.window ? Backend::Window : Backend::Headless);
+    });
+  }
   if (options.headless || !has_display()) return run_headless_battle(options);
   return run_headless_battle(options);
 }

@@ -297,6 +297,27 @@ void World::frame(float dt) {
   }
 }
 
+void World::run_between_frames(const std::function<void()>& action) {
+  if (!action) return;
+  if (in_frame_) return action();
+  in_frame_ = true;
+  auto finish = [this] {
+    in_frame_ = false;
+    if (!pending_scene_.empty()) {
+      std::string next;
+      next.swap(pending_scene_);
+      perform_scene_load(next);
+    }
+  };
+  try {
+    action();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
 void World::run_physics_steps(float scaled_dt) {
   const double step = time_.fixed_delta_;
   time_.physics_accumulator_ += scaled_dt;

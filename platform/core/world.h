@@ -111,6 +111,9 @@ class World {
   /// Runs one frame of `dt` seconds (capped, then scaled by the time scale).
   void frame(float dt);
   bool in_frame() const { return in_frame_; }
+  /// Runs a tool's action between frames the way the input phase runs a tap: a scene load asked
+  /// for inside it waits until the action has returned, so the objects on its call stack live on.
+  void run_between_frames(const std::function<void()>& action);
 
   // --- services ------------------------------------------------------------------------------
 
