@@ -1,0 +1,486 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/core/log.h"
+#include "platform/physics/body_entry.h"
+
+namespace platform {
+
+namespace {
+
+// Manifold points closer than this count as touching (Bullet keeps points a little apart too).
+constexpr btScalar kTouchDistance = 0.001f;
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+BodyEntry* entry_of(const btCollisionObject* o) { return o ? static_cast<BodyEntry*>(o->getUserPointer()) : nullptr; }
+
+float abs_max(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+// Which pairs the broadphase hands on: the layer matrix, and only pairs where something can
+// happen (a dynamic body, or a trigger that a moving body enters).
+struct PairFilter : btOverlapFilterCallback {
+  const std::array<std::uint32_t, 32>* matrix = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+    auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+    BodyEntry* ea = entry_of(oa);
+    BodyEntry* eb = entry_of(ob);
+    if (!ea || !eb) return false;
+    if (!(((*matrix)[ea->layer] >> eb->layer) & 1u)) return false;
+    const bool dynamic = ea->kind == BodyEntry::Kind::Dynamic || eb->kind == BodyEntry::Kind::Dynamic;
+    if (dynamic) return true;
+    const bool moving = ea->kind != BodyEntry::Kind::Static || eb->kind != BodyEntry::Kind::Static;
+    return moving && (ea->trigger || eb->trigger);
+  }
+};
+
+// The nearest hit among bodies on the masked layers.
+struct MaskedRay : btCollisionWorld::ClosestRayResultCallback {
+  LayerMask mask;
+  MaskedRay(const btVector3& from, const btVector3& to, LayerMask m) : ClosestRayResultCallback(from, to), mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    BodyEntry* e = entry_of(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return e && mask.contains(e->layer);
+  }
+};
+
+struct BegunContact {
+  ObjectHandle a, b;
+  Vec3 point{};
+  Vec3 normal{};  // from b towards a
+  bool a_trigger = false, b_trigger = false;
+};
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld bt{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  std::array<std::uint32_t, 32> matrix;
+
+  World* world = nullptr;
+  std::unordered_map<GameObject*, std::unique_ptr<BodyEntry>> by_owner;
+  std::vector<BodyEntry*> entries;  // in the order they were made, for a repeatable simulation
+  std::vector<BodyEntry*> dirty;
+  std::uint64_t next_id = 1;
+  std::uint64_t transforms_synced_frame = ~std::uint64_t{0};
+
+  std::vector<PairKey> touching, touching_now;
+  std::vector<BegunContact> begun;
+
+  Impl() {
+    matrix.fill(0xffffffffu);
+    filter.matrix = &matrix;
+    bt.getPairCache()->setOverlapFilterCallback(&filter);
+    bt.setGravity({0, -9.81f, 0});
+    // Static tiles are many; their bounds are refreshed only when they are moved.
+    bt.setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    // Bodies leave the Bullet world before it is torn down; objects may already be gone.
+    for (BodyEntry* e : entries)
+      if (e->rb && e->rb->isInWorld()) bt.removeRigidBody(e->rb.get());
+  }
+
+  void mark(BodyEntry& e) {
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty.push_back(&e);
+  }
+
+  BodyEntry& entry_for(GameObject& owner) {
+    auto& slot = by_owner[&owner];
+    if (!slot) {
+      slot = std::make_unique<BodyEntry>();
+      slot->owner = &owner;
+      slot->owner_handle = ObjectHandle(&owner);
+      slot->id = next_id++;
+      entries.push_back(slot.get());
+    }
+    return *slot;
+  }
+
+  // The object whose body a collider is part of: the nearest simulated RigidBody, else its own.
+  static GameObject& owner_of(Collider& c) {
+    for (GameObject* o = &c.object(); o; o = o->parent())
+      if (auto* rb = o->get<RigidBody>(); rb && rb->registered_) return *o;
+    return c.object();
+  }
+
+  void place(Collider& c) {
+    BodyEntry& target = entry_for(owner_of(c));
+    if (c.entry_ == &target) return;
+    detach(c);
+    target.colliders.push_back(&c);
+    c.entry_ = &target;
+    mark(target);
+  }
+
+  void detach(Collider& c) {
+    if (!c.entry_) return;
+    std::erase(c.entry_->colliders, &c);
+    mark(*c.entry_);
+    c.entry_ = nullptr;
+  }
+
+  void take_out(BodyEntry& e) {
+    if (!e.rb) return;
+    if (e.body && e.kind == BodyEntry::Kind::Dynamic) {
+      // Keep the motion across a rebuild (a collider added to a moving body, say).
+      e.body->velocity_ = from_bt(e.rb->getLinearVelocity());
+      e.body->angular_velocity_ = from_bt(e.rb->getAngularVelocity());
+    }
+    if (e.rb->isInWorld()) bt.removeRigidBody(e.rb.get());
+    e.rb.reset();
+    e.shape.reset();
+    e.parts.clear();
+  }
+
+  void drop(BodyEntry& e) {
+    take_out(e);
+    for (Collider* c : e.colliders) c->entry_ = nullptr;
+    if (e.body) e.body->entry_ = nullptr;
+    std::erase(entries, &e);
+    std::erase(dirty, &e);
+    by_owner.erase(e.owner);  // frees e
+  }
+
+  std::unique_ptr<btCollisionShape> make_shape(Collider& c, Vec3 s) {
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+      const Vec3 half = scale(box->size, s) * 0.5f;
+      return std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+    }
+    if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+      const float r = std::fabs(sphere->radius) * abs_max(abs_max(s.x, s.y), s.z);
+      return std::make_unique<btSphereShape>(r);
+    }
+    if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+      const float r = std::fabs(capsule->radius) * abs_max(s.x, s.z);
+      const float h = std::max(0.0f, std::fabs(capsule->height * s.y) - 2 * r);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    return nullptr;
+  }
+
+  void build(BodyEntry& e) {
+    take_out(e);
+    Transform& t = e.owner->transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    e.built_scale = t.lossy_scale();
+    e.layer = std::clamp(e.owner->layer(), 0, 31);
+    e.shapes.clear();
+
+    // Shapes: one shape straight on the body when it can be, otherwise a compound of parts.
+    bool all_triggers = !e.colliders.empty();
+    btCollisionShape* single = nullptr;
+    auto compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
+    for (Collider* c : e.colliders) {
+      e.shapes.push_back({c->extent(), c->center, c->is_trigger});
+      all_triggers = all_triggers && c->is_trigger;
+      Transform& ct = c->object().transform();
+      const Vec3 cs = ct.lossy_scale();
+      auto part = make_shape(*c, cs);
+      if (!part) continue;
+      const Vec3 world_center = ct.position() + ct.rotation() * scale(c->center, cs);
+      btTransform local;
+      local.setOrigin(to_bt(rot.inverse() * (world_center - pos)));
+      local.setRotation(to_bt(rot.inverse() * ct.rotation()));
+      const bool plain = &c->object() == e.owner && c->center == Vec3::zero();
+      if (e.colliders.size() == 1 && plain) single = part.get();
+      else compound->addChildShape(local, part.get());
+      e.parts.push_back(std::move(part));
+    }
+    if (single) {
+      e.shape = std::move(e.parts.back());
+      e.parts.clear();
+    } else {
+      e.shape = std::move(compound);
+    }
+    e.trigger = all_triggers;
+
+    RigidBody* body = e.body;
+    e.kind = !body ? BodyEntry::Kind::Static : body->is_kinematic ? BodyEntry::Kind::Kinematic : BodyEntry::Kind::Dynamic;
+    const bool dynamic = e.kind == BodyEntry::Kind::Dynamic;
+    if (body) e.settings = {body->mass, body->use_gravity, body->is_kinematic, body->freeze_rotation,
+                            body->linear_damping, body->angular_damping};
+
+    const btScalar mass = dynamic ? std::max(body->mass, 1e-4f) : 0;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) {
+      if (e.colliders.empty()) inertia = btVector3(1, 1, 1) * mass;
+      else e.shape->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+    info.m_startWorldTransform = btTransform(to_bt(rot), to_bt(pos));
+    e.rb = std::make_unique<btRigidBody>(info);
+    btRigidBody& rb = *e.rb;
+    rb.setUserPointer(&e);
+    int flags = rb.getCollisionFlags();
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.kind == BodyEntry::Kind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (e.kind == BodyEntry::Kind::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    // Kinematic bodies must stay awake to be seen, and dynamic ones must notice a floor
+    // taken from under them (a removed tile does not wake what rests on it).
+    if (e.kind != BodyEntry::Kind::Static) rb.setActivationState(DISABLE_DEACTIVATION);
+    if (dynamic) {
+      const auto& locks = body->freeze_rotation;
+      rb.setAngularFactor(btVector3(locks.x ? 0 : 1, locks.y ? 0 : 1, locks.z ? 0 : 1));
+      rb.setDamping(body->linear_damping, body->angular_damping);
+      if (!body->use_gravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      rb.setLinearVelocity(to_bt(body->velocity_));
+      btVector3 spin = to_bt(body->angular_velocity_);
+      spin *= rb.getAngularFactor();
+      rb.setAngularVelocity(spin);
+      if (body->pending_impulse_.length_squared() > 0) rb.applyCentralImpulse(to_bt(body->pending_impulse_));
+      body->pending_impulse_ = {};
+    }
+    bt.addRigidBody(&rb, int(1u << e.layer), -1);
+    if (dynamic && !body->use_gravity) rb.setGravity({0, 0, 0});
+    e.synced_version = t.version();
+    if (body) body->entry_ = &e;
+  }
+
+  // Applies added, removed and reshaped parts to the Bullet world.
+  void flush() {
+    // Building may not add entries, but dropping removes from `dirty`: take the list first.
+    std::vector<BodyEntry*> work;
+    work.swap(dirty);
+    for (BodyEntry* e : work) e->dirty = false;
+    for (BodyEntry* e : work) {
+      if (e->colliders.empty() && !e->body) drop(*e);
+      else build(*e);
+    }
+  }
+
+  // Notices what game code changed since the last build: poses, scales, layers, fields.
+  void push_changes() {
+    for (BodyEntry* e : entries) {
+      if (!e->rb || e->dirty) continue;
+      btRigidBody& rb = *e->rb;
+      if (e->body) {
+        const RigidBody& b = *e->body;
+        const BodySettings now{b.mass, b.use_gravity, b.is_kinematic, b.freeze_rotation, b.linear_damping, b.angular_damping};
+        if (!(now == e->settings)) { mark(*e); continue; }
+      }
+      bool reshaped = false;
+      for (std::size_t i = 0; i < e->colliders.size() && !reshaped; ++i) {
+        const Collider& c = *e->colliders[i];
+        reshaped = !(e->shapes[i] == ShapeSnapshot{c.extent(), c.center, c.is_trigger});
+      }
+      if (reshaped) { mark(*e); continue; }
+      if (int layer = std::clamp(e->owner->layer(), 0, 31); layer != e->layer) {
+        e->layer = layer;
+        btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = int(1u << layer);
+        // Pairs made under the old layer go; the broadphase finds the allowed ones again.
+        bt.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+      }
+      Transform& t = e->owner->transform();
+      const std::uint64_t version = t.version();
+      if (version == e->synced_version) continue;
+      e->synced_version = version;
+      if (t.lossy_scale() != e->built_scale) { mark(*e); continue; }
+      rb.setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(t.position())));
+      if (e->kind == BodyEntry::Kind::Dynamic) rb.activate();
+      else bt.updateSingleAabb(&rb);
+    }
+  }
+
+  void write_back() {
+    for (BodyEntry* e : entries) {
+      if (e->kind != BodyEntry::Kind::Dynamic || !e->rb || !e->rb->isActive()) continue;
+      const btTransform& w = e->rb->getWorldTransform();
+      Transform& t = e->owner->transform();
+      t.set_position(from_bt(w.getOrigin()));
+      t.set_rotation(from_bt(w.getRotation()));
+      e->synced_version = t.version();
+    }
+  }
+
+  void find_begun_contacts() {
+    begun.clear();
+    touching_now.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btManifoldPoint* hit = nullptr;
+      for (int p = 0; p < m->getNumContacts() && !hit; ++p)
+        if (m->getContactPoint(p).getDistance() <= kTouchDistance) hit = &m->getContactPoint(p);
+      if (!hit) continue;
+      BodyEntry* a = entry_of(m->getBody0());
+      BodyEntry* b = entry_of(m->getBody1());
+      if (!a || !b || a == b) continue;
+      const PairKey key = a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+      touching_now.push_back(key);
+      if (std::binary_search(touching.begin(), touching.end(), key)) continue;
+      begun.push_back({a->owner_handle, b->owner_handle, from_bt(hit->getPositionWorldOnB()),
+                       from_bt(hit->m_normalWorldOnB), a->trigger, b->trigger});
+    }
+    std::sort(touching_now.begin(), touching_now.end());
+    touching_now.erase(std::unique(touching_now.begin(), touching_now.end()), touching_now.end());
+    touching.swap(touching_now);
+  }
+
+  void deliver(World& w) {
+    // Handlers may spawn, hide or destroy: they get a copy and only handles are kept here.
+    std::vector<BegunContact> list;
+    list.swap(begun);
+    for (const BegunContact& c : list) {
+      // Removal waits for the end of the frame, so both sides are still readable here.
+      if (GameObject* a = c.a.get(); a && c.b.get()) {
+        w.send_contact(*a, Contact{c.b.get(), c.b, c.point, c.normal, c.b_trigger});
+      }
+      if (GameObject* b = c.b.get(); b && c.a.get()) {
+        w.send_contact(*b, Contact{c.a.get(), c.a, c.point, -c.normal, c.a_trigger});
+      }
+    }
+  }
+};
+
+PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::physics_step(World& world, float dt) {
+  Impl& s = *impl_;
+  s.world = &world;
+  if (!(dt > 0)) return;
+  s.push_changes();
+  s.flush();
+  s.bt.stepSimulation(dt, 0, dt);
+  s.write_back();
+  s.transforms_synced_frame = world.time().frame();
+  s.find_begun_contacts();
+  s.deliver(world);
+}
+
+void PhysicsSystem::object_removed(World&, GameObject& object) {
+  auto it = impl_->by_owner.find(&object);
+  if (it == impl_->by_owner.end()) return;
+  // Its colliders have already gone through on_hidden; whatever remains points into `object`.
+  BodyEntry& e = *it->second;
+  for (Collider* c : e.colliders) c->registered_ = false;
+  if (e.body) e.body->registered_ = false;
+  e.colliders.clear();
+  e.body = nullptr;
+  impl_->drop(e);
+}
+
+std::optional<RayHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask) {
+  Impl& s = *impl_;
+  const Vec3 dir = direction.normalized();
+  if (dir == Vec3::zero() || !(max_distance > 0) || mask.bits == 0) return std::nullopt;
+  // New and changed bodies count at once; moved ones are caught up once per frame.
+  if (s.world && s.transforms_synced_frame != s.world->time().frame()) {
+    s.push_changes();
+    s.transforms_synced_frame = s.world->time().frame();
+  }
+  if (!s.dirty.empty()) s.flush();
+  const btVector3 from = to_bt(origin);
+  const btVector3 to = to_bt(origin + dir * max_distance);
+  MaskedRay ray(from, to, mask);
+  s.bt.rayTest(from, to, ray);
+  if (!ray.hasHit()) return std::nullopt;
+  BodyEntry* e = entry_of(ray.m_collisionObject);
+  if (!e) return std::nullopt;
+  RayHit hit;
+  hit.point = from_bt(ray.m_hitPointWorld);
+  hit.normal = from_bt(ray.m_hitNormalWorld).normalized();
+  hit.distance = float(ray.m_closestHitFraction) * max_distance;
+  hit.object = e->owner;
+  return hit;
+}
+
+bool PhysicsSystem::layers_collide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->matrix[a] >> b) & 1u;
+}
+
+void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    log_error("physics: no layer pair {} and {}", a, b);
+    return;
+  }
+  auto& m = impl_->matrix;
+  if (collide) { m[a] |= 1u << b; m[b] |= 1u << a; }
+  else { m[a] &= ~(1u << b); m[b] &= ~(1u << a); }
+  // Pairs that are no longer allowed go now; allowed ones are found again by the broadphase.
+  for (BodyEntry* e : impl_->entries)
+    if (e->rb && e->rb->getBroadphaseHandle())
+      impl_->bt.getPairCache()->cleanProxyFromPairs(e->rb->getBroadphaseHandle(), &impl_->dispatcher);
+}
+
+Vec3 PhysicsSystem::gravity() const { return from_bt(impl_->bt.getGravity()); }
+
+void PhysicsSystem::set_gravity(Vec3 g) {
+  impl_->bt.setGravity(to_bt(g));
+  for (BodyEntry* e : impl_->entries)
+    if (e->rb && e->kind == BodyEntry::Kind::Dynamic && e->body && !e->body->use_gravity) e->rb->setGravity({0, 0, 0});
+}
+
+std::size_t PhysicsSystem::body_count() const {
+  std::size_t n = 0;
+  for (BodyEntry* e : impl_->entries) n += e->rb && e->rb->isInWorld();
+  return n;
+}
+
+void PhysicsSystem::add_collider(Collider& c) {
+  impl_->world = &c.world();
+  c.registered_ = true;
+  impl_->place(c);
+}
+
+void PhysicsSystem::remove_collider(Collider& c) {
+  impl_->detach(c);
+  c.registered_ = false;
+}
+
+void PhysicsSystem::add_body(RigidBody& body) {
+  Impl& s = *impl_;
+  s.world = &body.world();
+  body.registered_ = true;
+  BodyEntry& e = s.entry_for(body.object());
+  e.body = &body;
+  body.entry_ = &e;
+  s.mark(e);
+  // Colliders below it now belong to this body.
+  std::vector<Collider*> below;
+  body.object().get_all_in_children(below);
+  for (Collider* c : below)
+    if (c->registered_) s.place(*c);
+}
+
+void PhysicsSystem::remove_body(RigidBody& body) {
+  Impl& s = *impl_;
+  body.registered_ = false;
+  BodyEntry* e = body.entry_;
+  if (!e) {
+    auto it = s.by_owner.find(&body.object());
+    if (it == s.by_owner.end()) return;
+    e = it->second.get();
+  }
+  if (e->rb && e->kind == BodyEntry::Kind::Dynamic) {
+    body.velocity_ = from_bt(e->rb->getLinearVelocity());
+    body.angular_velocity_ = from_bt(e->rb->getAngularVelocity());
+  }
+  e->body = nullptr;
+  body.entry_ = nullptr;
+  s.mark(*e);
+  // Its colliders fall back to a body further up, or stay where they are as static shapes.
+  std::vector<Collider*> parts = e->colliders;
+  for (Collider* c : parts) s.place(*c);
+}
+
+}  // namespace platform

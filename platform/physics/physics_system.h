@@ -1,0 +1,67 @@
+// The physics service: a Bullet world that follows the scene.
+//
+// Install it once with world.add_system<PhysicsSystem>(). Each physics step it
+//   1. brings bodies up to date with their components (added, removed, hidden, reshaped),
+//   2. moves bodies whose transforms game code moved,
+//   3. steps the simulation by exactly the fixed step,
+//   4. writes moved dynamic bodies back to their transforms,
+//   5. hands every contact that began in this step to both sides, one after another.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/core/layers.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+class Collider;
+class RigidBody;
+
+/// The nearest thing a ray struck.
+struct RayHit {
+  Vec3 point{};
+  Vec3 normal{};
+  float distance = 0;
+  /// The object that owns the struck body (the RigidBody's object, or a static collider's).
+  GameObject* object = nullptr;
+};
+
+class PhysicsSystem : public System {
+ public:
+  PhysicsSystem();
+  ~PhysicsSystem() override;
+
+  void physics_step(World& world, float dt) override;
+  void object_removed(World& world, GameObject& object) override;
+
+  /// The nearest body struck by a ray from `origin` along `direction` within `max_distance`,
+  /// among bodies whose object's layer is in `mask`; none for a zero direction or distance.
+  std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask);
+
+  /// Whether bodies on two layers touch at all (every pair does until told otherwise).
+  bool layers_collide(int a, int b) const;
+  void set_layers_collide(int a, int b, bool collide);
+
+  /// Gravity in world units per second squared; (0, -9.81, 0) to start with.
+  Vec3 gravity() const;
+  void set_gravity(Vec3 gravity);
+
+  /// Bodies in the simulation, for tools and tests.
+  std::size_t body_count() const;
+
+  // Called by the components; they do nothing without a physics system.
+  void add_collider(Collider& collider);
+  void remove_collider(Collider& collider);
+  void add_body(RigidBody& body);
+  void remove_body(RigidBody& body);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

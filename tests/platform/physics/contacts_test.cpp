@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace physics_test {
+namespace {
+
+// A floor with two balls dropped just above it, so that both land in the same step.
+struct LandingScene : Scene {
+  GameObject& floor = box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject& left = ball("Left", {-3, 0.52f, 0});
+  GameObject& right = ball("Right", {3, 0.52f, 0});
+  ContactRecorder& floor_ears = floor.add<ContactRecorder>();
+  ContactRecorder& left_ears = left.add<ContactRecorder>();
+  ContactRecorder& right_ears = right.add<ContactRecorder>();
+};
+
+TEST(Contacts, ReachBothSidesOnceWhenTheyBeginAndBeforeTheFrameSteps) {
+  LandingScene s;
+  s.frames(120);  // two seconds: the balls land and stay resting on the floor
+
+  ASSERT_EQ(s.floor_ears.heard->size(), 2u);
+  ASSERT_EQ(s.left_ears.heard->size(), 1u);
+  ASSERT_EQ(s.right_ears.heard->size(), 1u);
+  EXPECT_EQ((*s.left_ears.heard)[0].other_name, "Floor");
+  EXPECT_EQ((*s.right_ears.heard)[0].other_name, "Floor");
+  std::vector<std::string> floor_heard{(*s.floor_ears.heard)[0].other_name, (*s.floor_ears.heard)[1].other_name};
+  std::sort(floor_heard.begin(), floor_heard.end());
+  EXPECT_EQ(floor_heard, (std::vector<std::string>{"Left", "Right"}));
+  for (auto* ears : {&s.floor_ears, &s.left_ears, &s.right_ears})
+    for (const auto& h : *ears->heard) {
+      EXPECT_TRUE(h.before_frame_step);
+      EXPECT_LT(h.frame, 10u);  // they land within the first few steps
+    }
+}
+
+TEST(Contacts, BeginAgainAfterTheBodiesPartedAndTouchedOnceMore) {
+  LandingScene s;
+  s.frames(20);
+  ASSERT_EQ(s.left_ears.heard->size(), 1u);
+  s.left.get<RigidBody>()->set_velocity({0, 4, 0});
+  s.frames(120);
+  EXPECT_EQ(s.left_ears.heard->size(), 2u);
+  EXPECT_EQ(s.right_ears.heard->size(), 1u);
+}
+
+TEST(Contacts, StayReadableWhenAnEarlierHandlerDestroyedTheOtherSide) {
+  LandingScene s;
+  // Each ball destroys the floor it lands on: the second ball hears of a floor that is
+  // already on its way out in the same step.
+  s.left.add<Smasher>();
+  s.right.add<Smasher>();
+  auto left_heard = s.left_ears.heard, right_heard = s.right_ears.heard;
+  s.frames(30);
+
+  ASSERT_EQ(left_heard->size(), 1u);
+  ASSERT_EQ(right_heard->size(), 1u);
+  EXPECT_EQ((*left_heard)[0].other_name, "Floor");
+  EXPECT_EQ((*right_heard)[0].other_name, "Floor");
+  EXPECT_EQ((*left_heard)[0].frame, (*right_heard)[0].frame);
+  // After the end of that frame the floor is gone: handles read as none, its body has left
+  // the simulation and the balls fall.
+  EXPECT_FALSE((*left_heard)[0].other);
+  EXPECT_EQ(s.world.find("Floor"), nullptr);
+  EXPECT_EQ(s.physics.body_count(), 2u);
+  EXPECT_LT(s.left.transform().position().y, 0.0f);
+}
+
+TEST(Contacts, FollowTheLayerMatrix) {
+  struct Case {
+    const char* layer;
+    bool bullets_touch_bullets;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"Bullet", true, 1},
+      {"Bullet", false, 0},
+      {"Default", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layer << " " << c.bullets_touch_bullets);
+    Scene s;
+    const int bullet = s.world.layers().id("Bullet");
+    s.physics.set_layers_collide(bullet, bullet, c.bullets_touch_bullets);
+    EXPECT_EQ(s.physics.layers_collide(bullet, bullet), c.bullets_touch_bullets);
+    GameObject& a = s.ball("A", {0, 0, 0}, 0.5f, c.layer);
+    s.ball("B", {0.8f, 0, 0}, 0.5f, c.layer);
+    auto& ears = a.add<ContactRecorder>();
+    s.frames(2);
+    EXPECT_EQ(ears.heard->size(), c.expected);
+  }
+}
+
+// A kinematic body moved by its transform, as the game's bullets are.
+TEST(Contacts, ComeFromAKinematicBodyMovedByItsTransformIntoADynamicOne) {
+  Scene s;
+  s.physics.set_gravity({0, 0, 0});
+  GameObject& target = s.ball("Target", {0, 0, 5});
+  auto& target_ears = target.add<ContactRecorder>();
+  GameObject& shot = s.ball("PlayerBullet", {0, 0, 0}, 0.1f, "Bullet");
+  shot.get<RigidBody>()->is_kinematic = true;
+  auto& shot_ears = shot.add<ContactRecorder>();
+  // A static wall that the shot passes through: kinematic and static bodies do not touch.
+  s.box("Wall", {0, 0, 2}, {4, 4, 0.2f});
+  for (int i = 0; i < 50 && target_ears.heard->empty(); ++i) {
+    shot.transform().set_position(shot.transform().position() + Vec3{0, 0, 0.2f});
+    s.frames(1);
+  }
+  ASSERT_EQ(target_ears.heard->size(), 1u);
+  EXPECT_EQ((*target_ears.heard)[0].other_name, "PlayerBullet");
+  EXPECT_EQ((*target_ears.heard)[0].other_layer, s.world.layers().find("Bullet"));
+  ASSERT_EQ(shot_ears.heard->size(), 1u);
+  EXPECT_EQ((*shot_ears.heard)[0].other_name, "Target");
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace physics_test {
+namespace {
+
+// Three walls straight ahead of the origin, each on its own layer.
+struct RayScene : Scene {
+  RayScene() {
+    box("Near", {0, 0, 5}, {4, 4, 1}, "Default");
+    box("Middle", {0, 0, 10}, {4, 4, 1}, "Bullet");
+    box("Far", {0, 0, 15}, {4, 4, 1}, "ItemBox");
+  }
+};
+
+TEST(Raycasts, StrikeOnlyTheMaskedLayersWithinTheDistanceAndReturnTheNearestHit) {
+  RayScene s;
+  s.frames(1);
+  LayerNames& layers = s.world.layers();
+  struct Case {
+    LayerMask mask;
+    float max_distance;
+    const char* expected;  // null: nothing struck
+    float distance;
+  };
+  const Case cases[] = {
+      {layers.mask({"Default"}), 100, "Near", 4.5f},
+      {layers.mask({"Bullet"}), 100, "Middle", 9.5f},
+      {layers.mask({"ItemBox"}), 100, "Far", 14.5f},
+      {layers.mask({"ItemBox"}), 14, nullptr, 0},
+      {layers.mask({"Bullet", "ItemBox"}), 100, "Middle", 9.5f},
+      {LayerMask::all(), 100, "Near", 4.5f},
+      {LayerMask::all(), 4, nullptr, 0},
+      {layers.mask({"Water"}), 100, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << c.mask.bits << " distance " << c.max_distance);
+    auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, c.max_distance, c.mask);
+    if (!c.expected) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name(), c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3);
+    EXPECT_NEAR(hit->point.z, c.distance, 1e-3);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3);
+  }
+}
+
+TEST(Raycasts, StrikeNothingForAZeroDirectionOrDistance) {
+  RayScene s;
+  s.frames(1);
+  EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 0}, 100, LayerMask::all()));
+  EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 1}, 0, LayerMask::all()));
+  EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 1}, -5, LayerMask::all()));
+}
+
+TEST(Raycasts, SeeABoxColliderAddedAtRunTimeAndAMovedWallAtItsNewPlace) {
+  Scene s;
+  GameObject& tile = s.world.create_object("Tile");
+  tile.transform().set_position({0, 0, 5});
+  s.frames(1);
+  EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all()));
+
+  tile.add<BoxCollider>().size = {2, 2, 2};
+  auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &tile);
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-3);
+
+  tile.transform().set_position({0, 0, 8});
+  s.frames(1);
+  hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 7.0f, 1e-3);
+}
+
+TEST(Raycasts, MissHiddenObjectsUntilTheyAreShownAgain) {
+  RayScene s;
+  s.frames(1);
+  GameObject* near = s.world.find("Near");
+  near->set_shown(false);
+  s.frames(1);
+  auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Middle");
+
+  near->set_shown(true);
+  s.frames(1);
+  hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+}
+
+TEST(Raycasts, FollowALayerChangeAtRunTime) {
+  RayScene s;
+  s.frames(1);
+  s.world.find("Near")->set_layer("ItemBox");
+  s.frames(1);
+  auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, s.world.layers().mask({"ItemBox"}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 1}, 8, s.world.layers().mask({"Default"})));
+}
+
+}  // namespace
+}  // namespace physics_test
