@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/haptics/haptics.h"
+
+using namespace platform;
+using namespace platform::haptics;
+
+namespace {
+
+TEST(Haptics, PlaysAndRecordsEachTypeOnlyWhileTheSwitchIsOn) {
+  World w;
+  auto backend = std::make_unique<RecordingHaptics>();
+  auto* rec = backend.get();
+  auto& h = w.add_system<Haptics>(w, std::move(backend));
+  EXPECT_EQ(w.system<Haptics>(), &h);
+  h.play(HapticType::LightImpact);
+  h.set_enabled(false);
+  h.play(HapticType::MediumImpact);
+  h.set_enabled(true);
+  h.play(HapticType::MediumImpact);
+  h.play(HapticType::Failure);
+  EXPECT_EQ(rec->played, (std::vector<HapticType>{HapticType::LightImpact, HapticType::MediumImpact, HapticType::Failure}));
+  std::vector<std::string> names;
+  for (auto& e : w.events().events()) {
+    EXPECT_EQ(e.kind, "haptic");
+    names.push_back(e.name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"LightImpact", "MediumImpact", "Failure"}));
+}
+
+TEST(Haptics, TheRumbleBackendDoesNothingWithoutAController) {
+  World w;
+  auto& h = w.add_system<Haptics>(w, make_rumble_backend());
+  for (auto t : {HapticType::LightImpact, HapticType::MediumImpact, HapticType::Failure}) h.play(t);
+  for (int i = 0; i < 3; ++i) w.frame(0.1f);  // the failure's second pulse finds nothing either
+  EXPECT_EQ(w.events().events().size(), 3u);
+}
+
+}  // namespace

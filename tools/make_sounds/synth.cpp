@@ -1,0 +1,88 @@
+#include "tools/make_sounds/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tools {
+
+namespace {
+constexpr double kTau = 6.283185307179586;
+
+// A small fixed-seed generator so every build makes the same bytes.
+struct Noise {
+  std::uint32_t s = 0x2545F491u;
+  float next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.0f - 1.0f;
+  }
+};
+
+void normalise(std::vector<float>& v, float peak) {
+  float m = 0;
+  for (float x : v) m = std::max(m, std::abs(x));
+  if (m > 0)
+    for (float& x : v) x *= peak / m;
+}
+}  // namespace
+
+Clip make_hit_splat() {
+  const int n = kSampleRate * 18 / 100;
+  Clip c{"hit_splat", std::vector<float>(n)};
+  Noise noise;
+  float lp = 0, phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    // Noise through a low-pass whose cutoff falls: a bright slap that turns into a wet smear.
+    const float cutoff = 0.55f * std::exp(-t * 18.0f) + 0.04f;
+    lp += cutoff * (noise.next() - lp);
+    const float noise_env = std::exp(-t * 22.0f) * std::min(1.0f, t * 900.0f);
+    // A thump that drops from 180 Hz to 70 Hz.
+    const float f = 70.0f + 110.0f * std::exp(-t * 30.0f);
+    phase += static_cast<float>(kTau) * f / kSampleRate;
+    const float thump = std::sin(phase) * std::exp(-t * 28.0f);
+    c.samples[i] = 0.8f * lp * noise_env * 3.0f + 0.6f * thump;
+  }
+  normalise(c.samples, 0.85f);
+  return c;
+}
+
+Clip make_kill_pop() {
+  const int n = kSampleRate * 26 / 100;
+  Clip c{"kill_pop", std::vector<float>(n)};
+  Noise noise;
+  float phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    // A tone rising from 420 Hz to about 1300 Hz, with a second harmonic for body.
+    const float f = 420.0f + 880.0f * (1.0f - std::exp(-t * 25.0f));
+    phase += static_cast<float>(kTau) * f / kSampleRate;
+    const float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 14.0f);
+    const float tone = std::sin(phase) + 0.35f * std::sin(2 * phase);
+    const float click = noise.next() * std::exp(-t * 350.0f);
+    c.samples[i] = 0.7f * tone * env + 0.5f * click;
+  }
+  normalise(c.samples, 0.8f);
+  return c;
+}
+
+std::vector<Clip> make_all_clips() { return {make_hit_splat(), make_kill_pop()}; }
+
+std::vector<std::uint8_t> wav_bytes(const std::vector<float>& samples) {
+  std::vector<std::uint8_t> out;
+  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+  auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  tag("RIFF"); u32(36 + data_bytes); tag("WAVE");
+  tag("fmt "); u32(16); u16(1); u16(1); u32(kSampleRate); u32(kSampleRate * 2); u16(2); u16(16);
+  tag("data"); u32(data_bytes);
+  for (float s : samples) {
+    const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+  }
+  return out;
+}
+
+}  // namespace tools
