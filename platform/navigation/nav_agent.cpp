@@ -1,0 +1,55 @@
+#include "platform/navigation/nav_agent.h"
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/navigation/navigation_system.h"
+
+namespace platform {
+
+void NavAgent::describe(FieldVisitor& v) {
+  v.field("speed", speed);
+  v.field("acceleration", acceleration);
+  v.field("radius", radius);
+  v.field("height", height);
+  v.field("base_offset", base_offset);
+  v.field("update_rotation", update_rotation);
+  v.method("set_destination", [this](const MethodCall& c) {
+    set_destination({float(c.number(0)), float(c.number(1)), float(c.number(2))});
+  });
+  v.method("set_stopped", [this](const MethodCall& c) { set_stopped(c.boolean(0)); });
+}
+
+void NavAgent::on_shown() {
+  if (auto* nav = world().system<NavigationSystem>()) nav->add_agent(*this);
+}
+
+void NavAgent::on_hidden() {
+  if (system_) system_->remove_agent(*this);
+}
+
+void NavAgent::set_destination(Vec3 target) {
+  destination_ = target;
+  has_destination_ = true;
+  target_changed_ = true;
+}
+
+void NavAgent::reset_path() {
+  has_destination_ = false;
+  target_changed_ = true;
+}
+
+float NavAgent::remaining_distance() const {
+  if (!has_destination_) return 0;
+  return system_ ? system_->remaining_distance(*this) : distance(transform().position(), destination_);
+}
+
+void NavAgent::set_stopped(bool stopped) {
+  if (stopped_ == stopped) return;
+  stopped_ = stopped;
+  if (system_) system_->stop_changed(*this);
+}
+
+Vec3 NavAgent::velocity() const { return system_ ? system_->velocity(*this) : Vec3{}; }
+
+}  // namespace platform
