@@ -1,0 +1,134 @@
+#include "platform/render/animator.h"
+
+#include <cmath>
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+
+namespace platform::render {
+
+namespace {
+constexpr float kBlendRate = 8.0f;  // flag blends settle in about an eighth of a second
+constexpr float kPopSeconds = 0.45f;
+constexpr float kPulseSeconds = 0.35f;
+}  // namespace
+
+void Animator::set_bool(std::string_view name, bool value) {
+  // Running or standing again ends a tumble or a dance.
+  if (value && (name == "_Run" || name == "_Idle")) action_ = Action::None;
+  for (auto& [n, v] : flags_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  flags_.emplace_back(std::string(name), value);
+}
+
+bool Animator::get_bool(std::string_view name) const {
+  for (const auto& [n, v] : flags_)
+    if (n == name) return v;
+  return false;
+}
+
+Animator::Trigger* Animator::find_trigger(std::string_view name, bool create) {
+  for (auto& t : triggers_)
+    if (t.name == name) return &t;
+  if (!create) return nullptr;
+  triggers_.push_back({std::string(name)});
+  return &triggers_.back();
+}
+
+const Animator::Trigger* Animator::find_trigger(std::string_view name) const {
+  for (const auto& t : triggers_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+void Animator::set_trigger(std::string_view name) {
+  Trigger* t = find_trigger(name, true);
+  t->pending = true;
+  ++t->count;
+}
+
+void Animator::reset_trigger(std::string_view name) {
+  if (Trigger* t = find_trigger(name, false)) t->pending = false;
+}
+
+bool Animator::trigger_pending(std::string_view name) const {
+  const Trigger* t = find_trigger(name);
+  return t && t->pending;
+}
+
+bool Animator::consume(std::string_view name) {
+  Trigger* t = find_trigger(name, false);
+  if (!t || !t->pending) return false;
+  t->pending = false;
+  return true;
+}
+
+int Animator::trigger_count(std::string_view name) const {
+  const Trigger* t = find_trigger(name);
+  return t ? t->count : 0;
+}
+
+void Animator::animate(float dt) {
+  if (dt < 0) dt = 0;
+  clock_ += dt;
+  if (consume("_Fall")) {
+    action_ = Action::Fall;
+    action_time_ = 0;
+  }
+  if (consume("_Dance")) {
+    action_ = Action::Dance;
+    action_time_ = 0;
+  }
+  if (consume("_One")) pop_time_ = 0;
+  if (consume("KillAnim")) pulse_time_ = 0;
+  action_time_ += dt;
+  if (pop_time_ >= 0) pop_time_ = pop_time_ + dt > kPopSeconds ? -1 : pop_time_ + dt;
+  if (pulse_time_ >= 0) pulse_time_ = pulse_time_ + dt > kPulseSeconds ? -1 : pulse_time_ + dt;
+  const float step = clamp01(kBlendRate * dt);
+  run_weight_ += ((get_bool("_Run") ? 1.0f : 0.0f) - run_weight_) * step;
+  idle_weight_ += ((get_bool("_Idle") ? 1.0f : 0.0f) - idle_weight_) * step;
+}
+
+PoseOffset Animator::child_offset(std::size_t index) const {
+  PoseOffset o;
+  if (index >= object().child_count()) return o;
+  const float lag = 0.08f * static_cast<float>(index);  // the head follows the body a moment later
+  const float t = clock_ - lag;
+  {  // run bob: a bounce twice a stride and a lean into the run
+    const float bounce = std::abs(std::sin(t * 2 * kPi * 2.2f));
+    o.shift.y += 0.14f * bounce * run_weight_;
+    o.turn = Quat::euler(10.0f * run_weight_, 0, 5.0f * std::sin(t * 2 * kPi * 2.2f) * run_weight_);
+  }
+  {  // idle breathing: a slow swell and sink
+    const float breath = std::sin(t * 2 * kPi * 0.6f) * idle_weight_;
+    o.scale = Vec3{1 - 0.02f * breath, 1 + 0.045f * breath, 1 - 0.02f * breath};
+  }
+  if (action_ == Action::Fall) {  // tumble head over heels while falling
+    o.turn = Quat::euler(action_time_ * 420.0f, 0, action_time_ * 160.0f);
+  } else if (action_ == Action::Dance) {  // hop, twist and sway
+    const float beat = action_time_ * 2 * kPi * 1.6f;
+    o.shift.y += 0.3f * std::abs(std::sin(beat));
+    o.turn = Quat::euler(0, 40.0f * std::sin(beat * 0.5f), 12.0f * std::sin(beat));
+  }
+  if (pop_time_ >= 0) {  // grow from nothing with an overshoot
+    const float x = pop_time_ / kPopSeconds;
+    const float s = 1 - std::pow(1 - x, 3.0f) * std::cos(x * 3 * kPi);
+    o.scale = scale(o.scale, Vec3{s, s, s});
+  }
+  if (pulse_time_ >= 0) {
+    const float s = 1 + 0.25f * std::sin(pulse_time_ / kPulseSeconds * kPi);
+    o.scale = scale(o.scale, Vec3{s, s, s});
+  }
+  return o;
+}
+
+void Animator::describe(FieldVisitor& v) {
+  for (auto& [name, value] : flags_) v.field(name, value);
+  v.method("set_trigger", [this](const MethodCall& c) { set_trigger(c.text(0)); });
+  v.method("set_bool", [this](const MethodCall& c) { set_bool(c.text(0), c.boolean(1)); });
+}
+
+}  // namespace platform::render

@@ -1,0 +1,68 @@
+// An animation controller: boolean flags and triggers driving procedural animations.
+//
+// The flags "_Run" and "_Idle" blend a run bob and idle breathing in and out. The triggers play:
+//   "_Fall"     a tumble that lasts until "_Run" or "_Idle" is set again
+//   "_Dance"    a victory dance that lasts until "_Run" or "_Idle" is set again
+//   "_One"      a pop-in: the children grow from nothing with a small overshoot
+//   "KillAnim"  a short pulse, for interface pop-ups
+// The animation moves the object's children, never the object itself, so its body and collider stay
+// where the game put them. The render system advances it once a frame.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/render/pose.h"
+
+namespace platform::render {
+
+class Animator : public Component {
+  TILEFALL_COMPONENT(Animator)
+ public:
+  enum class Action { None, Fall, Dance };
+
+  void set_bool(std::string_view name, bool value);
+  /// A flag's value; false for a flag never set.
+  bool get_bool(std::string_view name) const;
+  /// Fires a trigger; the animation takes it in its next step.
+  void set_trigger(std::string_view name);
+  void reset_trigger(std::string_view name);
+  /// Whether a trigger is waiting to be taken.
+  bool trigger_pending(std::string_view name) const;
+  /// Takes a waiting trigger: true once per firing.
+  bool consume(std::string_view name);
+  /// How many times a trigger has been fired in this animator's life (for tests and tools).
+  int trigger_count(std::string_view name) const;
+
+  /// Advances the animation by `dt` seconds of game time.
+  void animate(float dt);
+  /// The offset for the child at `index` now (the identity for a child that does not exist).
+  PoseOffset child_offset(std::size_t index) const;
+  Action action() const { return action_; }
+  float run_weight() const { return run_weight_; }
+  float idle_weight() const { return idle_weight_; }
+
+  void describe(FieldVisitor& v) override;
+
+ private:
+  struct Trigger {
+    std::string name;
+    bool pending = false;
+    int count = 0;
+  };
+  Trigger* find_trigger(std::string_view name, bool create);
+  const Trigger* find_trigger(std::string_view name) const;
+
+  std::vector<std::pair<std::string, bool>> flags_;
+  std::vector<Trigger> triggers_;
+  float clock_ = 0;
+  float run_weight_ = 0, idle_weight_ = 0;
+  Action action_ = Action::None;
+  float action_time_ = 0;
+  float pop_time_ = -1;    // time since "_One", below zero when not popping
+  float pulse_time_ = -1;  // time since "KillAnim"
+};
+
+}  // namespace platform::render

@@ -1,0 +1,77 @@
+#include "platform/render/camera.h"
+
+#include <cmath>
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace platform::render {
+
+Camera* Camera::main(World& world) {
+  for (GameObject* o : world.find_all_with_tag("MainCamera"))
+    if (auto* c = o->get<Camera>(); c && c->active()) return c;
+  return nullptr;
+}
+
+Mat4 view_matrix(Vec3 position, Quat rotation) {
+  const Quat inv = rotation.inverse();
+  Mat4 r = Mat4::trs({}, inv, Vec3::one());
+  const Vec3 t = inv * (-position);
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
+  return r;
+}
+
+Mat4 perspective(float fov_degrees, float aspect, float n, float f) {
+  const float t = 1.0f / std::tan(fov_degrees * kDegToRad * 0.5f);
+  Mat4 p;
+  for (float& v : p.m) v = 0;
+  p.m[0] = t / (aspect > 0 ? aspect : 1);
+  p.m[5] = t;
+  // The camera looks along +z, so depth grows with z and w is z itself.
+  p.m[10] = (f + n) / (f - n);
+  p.m[11] = 1;
+  p.m[14] = -2 * f * n / (f - n);
+  return p;
+}
+
+Vec3 project(const Mat4& m, Vec3 p, float& w) {
+  const float* a = m.m;
+  const float x = a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12];
+  const float y = a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13];
+  const float z = a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14];
+  w = a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15];
+  if (std::abs(w) < 1e-12f) return {x, y, z};
+  return {x / w, y / w, z / w};
+}
+
+Mat4 Camera::view_projection(float aspect) const {
+  return perspective(field_of_view, aspect, near_plane, far_plane) *
+         view_matrix(transform().position(), transform().rotation());
+}
+
+std::optional<Vec3> Camera::world_to_screen(Vec3 point, Vec2 screen) const {
+  if (screen.x <= 0 || screen.y <= 0) return std::nullopt;
+  float w = 0;
+  const Vec3 ndc = project(view_projection(screen.x / screen.y), point, w);
+  if (w <= 0) return std::nullopt;
+  return Vec3{(ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, w};
+}
+
+void Camera::describe(FieldVisitor& v) {
+  v.field("field_of_view", field_of_view);
+  v.field("near_plane", near_plane);
+  v.field("far_plane", far_plane);
+  v.field("background", background);
+}
+
+void DirectionalLight::describe(FieldVisitor& v) {
+  v.field("color", color);
+  v.field("intensity", intensity);
+  v.field("ambient", ambient);
+  v.field("ambient_intensity", ambient_intensity);
+}
+
+}  // namespace platform::render

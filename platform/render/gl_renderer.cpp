@@ -1,0 +1,530 @@
+#include "platform/render/gl_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/render/gl_shaders.h"
+#include "platform/render/mesh.h"
+
+namespace platform::render {
+
+namespace {
+
+struct Instance {
+  float model[16];
+  float color[4];
+  float extra[2];
+};
+static_assert(sizeof(Instance) == 22 * sizeof(float));
+
+struct ShadowInstance {
+  float centre_radius[4];
+  float extra[4];
+};
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+GLuint compile(GLenum type, const char* body, std::string& error) {
+  const char* parts[2] = {shaders::kHeaderDesktop, body};
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+  const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei index_count = 0;
+};
+
+// Paint images of one size share a texture array, one layer each, so that every mesh kind draws
+// with one call however many surfaces carry paint.
+struct PaintArray {
+  int width = 0, height = 0;
+  GLuint texture = 0;
+  int capacity = 0;
+  std::vector<int> owner;  // bank id per layer, -1 when free
+};
+
+struct PaintSlot {
+  int array = -1;
+  int layer = -1;
+  std::uint64_t version = ~0ull;
+};
+
+struct UiTexture {
+  GLuint texture = 0;
+  std::uint64_t version = ~0ull;
+  int width = 0, height = 0;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  GLuint mesh_program = 0, shadow_program = 0, ui_program = 0;
+  GLint u_vp = -1, u_light = -1, u_light_color = -1, u_ambient = -1, u_eye = -1, u_paint = -1;
+  GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
+  std::array<GpuMesh, kMeshKindCount> meshes;
+  GLuint instance_buffer = 0, shadow_buffer = 0, shadow_vao = 0;
+  GLuint ui_vao = 0, ui_buffer = 0;
+  GLuint empty_paint = 0, white = 0;
+  std::vector<PaintArray> arrays;
+  std::map<int, PaintSlot> slots;
+  std::map<int, UiTexture> ui_textures;
+  std::vector<Instance> instances;
+  std::vector<UiVertex> ui_vertices;
+  GLuint fbo = 0, fbo_color = 0, fbo_depth = 0;
+  int fbo_width = 0, fbo_height = 0;
+  int draw_calls = 0;
+
+  ~Impl();
+  bool init(std::string& error);
+  void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h);
+  int paint_layer(const TextureBank& bank, int id, int& array_index);
+  void grow(PaintArray& a, const TextureBank& bank);
+  void draw_scene(const RenderFrame& frame, const TextureBank& bank);
+  void draw_shadows(const RenderFrame& frame);
+  void draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h);
+  GLuint ui_texture(const TextureBank& bank, int id);
+  void set_instance_pointers(std::size_t first);
+};
+
+GlRenderer::Impl::~Impl() {
+  for (auto& m : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& a : arrays) glDeleteTextures(1, &a.texture);
+  for (auto& [id, t] : ui_textures) glDeleteTextures(1, &t.texture);
+  const GLuint buffers[] = {instance_buffer, shadow_buffer, ui_buffer};
+  glDeleteBuffers(3, buffers);
+  const GLuint vaos[] = {shadow_vao, ui_vao};
+  glDeleteVertexArrays(2, vaos);
+  const GLuint textures[] = {empty_paint, white};
+  glDeleteTextures(2, textures);
+  if (fbo) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &fbo_color);
+    glDeleteRenderbuffers(1, &fbo_depth);
+  }
+  glDeleteProgram(mesh_program);
+  glDeleteProgram(shadow_program);
+  glDeleteProgram(ui_program);
+}
+
+void GlRenderer::Impl::set_instance_pointers(std::size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t base = first * sizeof(Instance);
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, extra)));
+}
+
+bool GlRenderer::Impl::init(std::string& error) {
+  mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, error);
+  shadow_program = mesh_program ? link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+  ui_program = shadow_program ? link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+  if (!ui_program) return false;
+  u_vp = glGetUniformLocation(mesh_program, "u_view_projection");
+  u_light = glGetUniformLocation(mesh_program, "u_light_direction");
+  u_light_color = glGetUniformLocation(mesh_program, "u_light_color");
+  u_ambient = glGetUniformLocation(mesh_program, "u_ambient");
+  u_eye = glGetUniformLocation(mesh_program, "u_eye");
+  u_paint = glGetUniformLocation(mesh_program, "u_paint");
+  u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
+  u_screen = glGetUniformLocation(ui_program, "u_screen");
+  u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
+
+  glGenBuffers(1, &instance_buffer);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const MeshData data = build_mesh(static_cast<MeshKind>(k), 24);
+    GpuMesh& m = meshes[static_cast<std::size_t>(k)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.index_count = static_cast<GLsizei>(data.indices.size());
+    for (int i = 3; i <= 8; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    set_instance_pointers(0);
+  }
+  {  // shadows reuse the plane's vertices
+    glGenVertexArrays(1, &shadow_vao);
+    glBindVertexArray(shadow_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, meshes[static_cast<int>(MeshKind::Plane)].vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes[static_cast<int>(MeshKind::Plane)].ibo);
+    glGenBuffers(1, &shadow_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_buffer);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
+    glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(4, 1);
+  }
+  {  // interface quads
+    glGenVertexArrays(1, &ui_vao);
+    glBindVertexArray(ui_vao);
+    glGenBuffers(1, &ui_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  {  // a see-through layer for meshes without paint, and a white texel for solid quads
+    const std::uint8_t clear[4] = {0, 0, 0, 0}, solid[4] = {255, 255, 255, 255};
+    glGenTextures(1, &empty_paint);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, empty_paint);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, solid);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return glGetError() == GL_NO_ERROR || (error = "OpenGL reported an error while setting up", false);
+}
+
+void GlRenderer::Impl::grow(PaintArray& a, const TextureBank& bank) {
+  const int capacity = std::max(8, a.capacity * 2);
+  if (!a.texture) glGenTextures(1, &a.texture);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, a.texture);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a.width, a.height, capacity, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  a.capacity = capacity;
+  a.owner.resize(static_cast<std::size_t>(capacity), -1);
+  // The old storage is gone: every layer is uploaded again when next drawn.
+  for (int id : a.owner)
+    if (id >= 0) slots[id].version = ~0ull;
+  (void)bank;
+}
+
+int GlRenderer::Impl::paint_layer(const TextureBank& bank, int id, int& array_index) {
+  if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return -1;
+  const Image& img = bank.image(id);
+  PaintSlot& slot = slots[id];
+  if (slot.array >= 0) {
+    PaintArray& a = arrays[static_cast<std::size_t>(slot.array)];
+    if (a.width != img.width || a.height != img.height) {  // resized or emptied: give the layer back
+      a.owner[static_cast<std::size_t>(slot.layer)] = -1;
+      slot = PaintSlot{};
+    }
+  }
+  if (img.width <= 0 || img.height <= 0) return -1;
+  if (slot.array < 0) {
+    auto it = std::find_if(arrays.begin(), arrays.end(),
+                           [&](const PaintArray& a) { return a.width == img.width && a.height == img.height; });
+    if (it == arrays.end()) {
+      PaintArray fresh_array;
+      fresh_array.width = img.width;
+      fresh_array.height = img.height;
+      arrays.push_back(fresh_array);
+      it = arrays.end() - 1;
+    }
+    PaintArray& a = *it;
+    auto free_layer = std::find(a.owner.begin(), a.owner.end(), -1);
+    if (free_layer == a.owner.end()) {
+      const std::size_t used = a.owner.size();
+      grow(a, bank);
+      free_layer = a.owner.begin() + static_cast<std::ptrdiff_t>(used);
+    }
+    *free_layer = id;
+    slot.array = static_cast<int>(it - arrays.begin());
+    slot.layer = static_cast<int>(free_layer - a.owner.begin());
+    slot.version = ~0ull;
+  }
+  PaintArray& a = arrays[static_cast<std::size_t>(slot.array)];
+  if (slot.version != img.version) {
+    glBindTexture(GL_TEXTURE_2D_ARRAY, a.texture);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, slot.layer, img.width, img.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    img.rgba.data());
+    slot.version = img.version;
+  }
+  array_index = slot.array;
+  return slot.layer;
+}
+
+void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& bank) {
+  // Sort the items into batches of one mesh kind and one paint array; each batch is one call.
+  struct Keyed {
+    int key;
+    Instance instance;
+  };
+  static thread_local std::vector<Keyed> keyed;
+  keyed.clear();
+  keyed.reserve(frame.items.size());
+  for (const DrawItem& item : frame.items) {
+    int array = -1;
+    const int layer = item.paint_texture >= 0 ? paint_layer(bank, item.paint_texture, array) : -1;
+    Keyed k;
+    k.key = static_cast<int>(item.mesh) * 1024 + (array + 1);
+    std::memcpy(k.instance.model, item.model.m, sizeof k.instance.model);
+    k.instance.color[0] = item.color.r;
+    k.instance.color[1] = item.color.g;
+    k.instance.color[2] = item.color.b;
+    k.instance.color[3] = item.color.a;
+    k.instance.extra[0] = static_cast<float>(layer);
+    k.instance.extra[1] = item.unlit ? 1.0f : 0.0f;
+    keyed.push_back(k);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  instances.resize(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) instances[i] = keyed[i].instance;
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+               GL_STREAM_DRAW);
+
+  glUseProgram(mesh_program);
+  glUniformMatrix4fv(u_vp, 1, GL_FALSE, frame.view_projection.m);
+  const Vec3 l = frame.light_direction.normalized();
+  glUniform3f(u_light, l.x, l.y, l.z);
+  glUniform3f(u_light_color, frame.light_color.r, frame.light_color.g, frame.light_color.b);
+  glUniform3f(u_ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  glUniform3f(u_eye, frame.camera_position.x, frame.camera_position.y, frame.camera_position.z);
+  glUniform1i(u_paint, 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (std::size_t start = 0; start < keyed.size();) {
+    std::size_t end = start;
+    while (end < keyed.size() && keyed[end].key == keyed[start].key) ++end;
+    const int mesh = keyed[start].key / 1024, array = keyed[start].key % 1024 - 1;
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array >= 0 ? arrays[static_cast<std::size_t>(array)].texture : empty_paint);
+    const GpuMesh& m = meshes[static_cast<std::size_t>(mesh)];
+    glBindVertexArray(m.vao);
+    set_instance_pointers(start);
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+    ++draw_calls;
+    start = end;
+  }
+}
+
+void GlRenderer::Impl::draw_shadows(const RenderFrame& frame) {
+  if (frame.shadows.empty()) return;
+  std::vector<ShadowInstance> data;
+  data.reserve(frame.shadows.size());
+  for (const ShadowItem& s : frame.shadows)
+    data.push_back({{s.centre.x, s.centre.y, s.centre.z, s.radius}, {s.strength, 0, 0, 0}});
+  glBindBuffer(GL_ARRAY_BUFFER, shadow_buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(ShadowInstance)), data.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(shadow_program);
+  glUniformMatrix4fv(u_shadow_vp, 1, GL_FALSE, frame.view_projection.m);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(shadow_vao);
+  glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(data.size()));
+  ++draw_calls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+GLuint GlRenderer::Impl::ui_texture(const TextureBank& bank, int id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return white;
+  const Image& img = bank.image(id);
+  if (img.width <= 0 || img.height <= 0) return white;
+  UiTexture& t = ui_textures[id];
+  if (!t.texture) glGenTextures(1, &t.texture);
+  if (t.version != img.version || t.width != img.width || t.height != img.height) {
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.version = img.version;
+    t.width = img.width;
+    t.height = img.height;
+  }
+  return t.texture;
+}
+
+void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h) {
+  if (ui.quads.empty()) return;
+  ui_vertices.clear();
+  for (const UiQuad& q : ui.quads) {
+    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    const UiVertex c{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    ui_vertices.insert(ui_vertices.end(), {a, b, c, a, c, d});
+  }
+  glBindVertexArray(ui_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)), ui_vertices.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(ui_program);
+  glUniform2f(u_screen, static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(u_ui_texture, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Quads keep their order; neighbours on the same image share one call.
+  for (std::size_t start = 0; start < ui.quads.size();) {
+    std::size_t end = start;
+    const GLuint tex = ui_texture(bank, ui.quads[start].texture);
+    while (end < ui.quads.size() && ui_texture(bank, ui.quads[end].texture) == tex) ++end;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+    ++draw_calls;
+    start = end;
+  }
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h) {
+  draw_calls = 0;
+  glViewport(0, 0, w, h);
+  glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes are wound by the right-hand rule in the engine's left-handed frame, which the projection
+  // shows as clockwise.
+  glFrontFace(GL_CW);
+  draw_scene(frame, bank);
+  glDisable(GL_CULL_FACE);
+  draw_shadows(frame);
+  if (ui) draw_ui(*ui, bank, w, h);
+  glBindVertexArray(0);
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->impl_->init(error)) return nullptr;
+  return r;
+}
+
+void GlRenderer::draw(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width,
+                      int height) {
+  if (width <= 0 || height <= 0) return;
+  impl_->draw(frame, textures, ui, width, height);
+}
+
+Image GlRenderer::read_pixels(int width, int height) const {
+  Image img(std::max(0, width), std::max(0, height));
+  if (img.width == 0 || img.height == 0) return img;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> rows(img.rgba.size());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads from the bottom row up; images keep rows from the top.
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(img.rgba.data() + static_cast<std::size_t>(y) * stride,
+                rows.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride);
+  for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  img.version = 1;
+  return img;
+}
+
+Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width,
+                          int height) {
+  if (width <= 0 || height <= 0) return Image();
+  Impl& d = *impl_;
+  if (!d.fbo || d.fbo_width != width || d.fbo_height != height) {
+    if (!d.fbo) {
+      glGenFramebuffers(1, &d.fbo);
+      glGenRenderbuffers(1, &d.fbo_color);
+      glGenRenderbuffers(1, &d.fbo_depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, d.fbo_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.fbo_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.fbo_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.fbo_depth);
+    d.fbo_width = width;
+    d.fbo_height = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+  d.draw(frame, textures, ui, width, height);
+  Image img = read_pixels(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return img;
+}
+
+int GlRenderer::draw_calls() const { return impl_->draw_calls; }
+
+}  // namespace platform::render

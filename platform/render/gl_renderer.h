@@ -1,0 +1,38 @@
+// Draws a RenderFrame and an interface draw list with OpenGL 3.3 core (shaders that also build as
+// OpenGL ES 3.0). Needs a current context (see GlWindow); GL stays inside the .cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/image.h"
+#include "platform/core/ui_draw.h"
+#include "platform/render/render_system.h"
+
+namespace platform::render {
+
+class GlRenderer {
+ public:
+  /// Compiles the shaders and builds the meshes. Null, with `error` set, on failure.
+  static std::unique_ptr<GlRenderer> create(std::string& error);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Draws the scene and then the interface over it into the bound framebuffer of this size.
+  /// Paint and interface images are uploaded again when their version changes.
+  void draw(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width, int height);
+  /// Draws into an offscreen framebuffer and reads the picture back (rows from the top).
+  Image capture(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width, int height);
+  /// Reads the bound framebuffer back (rows from the top).
+  Image read_pixels(int width, int height) const;
+  /// Draw calls made by the last draw.
+  int draw_calls() const;
+
+ private:
+  GlRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,127 @@
+// The renderer's shaders. Each body is written for both "#version 330 core" and "#version 300 es";
+// the header line is put in front when the shader is compiled.
+#pragma once
+
+namespace platform::render::shaders {
+
+inline constexpr const char* kHeaderDesktop = "#version 330 core\n";
+inline constexpr const char* kHeaderEs = "#version 300 es\nprecision highp float;\nprecision mediump sampler2DArray;\n";
+
+// Meshes: instanced, a toon-banded sun, ambient light and a rim, paint laid over the colour.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec2 i_extra;  // x: paint layer or -1, y: 1 for unlit
+uniform mat4 u_view_projection;
+out vec3 v_normal;
+out vec3 v_world;
+out vec2 v_uv;
+out vec4 v_color;
+flat out float v_layer;
+flat out float v_unlit;
+void main() {
+  mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+  vec4 world = model * vec4(a_position, 1.0);
+  // Dividing by the squared axis lengths gives the inverse transpose of a rotation and a scale.
+  vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+  v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+  v_world = world.xyz;
+  v_uv = a_uv;
+  v_color = i_color;
+  v_layer = i_extra.x;
+  v_unlit = i_extra.y;
+  gl_Position = u_view_projection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec2 v_uv;
+in vec4 v_color;
+flat in float v_layer;
+flat in float v_unlit;
+uniform sampler2DArray u_paint;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+out vec4 o_color;
+void main() {
+  vec4 albedo = v_color;
+  if (v_layer >= 0.0) {
+    vec4 paint = texture(u_paint, vec3(v_uv, v_layer));
+    albedo.rgb = mix(albedo.rgb, paint.rgb, paint.a);
+  }
+  if (v_unlit > 0.5) {
+    o_color = albedo;
+    return;
+  }
+  vec3 n = normalize(v_normal);
+  float lambert = max(dot(n, -u_light_direction), 0.0);
+  // Two soft bands read better on a small screen than a smooth gradient.
+  float band = 0.55 * smoothstep(0.0, 0.06, lambert) + 0.45 * smoothstep(0.42, 0.5, lambert);
+  vec3 to_eye = normalize(u_eye - v_world);
+  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0) * 0.3;
+  vec3 lit = albedo.rgb * (u_ambient + u_light_color * band) + vec3(rim);
+  o_color = vec4(min(lit, vec3(1.0)), albedo.a);
+}
+)";
+
+// Soft round shadows lying on the ground.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_shadow;  // centre xyz, radius
+layout(location = 4) in vec4 i_extra;   // x: strength
+uniform mat4 u_view_projection;
+out vec2 v_local;
+out float v_strength;
+void main() {
+  v_local = a_position.xz * 2.0;
+  v_strength = i_extra.x;
+  vec3 world = i_shadow.xyz + vec3(a_position.x, 0.0, a_position.z) * (2.0 * i_shadow.w);
+  gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+in vec2 v_local;
+in float v_strength;
+out vec4 o_color;
+void main() {
+  float d = length(v_local);
+  float a = v_strength * (1.0 - smoothstep(0.25, 1.0, d));
+  o_color = vec4(0.05, 0.05, 0.12, a);
+}
+)";
+
+// Interface quads in screen pixels.
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+}  // namespace platform::render::shaders

@@ -1,0 +1,244 @@
+#include "platform/render/paint.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/contact.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+
+namespace platform::render {
+
+namespace {
+
+// Where each texel of a paint image sits on its mesh, in the mesh's own space, for every mesh
+// kind and size in use. Texels that cover no surface are marked invalid.
+struct TexelMap {
+  std::vector<Vec3> points;
+  std::vector<bool> valid;
+};
+
+const TexelMap& texel_map(MeshKind kind, int w, int h) {
+  static std::map<std::tuple<int, int, int>, TexelMap> cache;
+  auto [it, fresh] = cache.try_emplace({static_cast<int>(kind), w, h});
+  if (fresh) {
+    TexelMap& m = it->second;
+    m.points.resize(static_cast<std::size_t>(w) * h);
+    m.valid.resize(m.points.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto p = surface_point(kind, {(x + 0.5f) / w, (y + 0.5f) / h});
+        const std::size_t i = static_cast<std::size_t>(y) * w + x;
+        m.valid[i] = p.has_value();
+        if (p) m.points[i] = *p;
+      }
+  }
+  return it->second;
+}
+
+Vec3 transform_point(const Mat4& m, Vec3 p) { return m.transform_point(p); }
+
+// The ragged edge of a splat: a radius factor that varies around the splat, never below 0.72.
+float splat_edge(float angle, std::uint64_t seed) {
+  const float a = static_cast<float>(seed % 628) / 100.0f;
+  const float b = static_cast<float>((seed / 628) % 628) / 100.0f;
+  return 1.0f + 0.16f * std::sin(3 * angle + a) + 0.1f * std::sin(5 * angle + b);
+}
+
+std::uint64_t shape_seed_for(Vec3 p) {
+  const auto q = [](float f) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(f * 64))); };
+  std::uint64_t h = q(p.x) * 0x9E3779B97F4A7C15ull;
+  h ^= q(p.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+  h ^= q(p.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+  return h;
+}
+
+// Inverts a matrix made of a rotation, a scale and a translation (no shear).
+Mat4 inverse_trs(const Mat4& m) {
+  Mat4 r;
+  float s2[3];
+  for (int c = 0; c < 3; ++c) {
+    s2[c] = m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
+    if (s2[c] < 1e-12f) s2[c] = 1e-12f;
+  }
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) r.m[col * 4 + row] = m.m[row * 4 + col] / s2[row];
+  for (int row = 0; row < 3; ++row)
+    r.m[12 + row] = -(r.m[row] * m.m[12] + r.m[4 + row] * m.m[13] + r.m[8 + row] * m.m[14]);
+  return r;
+}
+
+}  // namespace
+
+MeshKind PaintSurface::mesh_kind() const {
+  if (auto* r = object().get<MeshRenderer>()) return r->mesh;
+  return kind_;
+}
+
+void PaintSurface::on_shown() {
+  if (auto* system = world().system<RenderSystem>()) system->add_surface(*this);
+}
+
+void PaintSurface::on_destroyed() {
+  if (texture_ >= 0 && static_cast<std::size_t>(texture_) < world().textures().size()) {
+    Image& img = world().textures().image(texture_);
+    const std::uint64_t v = img.version + 1;
+    img = Image();  // frees the pixels; the bank keeps the empty slot
+    img.version = v;
+  }
+}
+
+int PaintSurface::texture() {
+  const MeshKind kind = mesh_kind();
+  int w = 0, h = 0;
+  paint_texture_size(kind, w, h);
+  const int s = std::clamp(resolution_scale, 1, 16);
+  w *= s;
+  h *= s;
+  TextureBank& bank = world().textures();
+  if (texture_ < 0) texture_ = bank.id("paint/" + std::to_string(bank.size()));
+  Image& img = bank.image(texture_);
+  if (img.width != w || img.height != h || kind != kind_) {
+    const std::uint64_t v = img.version + 1;
+    img = Image(w, h);
+    img.version = v;
+    kind_ = kind;
+  }
+  return texture_;
+}
+
+int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed) {
+  if (radii.x <= 0 || radii.y <= 0 || radii.z <= 0) return 0;
+  {  // skip surfaces the splat cannot reach
+    Vec3 lo, hi;
+    world_bounds(lo, hi);
+    const float r = std::max({radii.x, radii.y, radii.z}) * 1.3f;
+    if (centre.x + r < lo.x || centre.x - r > hi.x || centre.y + r < lo.y || centre.y - r > hi.y ||
+        centre.z + r < lo.z || centre.z - r > hi.z)
+      return 0;
+  }
+  const int id = texture();
+  Image& img = world().textures().image(id);
+  const TexelMap& map = texel_map(kind_, img.width, img.height);
+  const Mat4 to_world = transform().local_to_world();
+  const Quat inv = rotation.inverse();
+  int painted = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
+      if (!map.valid[i]) continue;
+      const Vec3 d = inv * (transform_point(to_world, map.points[i]) - centre);
+      const Vec3 q{d.x / radii.x, d.y / radii.y, d.z / radii.z};
+      const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
+      if (q.length_squared() > edge * edge) continue;
+      img.set_pixel(x, y, color);
+      ++painted;
+    }
+  if (painted > 0) ++img.version;
+  return painted;
+}
+
+std::optional<Color> PaintSurface::paint_at(Vec3 world_point) const {
+  if (texture_ < 0 || static_cast<std::size_t>(texture_) >= world().textures().size()) return std::nullopt;
+  const Image& img = world().textures().image(texture_);
+  if (img.width == 0 || img.height == 0) return std::nullopt;
+  {  // the point must be on this surface, give or take a little
+    Vec3 lo, hi;
+    world_bounds(lo, hi);
+    constexpr float kSlack = 0.05f;
+    if (world_point.x < lo.x - kSlack || world_point.x > hi.x + kSlack || world_point.y < lo.y - kSlack ||
+        world_point.y > hi.y + kSlack || world_point.z < lo.z - kSlack || world_point.z > hi.z + kSlack)
+      return std::nullopt;
+  }
+  const Vec3 local = inverse_trs(transform().local_to_world()).transform_point(world_point);
+  const auto uv = surface_uv(kind_, local);
+  if (!uv) return std::nullopt;
+  const int x = std::clamp(static_cast<int>(uv->x * img.width), 0, img.width - 1);
+  const int y = std::clamp(static_cast<int>(uv->y * img.height), 0, img.height - 1);
+  const Color c = img.pixel(x, y);
+  if (c.a <= 0) return std::nullopt;
+  return c;
+}
+
+void PaintSurface::clear_paint() {
+  if (texture_ < 0) return;
+  Image& img = world().textures().image(texture_);
+  const std::uint64_t v = img.version + 1;
+  img = Image(img.width, img.height);
+  img.version = v;
+}
+
+int PaintSurface::painted_texels() const {
+  if (texture_ < 0) return 0;
+  const Image& img = world().textures().image(texture_);
+  int n = 0;
+  for (std::size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i] > 0 ? 1 : 0;
+  return n;
+}
+
+void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
+  Vec3 mn, mx;
+  mesh_bounds(mesh_kind(), mn, mx);
+  const Mat4 m = transform().local_to_world();
+  lo = Vec3{1e30f, 1e30f, 1e30f};
+  hi = -lo;
+  for (int c = 0; c < 8; ++c) {
+    const Vec3 p = m.transform_point({(c & 1) ? mx.x : mn.x, (c & 2) ? mx.y : mn.y, (c & 4) ? mx.z : mn.z});
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+}
+
+void PaintSurface::describe(FieldVisitor& v) {
+  v.field("resolution_scale", resolution_scale);
+  Color base = base_color_.value_or(Color::white());
+  v.field("base_color", base);
+  if (base_color_ || !(base == Color::white())) base_color_ = base;
+  v.method("clear_paint", [this](const MethodCall&) { clear_paint(); });
+}
+
+int PaintDecal::stamp() {
+  const Vec3 centre = transform().position();
+  const Quat rotation = transform().rotation();
+  const Vec3 r = radii();
+  const std::uint64_t seed = shape_seed_for(centre);
+  int surfaces = 0;
+  auto paint = [&](PaintSurface& s) {
+    if (&s.object() == &object() || !s.active()) return;  // a decal never paints its own object
+    if (s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
+  };
+  if (auto* system = world().system<RenderSystem>()) {
+    for (PaintSurface* s : system->surfaces()) paint(*s);
+  } else {
+    for (auto& o : world().objects())
+      if (auto* s = o->get<PaintSurface>()) paint(*s);
+  }
+  return surfaces;
+}
+
+void PaintDecal::on_contact(const Contact&) {
+  if (stamp_on_contact) stamp();
+}
+
+void PaintDecal::describe(FieldVisitor& v) {
+  v.field("color", color);
+  v.field("scale", scale);
+  v.field("size", size);
+  v.field("stamp_on_contact", stamp_on_contact);
+  v.method("stamp", [this](const MethodCall&) { stamp(); });
+}
+
+std::optional<Color> paint_at(World& world, Vec3 point) {
+  for (auto& o : world.objects())
+    if (auto* s = o->get<PaintSurface>(); s && s->active())
+      if (auto c = s->paint_at(point)) return c;
+  return std::nullopt;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,82 @@
+// Paintable surfaces and the paint decals that mark them.
+//
+// A surface keeps its paint as an image in the world's texture bank, wrapped around its object's
+// mesh (see mesh.h). A decal stamps a splat of its colour onto every surface that lies inside its
+// reach: an ellipsoid at the decal's position, turned with its object, `scale` x `size` across.
+#pragma once
+
+#include <optional>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+
+namespace platform::render {
+
+/// A surface that takes paint: the floor, a tile, a combatant's body.
+class PaintSurface : public Component {
+  TILEFALL_COMPONENT(PaintSurface)
+ public:
+  /// The colour the surface shows where it has no paint; until it is set, the renderer's own
+  /// material colour shows.
+  void set_base_color(Color c) { base_color_ = c; }
+  std::optional<Color> base_color() const { return base_color_; }
+
+  /// The paint at a world point on (or just off) the surface, or nothing where it is unpainted or
+  /// the point is not on this surface.
+  std::optional<Color> paint_at(Vec3 world_point) const;
+  /// Paints the splat of a decal; returns the number of texels it coloured.
+  int stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed);
+  /// Removes all paint.
+  void clear_paint();
+  /// The bank id of the paint image, creating the image on first use.
+  int texture();
+  /// The number of painted texels (for tests and tools).
+  int painted_texels() const;
+  /// The mesh the paint wraps around: the one of the renderer on the same object, a box otherwise.
+  MeshKind mesh_kind() const;
+  /// The world bounds of the surface.
+  void world_bounds(Vec3& min, Vec3& max) const;
+
+  void describe(FieldVisitor& v) override;
+
+  /// Multiplies the paint texture's size, for big surfaces such as a one-piece floor.
+  int resolution_scale = 1;
+
+ protected:
+  void on_shown() override;
+  void on_destroyed() override;
+
+ private:
+  std::optional<Color> base_color_;
+  int texture_ = -1;
+  MeshKind kind_ = MeshKind::Box;
+};
+
+/// A decal that stamps its colour onto the surfaces it touches.
+class PaintDecal : public Component {
+  TILEFALL_COMPONENT(PaintDecal)
+ public:
+  /// Stamps a splat at the decal's position on every paintable surface within reach; returns the
+  /// number of surfaces that took paint.
+  int stamp();
+  /// The half-sizes of the reach in world units.
+  Vec3 radii() const { return scale * (size * 0.5f); }
+
+  void describe(FieldVisitor& v) override;
+
+  Color color = Color::white();
+  Vec3 scale = Vec3::one();
+  /// World units per unit of `scale`: a scale of 5 reaches 0.5 units across.
+  float size = 0.1f;
+  /// Stamps whenever the decal's object begins touching another body.
+  bool stamp_on_contact = true;
+
+ protected:
+  void on_contact(const Contact& contact) override;
+};
+
+/// The paint at a world point on whichever surface is there, or nothing.
+std::optional<Color> paint_at(World& world, Vec3 point);
+
+}  // namespace platform::render

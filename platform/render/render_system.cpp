@@ -1,0 +1,210 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/ragdoll.h"
+
+namespace platform::render {
+
+namespace {
+
+bool is(const Component& c, std::string_view type) { return c.type_name() == type; }
+
+bool same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// The half-size along each world axis of a unit mesh placed by `m`.
+Vec3 half_extent(const Mat4& m, Vec3 lo, Vec3 hi) {
+  const Vec3 h = (hi - lo) * 0.5f;
+  return {std::abs(m.m[0]) * h.x + std::abs(m.m[4]) * h.y + std::abs(m.m[8]) * h.z,
+          std::abs(m.m[1]) * h.x + std::abs(m.m[5]) * h.y + std::abs(m.m[9]) * h.z,
+          std::abs(m.m[2]) * h.x + std::abs(m.m[6]) * h.y + std::abs(m.m[10]) * h.z};
+}
+
+}  // namespace
+
+void RenderSystem::frame(World& world, float dt) { animate(world, dt); }
+
+void RenderSystem::object_removed(World&, GameObject& object) { posed_.erase(&object); }
+
+RenderSystem::Posed& RenderSystem::posed(GameObject& object) {
+  auto [it, fresh] = posed_.try_emplace(&object);
+  Posed& p = it->second;
+  if (fresh || !p.object) {
+    const Transform& t = object.transform();
+    p = Posed{Handle<GameObject>(&object), t.local_position(), t.local_scale(), t.local_rotation(),
+              t.local_position(), t.local_scale(), t.local_rotation(), PoseOffset{}, false};
+  }
+  return p;
+}
+
+void RenderSystem::animate(World& world, float dt) {
+  for (auto& [key, p] : posed_) {
+    p.offset = PoseOffset{};
+    p.touched = false;
+  }
+  for (auto& o : world.objects()) {
+    if (o->destroying()) continue;
+    for (auto& c : o->components()) {
+      if (is(*c, Animator::kTypeName)) {
+        auto& a = static_cast<Animator&>(*c);
+        if (!a.active()) continue;
+        a.animate(dt);
+        for (std::size_t i = 0; i < o->child_count(); ++i) {
+          const PoseOffset off = a.child_offset(i);
+          if (off.is_rest() && !posed_.count(o->child(i))) continue;
+          Posed& p = posed(*o->child(i));
+          p.offset.shift = off.shift;
+          p.offset.turn = off.turn;
+          p.offset.scale = off.scale;
+          p.touched = true;
+        }
+      } else if (is(*c, RagdollReaction::kTypeName)) {
+        auto& r = static_cast<RagdollReaction&>(*c);
+        if (!r.active()) continue;
+        r.step(dt);
+        for (RagdollPart* part : r.parts()) {
+          const Quat tilt = r.part_tilt(part->index);
+          if (tilt == Quat::identity() && !posed_.count(&part->object())) continue;
+          Posed& p = posed(part->object());
+          p.offset.pivot_turn = tilt * p.offset.pivot_turn;
+          p.touched = true;
+        }
+      }
+    }
+  }
+  write_poses();
+}
+
+void RenderSystem::write_poses() {
+  for (auto it = posed_.begin(); it != posed_.end();) {
+    Posed& p = it->second;
+    GameObject* o = p.object.get();
+    if (!o) {
+      it = posed_.erase(it);
+      continue;
+    }
+    Transform& t = o->transform();
+    // Someone else moved the object since our last write: what they set is its new rest.
+    if (!same(t.local_position(), p.written_position)) p.rest_position = t.local_position();
+    if (!same(t.local_rotation(), p.written_rotation)) p.rest_rotation = t.local_rotation();
+    if (!same(t.local_scale(), p.written_scale)) p.rest_scale = t.local_scale();
+    const PoseOffset& off = p.offset;
+    p.written_position = off.shift + off.turn * scale(off.scale, p.rest_position);
+    p.written_rotation = (off.turn * off.pivot_turn * p.rest_rotation).normalized();
+    p.written_scale = scale(off.scale, p.rest_scale);
+    if (!same(t.local_position(), p.written_position)) t.set_local_position(p.written_position);
+    if (!same(t.local_rotation(), p.written_rotation)) t.set_local_rotation(p.written_rotation);
+    if (!same(t.local_scale(), p.written_scale)) t.set_local_scale(p.written_scale);
+    // Back at rest and no longer animated: let go of it.
+    if (!p.touched && off.is_rest()) it = posed_.erase(it);
+    else ++it;
+  }
+}
+
+void RenderSystem::add_surface(PaintSurface& surface) {
+  for (auto& h : surfaces_)
+    if (h.get() == &surface) return;
+  surfaces_.emplace_back(&surface);
+}
+
+std::vector<PaintSurface*> RenderSystem::surfaces() {
+  std::erase_if(surfaces_, [](const Handle<PaintSurface>& h) { return !h; });
+  std::vector<PaintSurface*> out;
+  out.reserve(surfaces_.size());
+  for (auto& h : surfaces_)
+    if (h->active()) out.push_back(h.get());
+  return out;
+}
+
+const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
+  RenderFrame& f = frame_;
+  f.items.clear();
+  f.shadows.clear();
+  {  // the camera and the light
+    Camera* cam = Camera::main(world);
+    f.has_camera = cam != nullptr;
+    if (cam) {
+      f.view_projection = cam->view_projection(aspect);
+      f.camera_position = cam->transform().position();
+      f.background = cam->background;
+    } else {
+      const Vec3 eye{0, 14, -12};
+      const Quat look = Quat::look_rotation(Vec3{0, 0, 0} - eye);
+      f.view_projection = perspective(60, aspect, 0.1f, 300) * view_matrix(eye, look);
+      f.camera_position = eye;
+    }
+    if (auto* light = world.find_component<DirectionalLight>(); light && light->active()) {
+      f.light_direction = light->transform().forward();
+      const float i = light->intensity, a = light->ambient_intensity;
+      f.light_color = {light->color.r * i, light->color.g * i, light->color.b * i};
+      f.ambient = {light->ambient.r * a, light->ambient.g * a, light->ambient.b * a};
+    }
+  }
+  std::vector<std::pair<Vec3, float>> casters;
+  for (auto& o : world.objects()) {
+    if (!o->shown_in_hierarchy()) continue;
+    MeshRenderer* renderer = nullptr;
+    PaintSurface* surface = nullptr;
+    for (auto& c : o->components()) {
+      if (is(*c, MeshRenderer::kTypeName)) renderer = static_cast<MeshRenderer*>(c.get());
+      else if (is(*c, PaintSurface::kTypeName)) surface = static_cast<PaintSurface*>(c.get());
+      else if (is(*c, ParticleEffect::kTypeName)) {
+        auto& effect = static_cast<ParticleEffect&>(*c);
+        if (!effect.active()) continue;
+        for (const auto& p : effect.particles())
+          f.items.push_back({Mat4::trs(p.position, Quat::euler(p.spin, p.spin * 0.7f, 0), Vec3::one() * p.size),
+                             effect.particle_color(p), MeshKind::Box, -1, true});
+      }
+    }
+    if (!renderer || !renderer->active()) continue;
+    DrawItem item{o->transform().local_to_world(), renderer->material().color("_Color"), renderer->mesh, -1,
+                  renderer->unlit};
+    if (surface && surface->active()) {
+      if (auto base = surface->base_color()) item.color = {base->r, base->g, base->b, item.color.a};
+      item.paint_texture = surface->texture();
+    }
+    if (renderer->casts_shadow) {
+      const Vec3 s = o->transform().lossy_scale();
+      casters.emplace_back(o->transform().position(), std::max(std::abs(s.x), std::abs(s.z)) * 0.75f);
+    }
+    f.items.push_back(item);
+  }
+  add_shadows(casters);
+  return f;
+}
+
+void RenderSystem::add_shadows(const std::vector<std::pair<Vec3, float>>& casters) {
+  if (casters.empty()) return;
+  ground_.clear();
+  for (const DrawItem& item : frame_.items)
+    if (!item.unlit && (item.mesh == MeshKind::Box || item.mesh == MeshKind::Plane)) ground_.push_back(&item);
+  for (const auto& [pos, radius] : casters) {
+    // The shadow lies on the highest box or plane top under the caster's centre.
+    float best = -1e30f;
+    for (const DrawItem* g : ground_) {
+      Vec3 lo, hi;
+      mesh_bounds(g->mesh, lo, hi);
+      const Vec3 e = half_extent(g->model, lo, hi);
+      const Vec3 c{g->model.m[12], g->model.m[13], g->model.m[14]};
+      const float top = c.y + (g->mesh == MeshKind::Plane ? 0.0f : e.y);
+      if (std::abs(pos.x - c.x) > e.x || std::abs(pos.z - c.z) > e.z) continue;
+      if (top > pos.y + 0.05f || top <= best) continue;
+      best = top;
+    }
+    if (best < -1e29f) continue;
+    const float height = pos.y - best;
+    const float strength = 0.5f * clamp01(1 - height / 6);
+    if (strength <= 0) continue;
+    frame_.shadows.push_back({{pos.x, best + 0.02f, pos.z}, radius * (1 + 0.1f * height), strength});
+  }
+}
+
+}  // namespace platform::render

@@ -1,0 +1,88 @@
+// The render system: the persistent render state of a world, and the frame it asks a backend to draw.
+//
+// Every frame (in the systems' frame phase) it advances the animators and ragdoll reactions and
+// lays their offsets over the children's resting poses. When a backend wants to draw, `build_frame`
+// gathers what is visible into a RenderFrame: instances grouped for instanced drawing, soft
+// shadows and particles. The headless backend is this system alone: nothing is drawn, paint is
+// still kept on the CPU.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh.h"
+#include "platform/render/pose.h"
+
+namespace platform::render {
+
+class PaintSurface;
+
+/// One mesh to draw.
+struct DrawItem {
+  Mat4 model;
+  Color color;
+  MeshKind mesh = MeshKind::Box;
+  int paint_texture = -1;  // a TextureBank id, or -1
+  bool unlit = false;
+};
+
+/// A soft round shadow lying on the ground.
+struct ShadowItem {
+  Vec3 centre;
+  float radius = 0.5f;
+  float strength = 0.45f;
+};
+
+/// What a backend draws for one frame.
+struct RenderFrame {
+  Mat4 view_projection;
+  Vec3 camera_position;
+  Color background = Color::rgb8(120, 196, 235);
+  Vec3 light_direction{0.3f, -0.85f, 0.4f};  // the way the light travels
+  Color light_color{1, 1, 1};
+  Color ambient{0.55f, 0.6f, 0.7f};
+  bool has_camera = false;
+  std::vector<DrawItem> items;
+  std::vector<ShadowItem> shadows;
+};
+
+class RenderSystem : public System {
+ public:
+  void frame(World& world, float dt) override;
+  void object_removed(World& world, GameObject& object) override;
+
+  /// Gathers what the main camera sees, for a screen of `aspect` = width / height.
+  const RenderFrame& build_frame(World& world, float aspect);
+  const RenderFrame& last_frame() const { return frame_; }
+
+  /// Paint surfaces register here when shown, so that decals find them quickly.
+  void add_surface(PaintSurface& surface);
+  /// The live, active paint surfaces.
+  std::vector<PaintSurface*> surfaces();
+
+ private:
+  struct Posed {
+    Handle<GameObject> object;
+    Vec3 rest_position, rest_scale;
+    Quat rest_rotation;
+    Vec3 written_position, written_scale;
+    Quat written_rotation;
+    PoseOffset offset;
+    bool touched = false;
+  };
+  void animate(World& world, float dt);
+  Posed& posed(GameObject& object);
+  void write_poses();
+  void add_shadows(const std::vector<std::pair<Vec3, float>>& casters);
+
+  std::map<const GameObject*, Posed> posed_;
+  std::vector<Handle<PaintSurface>> surfaces_;
+  std::vector<const DrawItem*> ground_;  // scratch: boxes and planes that shadows can lie on
+  RenderFrame frame_;
+};
+
+}  // namespace platform::render
