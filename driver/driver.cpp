@@ -176,6 +176,9 @@ struct Driver::Impl {
         throw Refusal("\"settings_dir\" must be a folder path");
     }
     auto rebuilt = build(next);
+    // The store falls back to memory when its folder cannot be made; asked for a folder, say so.
+    if (a.has("settings_dir") && rebuilt->settings().file().empty())
+      throw Refusal("settings cannot be kept in " + in_quotes(*next.settings_dir) + ": the folder cannot be created");
     world = std::move(rebuilt);
     options = std::move(next);
     Json value = Json::object();

@@ -1,0 +1,373 @@
+// The driver's requests answered in-process over the fixture scenes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/driver.h"
+#include "driver/object_paths.h"
+#include "fixture_scenes.h"
+#include "platform/core/log.h"
+
+namespace {
+
+using driver::Json;
+
+class DriverRequests : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::set_log_quiet(true); }
+  void TearDown() override { platform::set_log_quiet(false); }
+
+  // The whole reply to one request.
+  Json reply(const std::string& line) {
+    const std::string text = d.handle(line);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    return Json::parse(text);
+  }
+  Json reply(const Json& request) { return reply(request.dump()); }
+  // The value of a request that must succeed.
+  Json ok(const Json& request) {
+    Json r = reply(request);
+    EXPECT_TRUE(r["ok"].get<bool>()) << request.dump() << " -> " << r.dump();
+    return r.contains("value") ? r["value"] : Json();
+  }
+  // The error of a request that must fail.
+  std::string refused(const Json& request) {
+    Json r = reply(request);
+    EXPECT_FALSE(r["ok"].get<bool>()) << request.dump() << " -> " << r.dump();
+    return r.value("error", "");
+  }
+  Json get(const std::string& path, const std::string& component, const std::string& field) {
+    return ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}});
+  }
+  void load_arena() { ok({{"cmd", "load"}, {"scene", "Arena"}}); }
+
+  driver::Driver d{platform::AppOptions{}, driver_test::make_fixture_world};
+};
+
+TEST_F(DriverRequests, SetEveryKindOfFieldAndReadItBack) {
+  load_arena();
+  struct Case {
+    const char* field;
+    Json value;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"Flag", true, true},
+      {"Count", 7, 7},
+      {"Count", 8.0, 8},
+      {"Speed", 2.25, 2.25},
+      {"Label", "hi", "hi"},
+      {"Offset", Json::array({3, 4}), Json{{"x", 3.0}, {"y", 4.0}}},
+      {"Spot", Json{{"x", 5}, {"y", 6}, {"z", 7}}, Json{{"x", 5.0}, {"y", 6.0}, {"z", 7.0}}},
+      {"Spot", Json::array({-1, 0, 1}), Json{{"x", -1.0}, {"y", 0.0}, {"z", 1.0}}},
+      {"Turn", Json::array({0, 0, 0, 2}), Json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}, {"w", 1.0}}},
+      {"Tint", Json::array({0.5, 0.25, 0}), Json{{"r", 0.5}, {"g", 0.25}, {"b", 0.0}, {"a", 1.0}}},
+      {"Tint", Json{{"r", 0}, {"g", 1}, {"b", 0}, {"a", 0.5}}, Json{{"r", 0.0}, {"g", 1.0}, {"b", 0.0}, {"a", 0.5}}},
+      {"Hits", Json::array({"Bullet", "ItemBox"}), Json::array({"Bullet", "ItemBox"})},
+      {"Hits", 1, Json::array({"Default"})},
+      {"Hits", Json::array({0, 7}), Json::array({"Default", 7})},
+      {"Spawned", "Bullet", "Bullet"},
+      {"Spawned", nullptr, nullptr},
+      {"Ints", Json::array({4, 5, 6}), Json::array({4, 5, 6})},
+      {"Floats", Json::array(), Json::array()},
+      {"Words", Json::array({"x", "y"}), Json::array({"x", "y"})},
+      {"Points", Json::array({Json::array({1, 2, 3})}), Json::array({Json{{"x", 1.0}, {"y", 2.0}, {"z", 3.0}}})},
+      {"Colors", Json::array({Json::array({0, 0, 1})}), Json::array({Json{{"r", 0.0}, {"g", 0.0}, {"b", 1.0}, {"a", 1.0}}})},
+      {"Target", "Bot[1]", "Bot[1]"},
+      {"Target", nullptr, nullptr},
+      {"Mood", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+    const Json set = ok({{"cmd", "set"}, {"path", "Player"}, {"component", "Gauge"}, {"field", c.field}, {"value", c.value}});
+    EXPECT_EQ(set, c.expected);
+    EXPECT_EQ(get("Player", "Gauge", c.field), c.expected);
+  }
+  auto* gauge = d.world()->find_path("Player")->get<driver_test::Gauge>();
+  EXPECT_EQ(gauge->Mood, driver_test::Mode::Angry);
+  EXPECT_EQ(gauge->Count, 8);
+}
+
+TEST_F(DriverRequests, RefuseAWrongValueAndKeepTheOldOne) {
+  load_arena();
+  struct Case {
+    const char* field;
+    Json value;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"Flag", 1, "true or false"},
+      {"Count", 1.5, "whole number"},
+      {"Count", 4294967296LL, "32 bits"},
+      {"Count", "3", "whole number"},
+      {"Speed", 1e300, "number"},
+      {"Label", nullptr, "string"},
+      {"Spot", Json::array({1, 2}), "[x, y, z]"},
+      {"Spot", Json{{"x", 1}, {"y", 2}, {"q", 3}}, "[x, y, z]"},
+      {"Turn", Json::array({0, 0, 0, 0}), "non-zero length"},
+      {"Tint", "red", "colour"},
+      {"Hits", Json::array({"Nowhere"}), "no layer named \"Nowhere\""},
+      {"Hits", Json::array({32}), "0 to 31"},
+      {"Spawned", "Rocket", "no template named \"Rocket\""},
+      {"Ints", Json::array({1, "two"}), "entry 1"},
+      {"Target", "Nowhere/At/All", "no object at that path"},
+      {"Target", 3, "object path"},
+  };
+  const Json before = ok({{"cmd", "get"}, {"path", "Player"}, {"component", "Gauge"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+    const std::string error =
+        refused({{"cmd", "set"}, {"path", "Player"}, {"component", "Gauge"}, {"field", c.field}, {"value", c.value}});
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+  EXPECT_EQ(ok({{"cmd", "get"}, {"path", "Player"}, {"component", "Gauge"}}), before);
+}
+
+TEST_F(DriverRequests, SetTheRegistryToThePlayerAloneByPath) {
+  load_arena();
+  EXPECT_EQ(get("Battle", "Registry", "Targets"), Json::array({"Player", "Bot", "Bot[1]"}));
+  EXPECT_EQ(ok({{"cmd", "set"}, {"path", "Battle"}, {"component", "Registry"}, {"field", "Targets"}, {"value", {"Player"}}}),
+            Json::array({"Player"}));
+  const std::string error = refused(
+      {{"cmd", "set"}, {"path", "Battle"}, {"component", "Registry"}, {"field", "Targets"}, {"value", {"Bot", "Ghost"}}});
+  EXPECT_NE(error.find("entry 1"), std::string::npos) << error;
+  auto& targets = d.world()->find_path("Battle")->get<driver_test::Registry>()->Targets;
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(&targets[0]->object(), d.world()->find_path("Player"));
+  // A reference whose object is destroyed reads as null once the object is gone.
+  ok({{"cmd", "destroy"}, {"path", "Player"}});
+  ok({{"cmd", "step"}});
+  EXPECT_EQ(get("Battle", "Registry", "Targets"), Json::array({nullptr}));
+}
+
+TEST_F(DriverRequests, NameSiblingsThatShareANameByTheirIndex) {
+  load_arena();
+  const Json bots = ok({{"cmd", "find"}, {"name", "Bot"}});
+  ASSERT_EQ(bots.size(), 2u);
+  EXPECT_EQ(bots[0]["path"], "Bot");
+  EXPECT_EQ(bots[1]["path"], "Bot[1]");
+  const Json second = ok({{"cmd", "find"}, {"path", "Bot[1]"}});
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_FLOAT_EQ(second[0]["position"]["x"].get<float>(), -3.0f);
+  EXPECT_EQ(second[0]["layer"], "Bullet");
+  EXPECT_EQ(second[0]["tag"], "Player");
+  // Every path that a find reports finds the same object again.
+  for (const auto& o : d.world()->objects())
+    EXPECT_EQ(d.world()->find_path(driver::object_path(*o)), o.get()) << driver::object_path(*o);
+}
+
+TEST_F(DriverRequests, FindHiddenAndSurvivingObjects) {
+  load_arena();
+  const Json gauges = ok({{"cmd", "find"}, {"component", "Gauge"}});
+  ASSERT_EQ(gauges.size(), 2u);
+  EXPECT_EQ(gauges[1]["path"], "Canvas/Panel/Label");
+  EXPECT_EQ(gauges[1]["shown"], false);
+  EXPECT_EQ(gauges[1]["components"], Json::array({"Gauge"}));
+  EXPECT_EQ(ok({{"cmd", "find"}, {"tag", "Player"}}).size(), 3u);
+  EXPECT_EQ(ok({{"cmd", "find"}, {"path", "Canvas"}})[0]["children"],
+            Json::array({"Canvas/StartButton", "Canvas/NameField", "Canvas/Panel"}));
+
+  ok({{"cmd", "set"}, {"path", "GameManager"}, {"component", "Profile"}, {"field", "PlayerName"}, {"value", "Ada"}});
+  ok({{"cmd", "load"}, {"scene", "Menu"}});
+  ok({{"cmd", "step"}});  // the menu's second profile removes itself at the end of its first frame
+  const Json managers = ok({{"cmd", "find"}, {"name", "GameManager"}});
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]["persistent"], true);
+  EXPECT_EQ(get("GameManager", "Profile", "PlayerName"), "Ada");
+  EXPECT_TRUE(ok({{"cmd", "find"}, {"name", "Player"}}).empty());
+}
+
+TEST_F(DriverRequests, AnswerEveryFaultWithAnErrorAndGoOn) {
+  load_arena();
+  struct Case {
+    std::string line;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"", "not valid JSON"},
+      {"{\"cmd\":", "not valid JSON"},
+      {"[1,2]", "JSON object"},
+      {"{}", "needs \"cmd\""},
+      {R"({"cmd":5})", "\"cmd\" must be a string"},
+      {R"({"cmd":"jump"})", "unknown command \"jump\""},
+      {R"({"cmd":"load"})", "needs \"scene\""},
+      {R"({"cmd":"load","scene":5})", "\"scene\" must be a string"},
+      {R"({"cmd":"load","scene":"Moon"})", "no scene \"Moon\""},
+      {R"({"cmd":"step","frames":-1})", "\"frames\" must be a whole number"},
+      {R"({"cmd":"step","frames":2.5})", "\"frames\" must be a whole number"},
+      {R"({"cmd":"step","dt":1})", "\"dt\" must be from 0"},
+      {R"({"cmd":"step","frame":3})", "takes no argument \"frame\""},
+      {R"({"cmd":"pointer","action":"tap","x":1,"y":1})", "\"down\", \"drag\" or \"up\""},
+      {R"({"cmd":"pointer","action":"down","x":2000,"y":1})", "on the screen"},
+      {R"({"cmd":"pointer","action":"down","x":10})", "needs \"y\""},
+      {R"({"cmd":"click","path":"Player"})", "has no button"},
+      {R"({"cmd":"click","path":"Nowhere"})", "no object at path \"Nowhere\""},
+      {R"({"cmd":"type","path":"Player","text":"x"})", "has no input field"},
+      {R"({"cmd":"type","path":"Canvas/NameField","text":7})", "\"text\" must be a string"},
+      {R"({"cmd":"find"})", "exactly one of"},
+      {R"({"cmd":"find","name":"Bot","tag":"Player"})", "exactly one of"},
+      {R"({"cmd":"get","path":"Player","component":"Engine"})", "has no component \"Engine\" (it has: Gauge)"},
+      {R"({"cmd":"get","path":"Player","component":"Gauge","field":"Mass"})", "has no field \"Mass\""},
+      {R"({"cmd":"set","path":"Player","component":"Gauge","field":"Count"})", "needs \"value\""},
+      {R"({"cmd":"call","path":"Player","component":"Gauge","method":"Fly"})", "no method \"Fly\" (it has: Add, Rename, Shout)"},
+      {R"({"cmd":"call","path":"Player","component":"Gauge","method":"Add","args":["x"]})", "argument 0 must be a number"},
+      {R"({"cmd":"call","path":"Player","component":"Gauge","method":"Add"})", "argument 0"},
+      {R"({"cmd":"call","path":"Player","component":"Gauge","method":"Add","args":[[1]]})", "boolean, a number or a string"},
+      {R"({"cmd":"call","path":"Player","component":"Gauge","method":"Add","args":3})", "\"args\" must be a list"},
+      {R"({"cmd":"destroy"})", "needs \"path\""},
+      {R"({"cmd":"events","kinds":["music"]})", "the event kinds are"},
+      {R"({"cmd":"events","clear":"yes"})", "true or false"},
+      {R"({"cmd":"screenshot","file":"shot.png"})", "screenshot needs --window"},
+      {R"({"cmd":"configure","seed":1})", "before the first load"},
+      {R"({"cmd":"settings","all":true})", "takes no argument \"all\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = d.handle(c.line);
+    const Json r = Json::parse(text);
+    EXPECT_EQ(r["ok"], false);
+    EXPECT_NE(r["error"].get<std::string>().find(c.error_part), std::string::npos) << text;
+  }
+  // Nothing was changed by any of them, and the driver still answers.
+  EXPECT_EQ(get("Player", "Gauge", "Count"), 0);
+  EXPECT_EQ(ok({{"cmd", "step"}})["frame"], 1);
+}
+
+TEST_F(DriverRequests, EchoTheRequestsId) {
+  EXPECT_EQ(reply(std::string(R"({"cmd":"step","id":"a-1"})"))["id"], "a-1");
+  EXPECT_EQ(reply(std::string(R"({"cmd":"jump","id":7})"))["id"], 7);
+}
+
+TEST_F(DriverRequests, HoldASceneLoadUntilTheCallingMethodHasReturned) {
+  load_arena();
+  // Leave loads "Menu" and then writes to its own component: a load at once would free it first.
+  ok({{"cmd", "call"}, {"path", "Battle"}, {"component", "Registry"}, {"method", "Leave"}});
+  EXPECT_EQ(d.world()->scene_name(), "Menu");
+  EXPECT_TRUE(ok({{"cmd", "find"}, {"name", "Battle"}}).empty());
+
+  load_arena();
+  ok({{"cmd", "set"}, {"path", "Canvas/StartButton"}, {"component", "TestButton"}, {"field", "LoadsMenu"}, {"value", true}});
+  ok({{"cmd", "click"}, {"path", "Canvas/StartButton"}});
+  EXPECT_EQ(d.world()->scene_name(), "Menu");
+}
+
+TEST_F(DriverRequests, PressAButtonUnlessItIsHidden) {
+  load_arena();
+  ok({{"cmd", "click"}, {"path", "Canvas/StartButton"}});
+  EXPECT_EQ(get("Canvas/StartButton", "TestButton", "Presses"), 1);
+  d.world()->find_path("Canvas/StartButton")->set_shown(false);
+  EXPECT_NE(refused({{"cmd", "click"}, {"path", "Canvas/StartButton"}}).find("hidden or disabled"), std::string::npos);
+  EXPECT_EQ(get("Canvas/StartButton", "TestButton", "Presses"), 1);
+}
+
+TEST_F(DriverRequests, TypeIntoAnInputFieldUpToItsLimit) {
+  load_arena();
+  ok({{"cmd", "type"}, {"path", "Canvas/NameField"}, {"text", "Alexander"}});
+  EXPECT_EQ(get("Canvas/NameField", "TestField", "Text"), "Alexande");
+}
+
+TEST_F(DriverRequests, HandAPointerEventToTheNextFrame) {
+  load_arena();
+  ok({{"cmd", "pointer"}, {"action", "down"}, {"x", 540}, {"y", 960}});
+  ok({{"cmd", "pointer"}, {"action", "drag"}, {"x", 600}, {"y", 900.5}});
+  EXPECT_EQ(get("Canvas", "TouchProbe", "Seen"), Json::array());
+  ok({{"cmd", "step"}});
+  ok({{"cmd", "pointer"}, {"action", "up"}, {"x", 0}, {"y", 1920}});
+  ok({{"cmd", "step"}});
+  EXPECT_EQ(get("Canvas", "TouchProbe", "Seen"), Json::array({"down 540 960", "drag 600 900", "up 0 1920"}));
+}
+
+TEST_F(DriverRequests, CallAMethodWithItsArguments) {
+  load_arena();
+  ok({{"cmd", "call"}, {"path", "Player"}, {"component", "Gauge"}, {"method", "Add"}, {"args", {5}}});
+  ok({{"cmd", "call"}, {"path", "Player"}, {"component", "Gauge"}, {"method", "Rename"}, {"args", {"Zed"}}});
+  EXPECT_EQ(get("Player", "Gauge", "Count"), 5);
+  EXPECT_EQ(get("Player", "Gauge", "Label"), "Zed");
+}
+
+TEST_F(DriverRequests, DestroyAnObjectAtTheEndOfTheNextFrame) {
+  load_arena();
+  EXPECT_EQ(ok({{"cmd", "destroy"}, {"path", "Bot"}})["destroying"], true);
+  EXPECT_EQ(ok({{"cmd", "find"}, {"name", "Bot"}})[0]["destroying"], true);
+  ok({{"cmd", "step"}});
+  const Json bots = ok({{"cmd", "find"}, {"name", "Bot"}});
+  ASSERT_EQ(bots.size(), 1u);
+  EXPECT_FLOAT_EQ(bots[0]["position"]["x"].get<float>(), -3.0f);
+}
+
+TEST_F(DriverRequests, CountFramesAndGameTime) {
+  load_arena();
+  Json v = ok({{"cmd", "step"}, {"frames", 3}, {"dt", 0.25}});
+  EXPECT_EQ(v["frame"], 3);
+  EXPECT_DOUBLE_EQ(v["time"].get<double>(), 0.75);
+  v = ok({{"cmd", "step"}, {"frames", 0}});
+  EXPECT_EQ(v["frame"], 3);
+}
+
+TEST_F(DriverRequests, ReportEventsInOrderAndClearOnlyTheKindsRead) {
+  load_arena();
+  ok({{"cmd", "step"}, {"frames", 2}});
+  ok({{"cmd", "call"}, {"path", "Player"}, {"component", "Gauge"}, {"method", "Shout"}});
+  const Json sounds = ok({{"cmd", "events"}, {"kinds", {"sound"}}});
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0], (Json{{"kind", "sound"}, {"name", "0"}, {"detail", "Shout"}, {"frame", 2}}));
+  EXPECT_TRUE(ok({{"cmd", "events"}, {"kinds", {"sound"}}}).empty());
+  const Json rest = ok({{"cmd", "events"}, {"clear", false}});
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0]["kind"], "scene");
+  EXPECT_EQ(rest[0]["name"], "Arena");
+  EXPECT_EQ(rest[0]["frame"], 0);
+  EXPECT_EQ(rest[1]["kind"], "log");
+  EXPECT_EQ(rest[1]["detail"], "Shout from Player");
+  EXPECT_EQ(ok({{"cmd", "events"}}).size(), 2u);
+  EXPECT_TRUE(ok({{"cmd", "events"}}).empty());
+}
+
+class DriverConfigure : public DriverRequests {
+ protected:
+  void SetUp() override {
+    DriverRequests::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("driver_configure_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    DriverRequests::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(DriverConfigure, AppliesBeforeTheFirstLoadAndKeepsSettingsInTheGivenFolder) {
+  const Json v = ok({{"cmd", "configure"}, {"seed", 42}, {"language", "Korean"}, {"settings_dir", dir.string()}});
+  EXPECT_EQ(v["language"], "Korean");
+  EXPECT_EQ(d.world()->language(), "Korean");
+  load_arena();
+  EXPECT_EQ(ok({{"cmd", "settings"}}), (Json{{"Level", 0}, {"PlayerName", "Guest"}}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json"));
+  EXPECT_NE(refused({{"cmd", "configure"}, {"language", "English"}}).find("before the first load"), std::string::npos);
+  EXPECT_EQ(d.world()->language(), "Korean");
+}
+
+TEST_F(DriverConfigure, SameSeedGivesTheSameDraws) {
+  ok({{"cmd", "configure"}, {"seed", 7}});
+  const auto first = d.world()->random().next();
+  ok({{"cmd", "configure"}, {"seed", 7}});
+  EXPECT_EQ(d.world()->random().next(), first);
+}
+
+TEST_F(DriverConfigure, RefusesAFolderItCannotUseAndKeepsTheOldWorld) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "plain_file") << "not a folder";
+  ok({{"cmd", "configure"}, {"language", "Korean"}});
+  platform::World* before = d.world();
+  const std::string error = refused({{"cmd", "configure"}, {"settings_dir", (dir / "plain_file" / "inner").string()}});
+  EXPECT_NE(error.find("cannot be created"), std::string::npos) << error;
+  EXPECT_EQ(d.world(), before);
+  EXPECT_EQ(d.world()->language(), "Korean");
+}
+
+}  // namespace
