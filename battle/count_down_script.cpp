@@ -1,0 +1,23 @@
+#include "battle/count_down_script.h"
+
+#include "battle/in_game_manager.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/ui/text.h"
+
+void CountDownScript::describe(platform::FieldVisitor& v) {
+  v.field("CountDownText", CountDownText);
+  v.field("JoyStickPanel", JoyStickPanel);
+}
+
+void CountDownScript::on_first_frame() { start_routine(CoundDownCoroutine()); }
+
+platform::Routine CountDownScript::CoundDownCoroutine() {
+  if (auto* label = CountDownText.get()) label->text = "Ready";
+  co_await platform::wait_seconds(1.0f);
+  if (auto* label = CountDownText.get()) label->text = "Go!";
+  co_await platform::wait_seconds(0.5f);
+  if (auto* battle = InGameManager::instance.get()) battle->GameStart = true;
+  if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);
+  object().set_shown(false);
+}

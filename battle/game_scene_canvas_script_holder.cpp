@@ -1,0 +1,85 @@
+#include "battle/game_scene_canvas_script_holder.h"
+
+#include <fmt/format.h>
+
+#include "arena/battle_maps.h"
+#include "battle/game_manager.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "results/kill_the_enemy.h"
+#include "results/ranking_check.h"
+
+void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
+  v.field("KillCountText", KillCountText);
+  v.field("GameEnd", GameEnd);
+  v.field("Victory", Victory);
+  v.field("Rank", Rank);
+  v.field("Map", Map);
+  v.field("Sec", Sec);
+  v.field("_Min", _Min);
+  v.field("TimerTxT", TimerTxT);
+  v.field("OneChance", OneChance);
+  v.method("GameVictoryEnd", [this](const platform::MethodCall&) { GameVictoryEnd(); });
+  v.method("GameStartDeleteMapCheck", [this](const platform::MethodCall&) { GameStartDeleteMapCheck(); });
+  v.method("ReturnGame", [this](const platform::MethodCall& c) { ReturnGame(c.boolean(0)); });
+}
+
+std::string GameSceneCanvasScriptHolder::ClockText(int minutes, int seconds) {
+  return fmt::format("{:02}:{:02}", minutes, seconds);
+}
+
+void GameSceneCanvasScriptHolder::on_created() { instance.claim(this); }
+
+void GameSceneCanvasScriptHolder::on_first_frame() {
+  invoke_repeating("GameStartDeleteMapCheck", 6.0f, 10.0f, [this] { GameStartDeleteMapCheck(); });
+}
+
+void GameSceneCanvasScriptHolder::on_frame() {
+  if (auto* label = KillCountText.get()) {
+    const int kills = KilltheEnemy::instance ? KilltheEnemy::instance->KillCount : 0;
+    label->text = "x " + std::to_string(kills);
+  }
+}
+
+void GameSceneCanvasScriptHolder::on_physics_step() {
+  Sec += world().time().delta();
+  const int whole = static_cast<int>(Sec);
+  if (auto* label = TimerTxT.get()) label->text = ClockText(_Min, whole);
+  if (whole >= 60) {
+    Sec -= 60;
+    _Min += 1;
+  }
+}
+
+void GameSceneCanvasScriptHolder::GameStartDeleteMapCheck() {
+  if (auto* map = Map.get()) map->GetMapSizeDown();
+}
+
+void GameSceneCanvasScriptHolder::GameVictoryEnd() {
+  if (auto* end = GameEnd.get()) end->set_shown(true);
+  platform::GameObject* rank = Rank.get();
+  if (rank) {
+    if (auto* rect = rank->get<platform::ui::RectTransform>()) rect->anchored_position = {0, -160};
+    rank->transform().set_local_scale({0.7f, 0.7f, 0.7f});
+  }
+  if (auto* win = Victory.get()) win->set_shown(true);
+  if (OneChance) {
+    OneChance = false;
+    if (auto* board = RankingCheck::instance.get()) board->UpSort(true);
+  }
+  if (rank) {
+    if (auto* rows = rank->child(1))
+      for (std::size_t i = 3; i < rows->child_count(); ++i) rows->child(i)->set_shown(false);
+    if (auto* first = rank->child(0)) first->set_shown(false);
+    if (auto* third = rank->child(2)) third->set_shown(false);
+  }
+  stop_all_routines();
+}
+
+void GameSceneCanvasScriptHolder::ReturnGame(bool CheckVictory) {
+  if (CheckVictory)
+    if (auto* profile = GameManager::instance.get()) profile->GetExp = true;
+  world().load_scene("Main");
+}

@@ -1,0 +1,176 @@
+#include "combatants/player_movement.h"
+
+#include <fmt/format.h>
+
+#include "battle/game_manager.h"
+#include "battle/in_game_manager.h"
+#include "combatants/bullet_stater.h"
+#include "combatants/camera_look_at.h"
+#include "combatants/joy_stick.h"
+#include "combatants/volley.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/haptics/haptics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/ragdoll.h"
+#include "platform/ui/image_widget.h"
+#include "platform/ui/text.h"
+#include "results/ranking_check.h"
+
+void PlayerMovement::describe(platform::FieldVisitor& v) {
+  v.field("rb", rb);
+  v.field("moveSpeed", moveSpeed);
+  v.field("HealthCount", HealthCount);
+  v.field("cameraLookAt", cameraLookAt);
+  v.field("cam", cam);
+  v.field("BulletTransform", BulletTransform);
+  v.field("bulletStater", bulletStater);
+  v.field("m_ragdoll", m_ragdoll);
+  v.field("Tutorial", Tutorial);
+  v.field("MultiShotCount", MultiShotCount);
+  v.field("OnlyOneDeath", OnlyOneDeath);
+  v.field("BulletCheck", BulletCheck);
+  v.field("playerLayerMask", playerLayerMask);
+  v.field("layerMask", layerMask);
+  v.field("HitParticle", HitParticle);
+  v.field("DeathParticle", DeathParticle);
+  v.field("DeathPanel", DeathPanel);
+  v.field("GameScenePanel", GameScenePanel);
+  v.field("GraveStone", GraveStone);
+  v.field("animator", animator);
+  v.field("HitPanel", HitPanel);
+  v.field("hitcolor", hitcolor);
+  v.field("CannonRenderer", CannonRenderer);
+  v.field("LevelText", LevelText);
+  v.field("BulletObj", BulletObj);
+  v.field("CameraPositions", CameraPositions);
+  v.field("CameraRotation", CameraRotation);
+  v.field("Spine", Spine);
+  v.method("GameVictoryEndCheck", [this](const platform::MethodCall&) { GameVictoryEndCheck(); });
+}
+
+std::string PlayerMovement::ContentProblem() const {
+  if (CameraPositions.size() < 3)
+    return fmt::format("object \"{}\": PlayerMovement.CameraPositions has {} entries; it needs 3 (x, y, z)",
+                       object().path(), CameraPositions.size());
+  const std::size_t needed = static_cast<std::size_t>(std::max(0, MultiShotCount) + kPickupMuzzles);
+  if (BulletTransform.size() < needed)
+    return fmt::format("object \"{}\": PlayerMovement.BulletTransform has {} muzzles; MultiShotCount {} needs {}",
+                       object().path(), BulletTransform.size(), MultiShotCount, needed);
+  return {};
+}
+
+void PlayerMovement::on_created() {
+  const std::string problem = ContentProblem();
+  if (!problem.empty()) {
+    // Refused: a player that would index past its lists never runs.
+    platform::log_error("scene \"{}\" refused: {}", world().scene_name(), problem);
+    set_enabled(false);
+    return;
+  }
+  instance.claim(this);
+}
+
+void PlayerMovement::on_first_frame() {
+  rb = object().get<platform::RigidBody>();
+  cam = platform::render::Camera::main(world());
+  bulletStater = object().get<BulletStater>();
+  m_ragdoll = object().get<platform::render::RagdollReaction>();
+  if (auto* cannon = CannonRenderer.get()) cannon->material().set_color("_Color", CombatantColor(object()));
+}
+
+void PlayerMovement::on_frame() {
+  CameraFollow();
+  InGameManager* battle = InGameManager::instance.get();
+  if (battle && battle->GameStart) {
+    if (BulletCheck) {
+      BulletCheck = false;
+      start_routine(BulletInstantiateCoroutine(MultiShotCount));
+    }
+    if (world().input().pointer_pressed_this_frame())
+      if (auto* hint = Tutorial.get()) world().destroy(hint);
+  }
+  Fall();
+}
+
+void PlayerMovement::CameraFollow() {
+  platform::render::Camera* camera = cam.get();
+  if (!camera || CameraPositions.size() < 3) return;
+  platform::Transform& c = camera->transform();
+  const float t = platform::clamp01(5 * world().time().delta());
+  const platform::Vec3 euler = c.euler_angles();
+  c.set_rotation(platform::lerp(c.rotation(), platform::Quat::euler(CameraRotation, euler.y, euler.z), t));
+  const platform::Vec3 offset{CameraPositions[0], CameraPositions[1], CameraPositions[2]};
+  const platform::Vec3 from = c.position();
+  c.set_position(from + (transform().position() + offset - from) * t);
+}
+
+void PlayerMovement::Fall() {
+  const float height = transform().position().y;
+  if (height > kFallHeight || !OnlyOneDeath) return;
+  if (auto* canvas = world().find("Canvas"))
+    if (auto* joy = canvas->get<JoyStick>()) world().destroy(joy);
+  if (auto* anim = animator.get()) {
+    anim->set_bool("_Run", false);
+    anim->set_bool("_Idle", false);
+    anim->set_trigger("_Fall");
+  }
+  if (height <= kDefeatHeight) FallDefeat();
+}
+
+void PlayerMovement::FallDefeat() {
+  OnlyOneDeath = false;
+  HealthCount = 0;
+  if (auto* panel = DeathPanel.get()) panel->set_shown(true);
+  if (auto* panel = GameScenePanel.get()) panel->set_shown(false);
+  if (auto* profile = GameManager::instance.get()) profile->DieCheck = true;
+  if (auto* panel = HitPanel.get()) panel->set_shown(false);
+  if (auto* haptics = world().system<platform::haptics::Haptics>()) haptics->play(platform::haptics::HapticType::Failure);
+  if (auto* board = RankingCheck::instance.get()) board->UpSort(false);
+  if (auto* battle = InGameManager::instance.get())
+    for (auto& entry : battle->Targets)
+      if (auto* t = entry.get()) world().destroy(&t->object());
+  set_enabled(false);
+}
+
+void PlayerMovement::on_physics_step() {
+  if (!JoyStick::instance) return;
+  platform::GameObject* canvas = world().find("Canvas");
+  JoyStick* joy = canvas ? canvas->get<JoyStick>() : nullptr;
+  platform::RigidBody* body = rb.get();
+  if (!joy || !body) return;
+  const platform::Vec3 dir = joy->joyVec;
+  if (dir.x != 0 || dir.y != 0) {
+    body->set_velocity({dir.x * moveSpeed, body->velocity().y, dir.y * moveSpeed});
+    body->set_rotation(platform::Quat::look_rotation({dir.x, 0, dir.y}, platform::Vec3::up()));
+  } else {
+    body->set_velocity(platform::Vec3::zero());
+  }
+}
+
+platform::Routine PlayerMovement::BulletInstantiateCoroutine(int value) {
+  VolleyShot shot;
+  shot.muzzles = &BulletTransform;
+  shot.mask = layerMask;
+  shot.bullet = BulletObj;
+  shot.name = "PlayerBullet";
+  shot.color = CombatantColor(object());
+  FireVolley(world(), shot, value);
+  const float wait = bulletStater ? bulletStater->speed : BulletStater::kFloor;
+  co_await platform::wait_seconds(wait);
+  BulletCheck = true;
+}
+
+void PlayerMovement::GameVictoryEndCheck() {
+  if (auto* body = rb.get()) world().destroy(body);
+  stop_all_routines();
+  CameraRotation = 45;
+  if (CameraPositions.size() >= 3) {
+    CameraPositions[1] = 7;
+    CameraPositions[2] = -5;
+  }
+}
