@@ -7,6 +7,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_surface.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -22,7 +23,7 @@ void RemoveFirst(std::vector<platform::Handle<T>>& list, const T* item) {
 
 void BattleMaps::on_created() {
   HandOutTiles();
-  if (RealMap) navMeshSurface = platform::Handle<platform::nav::NavSurface>(RealMap->object().get<platform::nav::NavSurface>());
+  if (RealMap) navMeshSurface = platform::Handle<platform::NavSurface>(RealMap->object().get<platform::NavSurface>());
   RebuildNavigation();
   GetItemBox();
 }
@@ -65,7 +66,9 @@ void BattleMaps::GetMapSizeDown() {
   }
   RebuildNavigation();
 
-  for (auto& handle : stage.Cubes) {
+  // A copy: the blink of a tile clears its stage's list when it ends.
+  const std::vector<platform::Handle<platform::render::MeshRenderer>> doomed = stage.Cubes;
+  for (const auto& handle : doomed) {
     platform::render::MeshRenderer* tile = handle.get();
     if (!tile) continue;
     platform::Transform* t = &tile->transform();
@@ -120,6 +123,10 @@ void BattleMaps::describe(platform::FieldVisitor& v) {
   v.field("BoxObject", BoxObject);
   v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
   v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
+}
+
+void BattleMaps::RebuildNavigation() {
+  if (auto* surface = navMeshSurface.get()) surface->rebuild();
 }
 
 void BattleMaps::PrepareDoomedTile(platform::render::MeshRenderer& tile) {

@@ -11,10 +11,8 @@
 #include "platform/core/template.h"
 
 namespace platform {
-class Transform;
-}
-namespace platform::nav {
 class NavSurface;
+class Transform;
 }
 namespace platform::render {
 class MeshRenderer;
@@ -36,7 +34,7 @@ class BattleMaps : public platform::Component {
   /// The floor object whose scale each stage sets.
   platform::Handle<platform::Transform> RealMap;
   /// The walkable surface rebuilt after each stage.
-  platform::Handle<platform::nav::NavSurface> navMeshSurface;
+  platform::Handle<platform::NavSurface> navMeshSurface;
   /// The pickup box template.
   platform::TemplateRef BoxObject;
 

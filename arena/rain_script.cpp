@@ -4,9 +4,15 @@
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
 
 void RainScript::on_first_frame() {
-  // Colouring of the renderer and decal goes here once the renderer lands.
+  renderer = platform::Handle<platform::render::MeshRenderer>(object().get<platform::render::MeshRenderer>());
+  if (auto* r = renderer.get()) r->material().set_color("_Color", rainColor);
+  paintDecal = platform::Handle<platform::render::PaintDecal>(object().get<platform::render::PaintDecal>());
+  // The mark is always fully opaque, whatever the drop's own alpha.
+  if (auto* d = paintDecal.get()) d->color = {rainColor.r, rainColor.g, rainColor.b, 1};
 }
 
 void RainScript::on_frame() {

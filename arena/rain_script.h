@@ -7,7 +7,11 @@
 
 namespace platform {
 class Transform;
-}
+namespace render {
+class MeshRenderer;
+class PaintDecal;
+}  // namespace render
+}  // namespace platform
 
 /// A drop with a renderer, a rigid body, a collider and a paint decal. Every contact sends it up
 /// to height 15 at a random spot near where it landed.
@@ -15,11 +19,11 @@ class RainScript : public platform::Component {
   TILEFALL_COMPONENT(RainScript)
  public:
   /// The drop's own renderer, taken before its first frame.
-  platform::Handle<platform::Component> renderer;
+  platform::Handle<platform::render::MeshRenderer> renderer;
   /// The floor object whose local scale bounds each jump.
   platform::Handle<platform::Transform> Map;
   /// The drop's own paint decal, taken before its first frame.
-  platform::Handle<platform::Component> paintDecal;
+  platform::Handle<platform::render::PaintDecal> paintDecal;
   platform::Color rainColor;
   /// Below this height a drop has left the arena for good and is put back above the floor.
   float FallLimit = -20;

@@ -5,11 +5,13 @@
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet_stater.h"
+#include "combatants/camera_look_at.h"
 #include "combatants/off_screen_indicator.h"
 #include "combatants/volley.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/ragdoll.h"
 #include "platform/ui/text.h"
 
 #include "platform/core/fields.h"
@@ -67,7 +69,7 @@ void AIMovement::on_first_frame() {
   animator = platform::Handle<platform::render::Animator>(object().get<platform::render::Animator>());
   bulletStater = platform::Handle<BulletStater>(object().get<BulletStater>());
   invoke("WayPointColorChange", 0.1f, [this] { WayPointColorChange(); });
-  m_Ragdoll = platform::Handle<platform::Component>(object().get_by_type_name("Ragdoll"));
+  m_Ragdoll = platform::Handle<platform::render::RagdollReaction>(object().get<platform::render::RagdollReaction>());
 
   if (auto* cannon = CannonRenderer.get()) cannon->material().set_color("_Color", CombatantColor(object()));
 }
@@ -108,7 +110,7 @@ platform::Routine AIMovement::AIRandomMovementCoroutine() {
     SetRunning(false);
     co_await platform::wait_seconds(world().random().range(0.5f, 1.0f));
     if (auto* agent = nav.get()) {
-      agent->is_stopped = false;
+      agent->set_stopped(false);
       agent->set_destination(RandomPos());
     }
     SetAnimation(true);
@@ -116,7 +118,7 @@ platform::Routine AIMovement::AIRandomMovementCoroutine() {
 }
 
 void AIMovement::SetRunning(bool running) {
-  if (auto* agent = nav.get()) agent->is_stopped = !running;
+  if (auto* agent = nav.get()) agent->set_stopped(!running);
   SetAnimation(running);
 }
 
@@ -138,7 +140,7 @@ platform::Routine AIMovement::AttackCoroutine(int value) {
   shot.color = CombatantColor(object());
   FireVolley(world(), shot, value);
   // Read once, after the volley; a bot without a holder fires at the quickest rate allowed.
-  const float interval = bulletStater ? bulletStater->speed : 0.1f;
+  const float interval = bulletStater ? bulletStater->speed : BulletStater::kFloor;
   co_await platform::wait_seconds(interval);
   AttackDelay = true;
 }

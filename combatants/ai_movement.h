@@ -21,12 +21,14 @@ class NavAgent;
 namespace render {
 class Animator;
 class MeshRenderer;
+class RagdollReaction;
 }  // namespace render
 namespace ui {
 class Text;
 }
 }  // namespace platform
 class BulletStater;
+class CameraLookAt;
 class OffScreenIndicator;
 
 /// One computer-controlled combatant. Needs a navigation agent, an animator, a fire-interval
@@ -40,7 +42,7 @@ class AIMovement : public platform::Component {
   int HealthCount = 5;
   platform::Handle<platform::render::Animator> animator;
   std::string ThisName;
-  platform::Handle<platform::Component> m_Ragdoll;
+  platform::Handle<platform::render::RagdollReaction> m_Ragdoll;
   /// The tiles this bot may pick as destinations; its own copy, handed out by the arena.
   std::vector<platform::Handle<platform::Transform>> Map;
   bool startGame = true;
@@ -52,7 +54,7 @@ class AIMovement : public platform::Component {
   int MyNum = 0;
   platform::Handle<platform::GameObject> Spine;
   bool OnlyOne = true;
-  platform::Handle<platform::Component> cameraLookAt;
+  platform::Handle<CameraLookAt> cameraLookAt;
   int MultiShotCount = 1;
   bool AttackDelay = true;
   platform::LayerMask layerMask;

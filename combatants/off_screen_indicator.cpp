@@ -6,6 +6,7 @@
 #include "combatants/off_screen_arrow.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/rect_transform.h"
@@ -36,14 +37,32 @@ OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected
   return out;
 }
 
+std::optional<platform::Vec3> OffScreenIndicator::ProjectThroughCamera(platform::Vec2 screen) const {
+  const platform::render::Camera* camera = platform::render::Camera::main(world());
+  if (!camera || screen.x <= 0 || screen.y <= 0) return std::nullopt;
+  float w = 0;
+  const platform::Vec3 ndc = platform::render::project(camera->view_projection(screen.x / screen.y),
+                                                       transform().position(), w);
+  // Behind the camera the division by a negative w mirrors the point; Place undoes that.
+  return platform::Vec3{(ndc.x + 1) * 0.5f * screen.x, (ndc.y + 1) * 0.5f * screen.y, w};
+}
+
 void OffScreenIndicator::on_frame() {
-  if (!Project) return;
-  placement_ = Place(Project(transform().position()), ScreenSize, EdgeMargin);
+  platform::Vec2 screen = ScreenSize;
+  std::optional<platform::Vec3> projected;
+  if (Project) {
+    projected = Project(transform().position());
+  } else {
+    screen = world().input().screen_size();
+    projected = ProjectThroughCamera(screen);
+  }
+  if (!projected) return;
+  placement_ = Place(*projected, screen, EdgeMargin);
   platform::GameObject& arrow = EnsureArrow();
   arrow.set_shown(placement_.off_screen);
   if (!placement_.off_screen) return;
   auto* canvas = arrow.parent() ? arrow.parent()->get<platform::ui::Canvas>() : nullptr;
-  const float scale = canvas ? canvas->scale_factor(ScreenSize) : 1.0f;
+  const float scale = canvas ? canvas->scale_factor(screen) : 1.0f;
   if (auto* rect = arrow.get<platform::ui::RectTransform>()) {
     rect->anchored_position = placement_.position * (1.0f / (scale > 0 ? scale : 1.0f));
     rect->size_delta = {ArrowSize, ArrowSize};

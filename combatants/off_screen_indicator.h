@@ -25,10 +25,10 @@ class OffScreenIndicator : public platform::Component {
   float ArrowSize = 56;
 
   /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
-  /// zero when behind it. Set from the main camera by whoever sets the camera up.
+  /// zero when behind it. Empty (the default): the scene's main camera on the input's screen.
   using Projector = std::function<platform::Vec3(platform::Vec3)>;
   static inline Projector Project;
-  /// The screen size in pixels that `Project` maps to.
+  /// The screen size in pixels that `Project` maps to (only used with `Project`).
   static inline platform::Vec2 ScreenSize{1080, 1920};
 
   /// Where an arrow stands and which way it points.
@@ -54,6 +54,8 @@ class OffScreenIndicator : public platform::Component {
 
  private:
   platform::GameObject& EnsureArrow();
+  /// The bot seen through the main camera; none without a camera.
+  std::optional<platform::Vec3> ProjectThroughCamera(platform::Vec2 screen) const;
   Placement placement_;
   platform::Handle<platform::GameObject> arrow_;
 };
