@@ -294,8 +294,9 @@ struct PhysicsSystem::Impl {
       e->synced_version = version;
       if (t.lossy_scale() != e->built_scale) { mark(*e); continue; }
       rb.setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(t.position())));
+      // Moving bodies get their bounds in the step; static ones only when they are moved.
       if (e->kind == BodyEntry::Kind::Dynamic) rb.activate();
-      else bt.updateSingleAabb(&rb);
+      else if (e->kind == BodyEntry::Kind::Static) bt.updateSingleAabb(&rb);
     }
   }
 

@@ -107,11 +107,14 @@ class Steering : public Component {
   int index = 0;
   long* contacts = nullptr;
 
+ private:
+  RigidBody* rb = nullptr;
+
  protected:
   void on_physics_step() override {
     const int second = int(world().time().now());
     const Vec3 j = plan->joy[(index + 8 * second) % plan->joy.size()];
-    auto* rb = object().get<RigidBody>();
+    if (!rb) rb = object().get<RigidBody>();  // looked up once, as game code does
     rb->set_velocity({j.x * 5, rb->velocity().y, j.z * 5});
   }
   void on_contact(const Contact&) override { ++*contacts; }
@@ -232,18 +235,20 @@ Figures run_raw(const Plan& plan, int frames) {
   for (int x = 0; x < kTilesPerSide; ++x)
     for (int z = 0; z < kTilesPerSide; ++z)
       bt.add(tile_shape, 0, {-kHalf + (x + 0.5f) * kTile, -0.5f, -kHalf + (z + 0.5f) * kTile}, kTileGroup, kCombatant,
-             btCollisionObject::CF_STATIC_OBJECT);
+             btCollisionObject::CF_STATIC_OBJECT)->setUserIndex(0);
   std::vector<btRigidBody*> combatants, bullets;
   for (int i = 0; i < 8; ++i) {
     const Vec3 p = plan.combatant_start[i];
     btRigidBody* b = bt.add(capsule, 1, {p.x, p.y, p.z}, kCombatant, -1, 0);
     b->setAngularFactor({0, 1, 0});
     b->setActivationState(DISABLE_DEACTIVATION);
+    b->setUserIndex(1);
     combatants.push_back(b);
   }
   std::vector<Vec3> bullet_pos = plan.bullet_start;
   for (const Vec3& p : plan.bullet_start) {
     btRigidBody* b = bt.add(sphere, 0, {p.x, p.y, p.z}, kBulletGroup, kCombatant, btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setUserIndex(0);
     b->setActivationState(DISABLE_DEACTIVATION);
     bullets.push_back(b);
   }
@@ -331,7 +336,9 @@ Figures run_raw(const Plan& plan, int frames) {
         const void* b = pm->getBody1();
         const std::pair<const void*, const void*> key = a < b ? std::pair{a, b} : std::pair{b, a};
         now.push_back(key);
-        if (!std::binary_search(touching.begin(), touching.end(), key)) f.contacts += timed_frame ? 2 : 0;
+        // Count what the combatants would hear, as the engine run does.
+        if (!std::binary_search(touching.begin(), touching.end(), key) && timed_frame)
+          f.contacts += pm->getBody0()->getUserIndex() + pm->getBody1()->getUserIndex();
       }
       std::sort(now.begin(), now.end());
       touching.swap(now);
