@@ -73,7 +73,7 @@ std::vector<std::uint8_t> wav_bytes(const std::vector<float>& samples) {
   std::vector<std::uint8_t> out;
   auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
   auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i])); };
   const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
   tag("RIFF"); u32(36 + data_bytes); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(1); u32(kSampleRate); u32(kSampleRate * 2); u16(2); u16(16);
