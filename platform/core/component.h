@@ -28,7 +28,8 @@ using RoutineId = std::uint64_t;
 ///   on_physics_step  every fixed physics step while active
 ///   on_frame         every frame while active
 ///   on_hidden        whenever it stops being active
-///   on_contact       when its object's body begins touching another body
+///   on_contact       when its object's body begins touching another body (also while disabled,
+///                    and until the end of the frame in which its object was destroyed)
 ///   on_destroyed     once, when it is removed at the end of the frame
 class Component {
  public:

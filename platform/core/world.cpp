@@ -96,10 +96,13 @@ void World::destroy(Component* component) {
 }
 
 void World::send_contact(GameObject& target, const Contact& contact) {
+  // Contacts reach disabled components too, and objects already marked for removal in this frame:
+  // a hit after a death or a defeat still counts (it takes health below zero) until the object goes.
+  if (!target.born_ || !target.shown_in_hierarchy()) return;
   // Index loop: a handler may add components to its own object.
   for (std::size_t i = 0; i < target.components_.size(); ++i) {
     Component* c = target.components_[i].get();
-    if (c->active()) c->on_contact(contact);
+    if (c->created_ && !c->destroying_) c->on_contact(contact);
   }
 }
 

@@ -125,8 +125,9 @@ TEST_F(Lifecycle, TimeScaleZeroPausesGameTimeAndPhysics) {
 // A system that sends a contact to the object named "Target" in every physics step.
 class ContactSender : public System {
  public:
+  ObjectHandle target;
   void physics_step(World& w, float) override {
-    if (auto* t = w.find("Target")) {
+    if (auto* t = target ? target.get() : w.find("Target")) {
       Contact c;
       c.other = w.find("Other");
       w.send_contact(*t, c);
@@ -153,6 +154,21 @@ TEST_F(Lifecycle, ContactsArriveAfterThePhysicsStepAndBeforeTheFrameSteps) {
   ASSERT_NE(contact, -1);
   EXPECT_LT(physics, contact);
   EXPECT_LT(contact, frame);
+}
+
+TEST_F(Lifecycle, ContactsStillReachADisabledComponentAndAnObjectDestroyedThisFrame) {
+  auto& sender = world.add_system<ContactSender>();
+  world.create_object("Other");
+  auto& target = world.create_object("Target").add<ContactRecorder>();
+  sender.target = ObjectHandle(&target.object());
+  world.frame(0.02f);
+  journal().clear();
+  target.set_enabled(false);
+  world.destroy(&target.object());
+  world.frame(0.02f);
+  EXPECT_EQ(index_of("Target:physics"), -1);
+  EXPECT_NE(index_of("contact:Other"), -1);
+  EXPECT_EQ(index_of("Target:frame"), -1);
 }
 
 }  // namespace
