@@ -1,0 +1,41 @@
+// "Main", the menu scene: the profile and a start button that loads the battle.
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image_widget.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "battle/player_name_script.h"
+#include "scenes/main_scene.h"
+#include "scenes/sample_scene.h"
+#include "scenes/scenes.h"
+#include "scenes/scene_loader.h"
+#include "scenes/scene_parts.h"
+
+namespace scenes {
+
+void BuildMainScene(platform::World& world) {
+  using platform::Color;
+  BuildProfile(world, 7);
+  BuildCameraAndLight(world, {0, 6, -10}, {25, 0, 0});
+  auto& root = world.create_object("MenuCanvas");
+  root.add<platform::ui::Canvas>();
+  root.add<platform::ui::RectTransform>().stretch();
+  auto& loader = root.add<SceneLoader>();
+  Label(world, root, "Title", "Tilefall", {0.5f, 0.75f}, {1000, 240}, 170).color = Color::rgb8(255, 214, 0);
+  auto& name = Label(world, root, "PlayerName", "", {0.5f, 0.6f}, {900, 120}, 70);
+  name.object().add<PlayerNameScript>();
+  auto& start = world.create_object("StartButton", &root);
+  Element(start, {0.5f, 0.3f}, {520, 170});
+  start.add<platform::ui::ImageWidget>().color = Color::rgb8(255, 196, 0);
+  start.add<platform::ui::Button>().bind_click(loader, "LoadScene", {std::string("SampleScene")});
+  Label(world, start, "Label", "Start", {0.5f, 0.5f}, {520, 170}, 80).color = Color::rgb8(40, 30, 10);
+}
+
+void RegisterScenes(platform::World& world) {
+  world.register_scene("Main", BuildMainScene);
+  world.register_scene("SampleScene", BuildSampleScene);
+}
+
+}  // namespace scenes

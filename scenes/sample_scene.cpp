@@ -1,0 +1,280 @@
+// "SampleScene", the battle: the battle state, the floor, the player and seven bots, and the
+// battle interface on "Canvas".
+#include <array>
+#include <string>
+#include <vector>
+
+#include "arena/battle_maps.h"
+#include "battle/count_down_script.h"
+#include "battle/game_scene_canvas_script_holder.h"
+#include "battle/in_game_manager.h"
+#include "combatants/bullet.h"
+#include "combatants/bullet_stater.h"
+#include "combatants/joy_stick.h"
+#include "combatants/joy_stick_view.h"
+#include "combatants/paint_on_landing.h"
+#include "combatants/player_movement.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/animator.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/ragdoll.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image_widget.h"
+#include "platform/ui/pointer_area.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "results/kill_the_enemy.h"
+#include "results/ranking_check.h"
+#include "scenes/sample_scene.h"
+#include "scenes/sample_scene_arena.h"
+#include "scenes/scene_parts.h"
+
+namespace scenes {
+
+namespace {
+
+using platform::Color;
+using platform::Vec2;
+using platform::Vec3;
+
+// Every designer value of the battle scene.
+struct SampleSceneValues {
+  float moveSpeed = 7.5f;            // brisk on a 20-unit floor
+  int MultiShotCount = 1;
+  float fireInterval = 0.55f;
+  float bulletSpeed = 18.0f;
+  float muzzleHeight = 1.1f;
+  float muzzlePitch = 8.0f;          // the rays meet the floor about 8 units ahead
+  float muzzleFan = 9.0f;            // degrees between neighbouring muzzles
+  std::vector<float> CameraPositions{0, 13.0f, -9.5f};
+  float CameraRotation = 55.0f;
+  float decalSize = 0.28f;           // a scale of 3 to 7 paints splats 0.8 to 2 units across
+  Color playerColor = Color::rgb8(46, 134, 255);
+  std::array<Color, 7> botColors{Color::rgb8(255, 82, 82),  Color::rgb8(255, 171, 64), Color::rgb8(255, 225, 64),
+                                 Color::rgb8(92, 214, 92),  Color::rgb8(186, 104, 255), Color::rgb8(255, 110, 199),
+                                 Color::rgb8(64, 224, 208)};
+  FloorValues floor{};
+};
+
+platform::TemplateRef BulletTemplate(const SampleSceneValues& v) {
+  return platform::make_template("Bullet", [v](platform::World& w) -> platform::GameObject& {
+    auto& o = w.create_object("Bullet");
+    o.set_layer("Bullet");
+    o.transform().set_local_scale({0.35f, 0.35f, 0.35f});
+    o.add<Bullet>().speed = v.bulletSpeed;
+    auto& body = o.add<platform::RigidBody>();
+    body.is_kinematic = true;
+    body.use_gravity = false;
+    auto& collider = o.add<platform::SphereCollider>();
+    collider.radius = 0.5f;
+    collider.is_trigger = true;
+    auto& look = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
+    look.unlit = true;
+    auto& decal = o.add<platform::render::PaintDecal>();
+    decal.size = v.decalSize;
+    o.add<PaintOnLanding>();
+    return o;
+  });
+}
+
+platform::TemplateRef BurstTemplate(const char* name, Color color, int count) {
+  return platform::make_template(name, [name, color, count](platform::World& w) -> platform::GameObject& {
+    auto& o = w.create_object(name);
+    auto& fx = o.add<platform::render::ParticleEffect>();
+    fx.start_color = color;
+    fx.burst_count = count;
+    fx.lifetime = 1.6f;
+    fx.speed = 7;
+    fx.size = 0.3f;
+    return o;
+  });
+}
+
+platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValues& v) {
+  auto& player = world.create_object("Player");
+  player.set_tag("Player");
+  player.transform().set_position({0, 0, -4});
+  auto& cannon = world.create_object("Cannon", &player);
+  cannon.transform().set_local_position({0, v.muzzleHeight, 0.45f});
+  cannon.transform().set_local_scale({0.3f, 0.3f, 0.6f});
+  auto& cannonLook = cannon.add<platform::render::MeshRenderer>(platform::render::MeshKind::Box);
+  auto& body = world.create_object("Body", &player);
+  body.transform().set_local_position({0, 0.9f, 0});
+  body.transform().set_local_scale({0.9f, 0.9f, 0.9f});
+  auto& look = body.add<platform::render::MeshRenderer>(platform::render::MeshKind::Capsule, v.playerColor);
+  look.casts_shadow = true;
+  body.add<platform::render::PaintSurface>();
+
+  auto& move = player.add<PlayerMovement>();
+  move.moveSpeed = v.moveSpeed;
+  move.MultiShotCount = v.MultiShotCount;
+  move.CameraPositions = v.CameraPositions;
+  move.CameraRotation = v.CameraRotation;
+  move.CannonRenderer = &cannonLook;
+  move.BulletObj = BulletTemplate(v);
+  move.layerMask = world.layers().mask({"Floor", "Default"});
+  move.animator = &player.add<platform::render::Animator>();
+  player.add<platform::render::RagdollReaction>();
+  player.add<BulletStater>().speed = v.fireInterval;
+  auto& rb = player.add<platform::RigidBody>();
+  rb.freeze_rotation = {true, false, true};
+  auto& collider = player.add<platform::CapsuleCollider>();
+  collider.center = {0, 0.9f, 0};
+  collider.radius = 0.45f;
+  collider.height = 1.8f;
+
+  // Muzzles: the middle one first, then pairs fanning out, so that larger volleys widen the fan.
+  // Parented to the player (not the scaled cannon) so that their forward stays true.
+  const int muzzles = v.MultiShotCount + PlayerMovement::kPickupMuzzles;
+  for (int i = 0; i < muzzles; ++i) {
+    const int step = (i + 1) / 2;
+    const float yaw = static_cast<float>(i % 2 == 1 ? step : -step) * v.muzzleFan;
+    auto& m = world.create_object("Muzzle" + std::to_string(i), &player);
+    m.transform().set_local_position({0, v.muzzleHeight, 0.8f});
+    m.transform().set_local_euler_angles({v.muzzlePitch, yaw, 0});
+    move.BulletTransform.emplace_back(&m.transform());
+  }
+  return player;
+}
+
+platform::GameObject& Panel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                            Color color, bool shown) {
+  auto& o = world.create_object(name, &parent);
+  o.add<platform::ui::RectTransform>().stretch();
+  auto& img = o.add<platform::ui::ImageWidget>();
+  img.color = color;
+  img.raycast_target = false;
+  o.set_shown(shown);
+  return o;
+}
+
+platform::ui::Button& ButtonUnder(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                  const std::string& text, Vec2 anchor, Vec2 offset) {
+  auto& o = world.create_object(name, &parent);
+  Element(o, anchor, {420, 130}, offset);
+  o.add<platform::ui::ImageWidget>().color = Color::rgb8(255, 196, 0);
+  auto& button = o.add<platform::ui::Button>();
+  Label(world, o, "Label", text, {0.5f, 0.5f}, {420, 130}, 54).color = Color::rgb8(40, 30, 10);
+  return button;
+}
+
+void BuildInterface(platform::World& world, platform::GameObject& player, InGameManager& battle, BattleMaps& map) {
+  auto& root = world.create_object("Canvas");
+  root.add<platform::ui::Canvas>();
+  root.add<platform::ui::RectTransform>().stretch();
+  auto& joy = root.add<JoyStick>();
+  joy.Player = &player;
+  auto& holder = root.add<GameSceneCanvasScriptHolder>();
+  holder.Map = &map;
+  auto* move = player.get<PlayerMovement>();
+
+  // The battle panel: clock and kill counter.
+  auto& hud = world.create_object("GameScenePanel", &root);
+  hud.add<platform::ui::RectTransform>().stretch();
+  holder.TimerTxT = &Label(world, hud, "Timer", "00:00", {0.5f, 1}, {400, 110}, 72, {0, -110});
+  auto& kills = world.create_object("KillCount", &hud);
+  Element(kills, {0, 1}, {300, 100}, {190, -110});
+  auto& killLabel = kills.add<platform::ui::RichText>();
+  killLabel.font_size = 60;
+  killLabel.bold = true;
+  killLabel.text = "x 0";
+  holder.KillCountText = &killLabel;
+  move->GameScenePanel = &hud;
+
+  // The joystick area covers the lower two thirds; its view draws the ring and knob.
+  auto& area = world.create_object("JoyStickArea", &root);
+  auto& areaRect = area.add<platform::ui::RectTransform>();
+  areaRect.anchor_min = {0, 0};
+  areaRect.anchor_max = {1, 0.7f};
+  areaRect.size_delta = {0, 0};
+  area.add<platform::ui::ImageWidget>().color = Color{1, 1, 1, 0};
+  auto& pointer = area.add<platform::ui::PointerArea>();
+  pointer.on_down.push_back({&joy, "PointDown", {}});
+  pointer.on_drag.push_back({&joy, "Drag", {}});
+  pointer.on_up.push_back({&joy, "Drop", {}});
+  auto& view = world.create_object("JoyStickView", &area);
+  view.add<platform::ui::RectTransform>().stretch();
+  view.add<JoyStickView>();
+  area.set_shown(false);
+
+  auto& tutorial = Label(world, root, "Tutorial", "Drag to move", {0.5f, 0}, {900, 120}, 64, {0, 420});
+  move->Tutorial = &tutorial.object();
+
+  auto& countdown = world.create_object("CountDown", &root);
+  Element(countdown, {0.5f, 0.62f}, {900, 260});
+  auto& count = countdown.add<CountDownScript>();
+  count.CountDownText = &countdown.add<platform::ui::Text>();
+  count.CountDownText->font_size = 170;
+  count.CountDownText->bold = true;
+  count.CountDownText->color = Color::rgb8(255, 214, 0);
+  count.JoyStickPanel = &area;
+
+  move->HitPanel = &Panel(world, root, "HitPanel", Color{1, 0.2f, 0.2f, 0.25f}, false);
+  move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();
+
+  auto& death = Panel(world, root, "DeathPanel", Color{0.05f, 0.05f, 0.1f, 0.7f}, false);
+  Label(world, death, "Title", "Defeat", {0.5f, 0.6f}, {900, 200}, 150).color = Color::rgb8(255, 90, 90);
+  ButtonUnder(world, death, "Retry", "Retry", {0.5f, 0.4f}, {}).bind_click(holder, "ReturnGame", {false});
+  move->DeathPanel = &death;
+
+  // The end of battle: the victory view and the ranking board.
+  auto& end = Panel(world, root, "GameEnd", Color{0.05f, 0.05f, 0.1f, 0.35f}, false);
+  holder.GameEnd = &end;
+  auto& rank = world.create_object("Rank", &end);
+  Element(rank, {0.5f, 0.5f}, {760, 900});
+  rank.add<platform::ui::ImageWidget>().color = Color{1, 1, 1, 0.85f};
+  rank.add<RankingCheck>();
+  Label(world, rank, "Title", "1st", {0.5f, 1}, {700, 120}, 80, {0, -80}).color = Color::rgb8(40, 40, 60);
+  auto& rows = world.create_object("Rows", &rank);
+  rows.add<platform::ui::RectTransform>().stretch();
+  for (int i = 0; i < 8; ++i)
+    Label(world, rows, "Row" + std::to_string(i), std::to_string(i + 1) + ".", {0.5f, 1}, {680, 80}, 48,
+          {0, -200.0f - 85.0f * static_cast<float>(i)})
+        .color = Color::rgb8(40, 40, 60);
+  Label(world, rank, "Footer", "", {0.5f, 0}, {700, 80}, 40, {0, 60});
+  holder.Rank = &rank;
+  auto& victory = world.create_object("Victory", &end);
+  victory.add<platform::ui::RectTransform>().stretch();
+  Label(world, victory, "Title", "Victory!", {0.5f, 0.86f}, {1000, 220}, 160).color = Color::rgb8(255, 214, 0);
+  ButtonUnder(world, victory, "Continue", "Continue", {0.5f, 0.1f}, {}).bind_click(holder, "ReturnGame", {true});
+  victory.set_shown(false);
+  holder.Victory = &victory;
+
+  battle.VictoryParticleTransform = &player.transform();
+}
+
+}  // namespace
+
+void BuildSampleScene(platform::World& world) {
+  const SampleSceneValues v;
+
+  // The battle state first, its registry filled before the arena reads it when created.
+  auto& state = world.create_object("InGameManager");
+  auto& battle = state.add<InGameManager>();
+  battle.VictoryParticle = BurstTemplate("VictoryParticle", Color::rgb8(255, 214, 0), 90);
+  world.create_object("KilltheEnemy").add<KilltheEnemy>();
+  BuildProfile(world, 7);
+  BuildCameraAndLight(world, {0, v.CameraPositions[1], -4 + v.CameraPositions[2]}, {v.CameraRotation, 0, 0});
+
+  auto tiles = build_floor(world, v.floor);
+  auto& player = BuildPlayer(world, v);
+  battle.Targets.emplace_back(&player.transform());
+  for (int i = 0; i < 7; ++i) {
+    const float angle = 360.0f / 7.0f * static_cast<float>(i) + 20.0f;
+    const Vec3 at = platform::Quat::euler(0, angle, 0) * Vec3{0, 0, 7.0f};
+    auto& bot = build_bot(world, i + 1, {at.x, 0, at.z}, v.botColors[static_cast<std::size_t>(i)]);
+    battle.Targets.emplace_back(&bot.transform());
+  }
+  auto& map = build_map(world, tiles);
+  BuildInterface(world, player, battle, map);
+  world.templates().add(player.get<PlayerMovement>()->BulletObj);
+  world.templates().add(battle.VictoryParticle);
+}
+
+}  // namespace scenes

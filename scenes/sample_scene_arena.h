@@ -1,0 +1,33 @@
+// The arena part of "SampleScene": the tiled floor, the Map object and the bot bodies. Kept apart
+// so that the bots and the shrinking arena can add their components here.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+
+class BattleMaps;
+namespace platform {
+class GameObject;
+class Transform;
+class World;
+}  // namespace platform
+
+namespace scenes {
+
+struct FloorValues {
+  int tiles_per_side = 10;
+  float tile_size = 2.0f;
+  platform::Color tile_color = platform::Color::rgb8(236, 238, 244);
+  platform::Color tile_color_alt = platform::Color::rgb8(214, 219, 230);
+};
+
+/// The floor "Floor" of square tiles (top face at height 0, layer "Floor", each paintable);
+/// returns the tiles' transforms in row order.
+std::vector<platform::Transform*> build_floor(platform::World& world, const FloorValues& values);
+/// The arena object "Map" that owns the tiles and the shrink stages.
+BattleMaps& build_map(platform::World& world, const std::vector<platform::Transform*>& tiles);
+/// One bot body "Bot<number>" at `position`: tagged "Player", its body as child 1 in `color`.
+platform::GameObject& build_bot(platform::World& world, int number, platform::Vec3 position, platform::Color color);
+
+}  // namespace scenes

@@ -1,0 +1,51 @@
+#include "scenes/scene_parts.h"
+
+#include "battle/game_manager.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace scenes {
+
+platform::GameObject& BuildProfile(platform::World& world, int nickname_slots) {
+  auto& o = world.create_object("GameManager");
+  o.add<GameManager>().AINames.assign(static_cast<std::size_t>(nickname_slots), "");
+  return o;
+}
+
+platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler) {
+  auto& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.transform().set_position(position);
+  cam.transform().set_euler_angles(euler);
+  cam.add<platform::render::Camera>().field_of_view = 55;
+  auto& sun = world.create_object("Directional Light");
+  sun.transform().set_euler_angles({50, -30, 0});
+  sun.add<platform::render::DirectionalLight>();
+  return cam;
+}
+
+platform::ui::RectTransform& Element(platform::GameObject& object, platform::Vec2 anchor, platform::Vec2 size,
+                                     platform::Vec2 offset) {
+  auto& rect = object.add<platform::ui::RectTransform>();
+  rect.set_anchor(anchor);
+  rect.size_delta = size;
+  rect.anchored_position = offset;
+  return rect;
+}
+
+platform::ui::Text& Label(platform::World& world, platform::GameObject& parent, const std::string& name,
+                          const std::string& text, platform::Vec2 anchor, platform::Vec2 size, float font_size,
+                          platform::Vec2 offset) {
+  auto& o = world.create_object(name, &parent);
+  Element(o, anchor, size, offset);
+  auto& label = o.add<platform::ui::Text>();
+  label.text = text;
+  label.font_size = font_size;
+  label.bold = true;
+  return label;
+}
+
+}  // namespace scenes
