@@ -6,6 +6,8 @@
 #include "arena/rain_script.h"
 #include "platform/core/contact.h"
 #include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
 
 using namespace platform;
 
@@ -168,4 +170,16 @@ TEST_F(Drop, ThatHasFallenBelowTheArenaIsPutBackAboveTheFloor) {
   drop.transform().set_position({500, drop.FallLimit + 1, 500});
   world.frame(0.02f);
   EXPECT_EQ(drop.transform().position(), (Vec3{500, drop.FallLimit + 1, 500}));
+}
+
+TEST(DropColour, KeepsItsAlphaOnTheMaterialAndPaintsFullyOpaque) {
+  World world;
+  auto& obj = world.create_object("RainDrop");
+  auto& renderer = obj.add<render::MeshRenderer>(render::MeshKind::Sphere);
+  auto& decal = obj.add<render::PaintDecal>();
+  obj.add<RainScript>().rainColor = Color{0.1f, 0.7f, 0.3f, 0.2f};
+  world.frame(0.02f);
+  EXPECT_EQ(renderer.material().color("_Color"), (Color{0.1f, 0.7f, 0.3f, 0.2f}));
+  EXPECT_EQ(decal.color, (Color{0.1f, 0.7f, 0.3f, 1}));
+  EXPECT_EQ(obj.get<RainScript>()->paintDecal.get(), &decal);
 }
