@@ -49,10 +49,8 @@ void InputField::changed() {
 
 void InputField::refresh_label() {
   const std::string shown = text_ + composition_;
-  if (TextGraphic* label = text_label.get()) {
-    // A player's text is never markup, whatever kind of label shows it.
-    label->text = dynamic_cast<RichText*>(label) ? markup_literal(shown) : shown;
-  }
+  // A player's text is never markup, whatever kind of label shows it.
+  if (TextGraphic* label = text_label.get()) label->set_literal_text(shown);
   if (GameObject* p = placeholder.get())
     if (p->shown_self() == !shown.empty()) p->set_shown(shown.empty());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/graphic.h"
@@ -50,6 +51,8 @@ class TextGraphic : public Graphic {
   virtual std::vector<TextSpan> spans() const = 0;
   /// The text as shown, without markup.
   std::string shown_text() const;
+  /// Shows `text` exactly as it is on either kind of label (for a player's name).
+  virtual void set_literal_text(std::string_view text) = 0;
 
   void paint(Painter& painter, const Rect& screen, float pixels_per_unit) override;
   void describe(FieldVisitor& v) override;
@@ -61,6 +64,7 @@ class Text : public TextGraphic {
 
  public:
   std::vector<TextSpan> spans() const override;
+  void set_literal_text(std::string_view t) override { text = std::string(t); }
 };
 
 /// A rich-text label for the game's own strings (<color=#rrggbb>, <b>, <size=N>); put text from a
@@ -70,6 +74,7 @@ class RichText : public TextGraphic {
 
  public:
   std::vector<TextSpan> spans() const override;
+  void set_literal_text(std::string_view t) override { text = markup_literal(t); }
 };
 
 }  // namespace platform::ui

@@ -57,6 +57,11 @@ TEST(RichText, PlainLabelsNeverReadMarkup) {
   auto& rich = s.element("Rich", {100, 300}, {400, 80}).add<RichText>();
   rich.text = plain.text;
   EXPECT_EQ(rich.shown_text(), "Name");
+  // Either kind of label shows a player's name as typed.
+  for (TextGraphic* label : {static_cast<TextGraphic*>(&plain), static_cast<TextGraphic*>(&rich)}) {
+    label->set_literal_text("<b>Kim</b>");
+    EXPECT_EQ(label->shown_text(), "<b>Kim</b>");
+  }
 }
 
 }  // namespace
