@@ -56,6 +56,8 @@ GlWindow::~GlWindow() {
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last SDL user also lets go of what SDL keeps on the side (its D-Bus connection).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void GlWindow::swap() { SDL_GL_SwapWindow(impl_->window); }

@@ -1,0 +1,139 @@
+#include "platform/app/desktop_input.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void DesktopInput::set_screen(Vec2 drawable, Vec2 window) {
+  if (drawable.x > 0 && drawable.y > 0) drawable_ = drawable;
+  if (window.x > 0 && window.y > 0) window_ = window;
+  input_.set_screen_size(drawable_);
+}
+
+Vec2 DesktopInput::to_pixels(Vec2 p) const {
+  const float sx = drawable_.x / window_.x, sy = drawable_.y / window_.y;
+  return {p.x * sx, (window_.y - p.y) * sy};
+}
+
+Vec2 DesktopInput::touch_to_pixels(Vec2 n) const { return {n.x * drawable_.x, (1 - n.y) * drawable_.y}; }
+
+void DesktopInput::send(PointerEvent::Kind kind, Vec2 position, int pointer) {
+  input_.queue(PointerEvent{kind, position, pointer});
+}
+
+static bool primary_taken_by_touch(const std::map<std::int64_t, int>& fingers) {
+  return std::any_of(fingers.begin(), fingers.end(), [](const auto& f) { return f.second == 0; });
+}
+
+void DesktopInput::mouse_down(Vec2 p) {
+  if (mouse_held_ || primary_taken_by_touch(fingers_)) return;
+  end_steering();
+  mouse_held_ = true;
+  send(PointerEvent::Kind::Down, to_pixels(p), 0);
+}
+
+void DesktopInput::mouse_move(Vec2 p) {
+  if (mouse_held_) send(PointerEvent::Kind::Drag, to_pixels(p), 0);
+}
+
+void DesktopInput::mouse_up(Vec2 p) {
+  if (!mouse_held_) return;
+  mouse_held_ = false;
+  send(PointerEvent::Kind::Up, to_pixels(p), 0);
+}
+
+void DesktopInput::touch_down(std::int64_t finger, Vec2 n) {
+  if (fingers_.count(finger)) return;
+  int id = 0;
+  if (mouse_held_ || steering_ || primary_taken_by_touch(fingers_)) {
+    // The primary pointer is busy: this finger is an extra one.
+    id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+  }
+  fingers_[finger] = id;
+  send(PointerEvent::Kind::Down, touch_to_pixels(n), id);
+}
+
+void DesktopInput::touch_move(std::int64_t finger, Vec2 n) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) send(PointerEvent::Kind::Drag, touch_to_pixels(n), it->second);
+}
+
+void DesktopInput::touch_up(std::int64_t finger, Vec2 n) {
+  auto it = fingers_.find(finger);
+  if (it == fingers_.end()) return;
+  send(PointerEvent::Kind::Up, touch_to_pixels(n), it->second);
+  fingers_.erase(it);
+}
+
+void DesktopInput::key(const std::string& name, bool down, bool repeat) {
+  if (repeat || name.empty()) return;
+  if (keys_[name] == down) return;
+  keys_[name] = down;
+  input_.queue(KeyEvent{name, down});
+}
+
+void DesktopInput::stick(Vec2 axis) { stick_ = axis; }
+
+Vec2 DesktopInput::held_direction() const {
+  auto held = [&](const char* a, const char* b) {
+    auto ia = keys_.find(a), ib = keys_.find(b);
+    return (ia != keys_.end() && ia->second) || (ib != keys_.end() && ib->second);
+  };
+  Vec2 d{0, 0};
+  if (held("Left", "A")) d.x -= 1;
+  if (held("Right", "D")) d.x += 1;
+  if (held("Up", "W")) d.y += 1;
+  if (held("Down", "S")) d.y -= 1;
+  if (stick_.length() > kStickDeadZone) d = d + stick_;
+  return d;
+}
+
+Vec2 DesktopInput::steering_anchor() const { return {drawable_.x * 0.5f, drawable_.y * 0.22f}; }
+
+void DesktopInput::update() {
+  const Vec2 d = held_direction();
+  const float len = d.length();
+  if (len < 1e-4f) {
+    end_steering();
+    return;
+  }
+  // A real press owns the primary pointer; the keys wait until it is released.
+  if (mouse_held_ || primary_taken_by_touch(fingers_)) return;
+  const Vec2 anchor = steering_anchor();
+  if (!steering_) {
+    steering_ = true;
+    steering_position_ = anchor;
+    send(PointerEvent::Kind::Down, anchor, 0);
+  }
+  const float radius = 0.12f * std::min(drawable_.x, drawable_.y);
+  const Vec2 target = anchor + d * (radius / std::max(len, 1.0f));
+  if (!(target == steering_position_)) {
+    steering_position_ = target;
+    send(PointerEvent::Kind::Drag, target, 0);
+  }
+}
+
+void DesktopInput::end_steering() {
+  if (!steering_) return;
+  steering_ = false;
+  send(PointerEvent::Kind::Up, steering_position_, 0);
+}
+
+void DesktopInput::release_all() {
+  end_steering();
+  if (mouse_held_) {
+    mouse_held_ = false;
+    send(PointerEvent::Kind::Up, input_.pointer_position(), 0);
+  }
+  for (const auto& [finger, id] : fingers_) send(PointerEvent::Kind::Up, input_.pointer_position(), id);
+  fingers_.clear();
+  for (auto& [name, down] : keys_)
+    if (down) {
+      down = false;
+      input_.queue(KeyEvent{name, false});
+    }
+  stick_ = {};
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// Turns desktop and phone input into the world's pointer and key events.
+//
+// Window coordinates (origin top left, in screen points) become pixels of the drawable with y up.
+// Each press arrives once: the primary pointer is the mouse or the first finger, other fingers
+// get pointers 1 and up. The arrow keys, WASD and a controller's left stick steer as a drag
+// would: a press at the joystick's anchor, drags towards the held direction, a release when let go.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class DesktopInput {
+ public:
+  explicit DesktopInput(Input& input) : input_(input) {}
+
+  /// The drawable's size in pixels and the window's in screen points (they differ on high-DPI screens).
+  void set_screen(Vec2 drawable, Vec2 window);
+
+  void mouse_down(Vec2 window_point);
+  void mouse_move(Vec2 window_point);
+  void mouse_up(Vec2 window_point);
+  /// Touches come with positions in 0..1 across the window, origin top left.
+  void touch_down(std::int64_t finger, Vec2 normalized);
+  void touch_move(std::int64_t finger, Vec2 normalized);
+  void touch_up(std::int64_t finger, Vec2 normalized);
+  /// A key by its game name ("Left", "W", "Escape", ...); repeats of a held key are dropped.
+  void key(const std::string& name, bool down, bool repeat = false);
+  /// The controller's left stick, each axis in -1..1 with y up.
+  void stick(Vec2 axis);
+  /// Sends the steering drag for the directions held now; called once before each frame.
+  void update();
+  /// Lets go of everything held (the window lost focus).
+  void release_all();
+
+  /// Where a steering press starts, in pixels.
+  Vec2 steering_anchor() const;
+  bool steering() const { return steering_; }
+
+  static constexpr float kStickDeadZone = 0.25f;
+
+ private:
+  Vec2 to_pixels(Vec2 window_point) const;
+  Vec2 touch_to_pixels(Vec2 normalized) const;
+  void end_steering();
+  Vec2 held_direction() const;
+  void send(PointerEvent::Kind kind, Vec2 position, int pointer);
+
+  Input& input_;
+  Vec2 drawable_{540, 960}, window_{540, 960};
+  bool mouse_held_ = false;
+  std::map<std::int64_t, int> fingers_;  // finger id -> pointer id
+  std::map<std::string, bool> keys_;
+  Vec2 stick_{};
+  bool steering_ = false;
+  Vec2 steering_position_{};
+};
+
+}  // namespace platform

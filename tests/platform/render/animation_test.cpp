@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/animator.h"
+#include "platform/render/ragdoll.h"
+#include "scene_fixture.h"
+
+using namespace tilefall_test;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Fixture {
+  World world;
+  GameObject* root;
+  Animator* animator;
+  Fixture() {
+    world.add_system<RenderSystem>();
+    root = &make_combatant(world, {0, 0, 0}, Color{0.2f, 0.4f, 0.9f});
+    animator = &root->add<Animator>();
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) world.frame(kDt);
+  }
+  Transform& body() { return root->child(1)->transform(); }
+};
+
+}  // namespace
+
+TEST(Animator, TriggersAreTakenOnceAndCounted) {
+  World world;
+  auto& a = world.create_object("A").add<Animator>();
+  EXPECT_FALSE(a.consume("_Fall"));
+  a.set_trigger("_Fall");
+  a.set_trigger("_Fall");
+  EXPECT_TRUE(a.trigger_pending("_Fall"));
+  EXPECT_TRUE(a.consume("_Fall"));
+  EXPECT_FALSE(a.consume("_Fall"));
+  EXPECT_EQ(a.trigger_count("_Fall"), 2);
+  a.set_trigger("_One");
+  a.reset_trigger("_One");
+  EXPECT_FALSE(a.trigger_pending("_One"));
+  EXPECT_FALSE(a.get_bool("_Run"));
+  a.set_bool("_Run", true);
+  EXPECT_TRUE(a.get_bool("_Run"));
+}
+
+TEST(Animator, RunBobsTheBodyAndLeavesTheRootWhereTheGameHasIt) {
+  Fixture f;
+  f.animator->set_bool("_Run", true);
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 60; ++i) {
+    f.world.frame(kDt);
+    lowest = std::min(lowest, f.body().local_position().y);
+    highest = std::max(highest, f.body().local_position().y);
+  }
+  EXPECT_GT(highest - lowest, 0.08f);
+  EXPECT_GT(lowest, 0.7f);  // it bobs up from where it stands and leans a little, never into the floor
+  EXPECT_EQ(f.root->transform().position(), Vec3(0, 0, 0));
+}
+
+TEST(Animator, BodySettlesBackAtRestWhenTheFlagsAreCleared) {
+  Fixture f;
+  f.animator->set_bool("_Run", true);
+  f.run(0.6f);
+  f.animator->set_bool("_Run", false);
+  f.run(2.0f);
+  EXPECT_NEAR(f.body().local_position().y, 0.75f, 1e-3f);
+  EXPECT_LT(angle_between(f.body().local_rotation(), Quat::identity()), 0.1f);
+}
+
+TEST(Animator, IdleBreathesInScale) {
+  Fixture f;
+  f.animator->set_bool("_Idle", true);
+  float lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < 150; ++i) {
+    f.world.frame(kDt);
+    lo = std::min(lo, f.body().local_scale().y);
+    hi = std::max(hi, f.body().local_scale().y);
+  }
+  EXPECT_GT(hi - lo, 0.03f * 0.75f);
+}
+
+TEST(Animator, FallTumblesUntilTheCombatantRunsOrStandsAgain) {
+  Fixture f;
+  f.animator->set_trigger("_Fall");
+  f.run(0.3f);
+  EXPECT_EQ(f.animator->action(), Animator::Action::Fall);
+  EXPECT_GT(angle_between(f.body().local_rotation(), Quat::identity()), 45.0f);
+  f.animator->set_bool("_Idle", true);
+  EXPECT_EQ(f.animator->action(), Animator::Action::None);
+}
+
+TEST(Animator, DanceHopsAndTwists) {
+  Fixture f;
+  f.animator->set_trigger("_Dance");
+  float highest = 0, most_turned = 0;
+  for (int i = 0; i < 90; ++i) {
+    f.world.frame(kDt);
+    highest = std::max(highest, f.body().local_position().y - 0.75f);
+    most_turned = std::max(most_turned, angle_between(f.body().local_rotation(), Quat::identity()));
+  }
+  EXPECT_GT(highest, 0.2f);
+  EXPECT_GT(most_turned, 20.0f);
+}
+
+TEST(Animator, PopInGrowsTheChildrenFromNothingToTheirOwnSize) {
+  Fixture f;
+  f.world.frame(kDt);
+  f.animator->set_trigger("_One");
+  f.world.frame(kDt);
+  EXPECT_LT(f.body().local_scale().x, 0.8f * 0.3f);
+  f.run(1.0f);
+  EXPECT_NEAR(f.body().local_scale().x, 0.8f, 1e-3f);
+}
+
+TEST(Animator, TakesWhatTheGameSetsOnAChildAsItsNewRest) {
+  Fixture f;
+  f.animator->set_bool("_Run", true);
+  f.run(0.3f);
+  f.body().set_local_position({0, 2, 0});
+  f.animator->set_bool("_Run", false);
+  f.run(2.0f);
+  EXPECT_NEAR(f.body().local_position().y, 2.0f, 1e-3f);
+}
+
+TEST(Animator, StandsStillWhileTheGameIsPaused) {
+  Fixture f;
+  f.animator->set_bool("_Run", true);
+  f.run(0.2f);
+  f.world.time().set_time_scale(0);
+  const Vec3 before = f.body().local_position();
+  f.run(0.5f);
+  EXPECT_EQ(f.body().local_position(), before);
+}
+
+namespace {
+
+struct RagdollFixture : Fixture {
+  RagdollReaction* ragdoll;
+  RagdollFixture() {
+    root->child(1)->add<RagdollPart>(3);  // the spine is part 3
+    ragdoll = &root->add<RagdollReaction>();
+    world.frame(kDt);
+  }
+  float tilt() { return angle_between(body().local_rotation(), Quat::identity()); }
+};
+
+}  // namespace
+
+TEST(RagdollReaction, HitPartJoltsAwayFromTheForceAndSpringsBack) {
+  RagdollFixture f;
+  ASSERT_TRUE(f.ragdoll->start_reaction({3}, {15, 0, 0}));
+  float most = 0, lean_x = 0;
+  for (int i = 0; i < 12; ++i) {
+    f.world.frame(kDt);
+    if (f.tilt() > most) {
+      most = f.tilt();
+      lean_x = (f.body().local_rotation() * Vec3::up()).x;
+    }
+  }
+  EXPECT_GT(most, 10.0f);
+  EXPECT_GT(lean_x, 0.1f);  // the top of the body went the way it was pushed
+  f.run(2.0f);
+  EXPECT_LT(f.tilt(), 0.5f);
+  EXPECT_NEAR(f.body().local_position().y, 0.75f, 1e-4f);
+}
+
+TEST(RagdollReaction, IgnoresReactionsCloserThanTheMinimumInterval) {
+  RagdollFixture f;
+  f.ragdoll->min_interval = 0.2f;
+  EXPECT_TRUE(f.ragdoll->start_reaction({3}, {0, 0, 10}));
+  f.run(0.1f);
+  EXPECT_FALSE(f.ragdoll->start_reaction({3}, {0, 0, 10}));
+  f.run(0.15f);
+  EXPECT_TRUE(f.ragdoll->start_reaction({3}, {0, 0, 10}));
+}
+
+TEST(RagdollReaction, PartsThatDoNotExistAndEmptyListsMoveNothing) {
+  RagdollFixture f;
+  EXPECT_TRUE(f.ragdoll->start_reaction({}, {10, 0, 0}));
+  f.run(0.25f);
+  EXPECT_TRUE(f.ragdoll->start_reaction({7, -1}, {10, 0, 0}));
+  f.run(0.1f);
+  EXPECT_LT(f.tilt(), 1e-3f);
+  EXPECT_TRUE(f.ragdoll->part_tilt(7) == Quat::identity());
+}
+
+TEST(RagdollReaction, SurvivesItsPartBeingDestroyedMidReaction) {
+  RagdollFixture f;
+  f.ragdoll->start_reaction({3}, {10, 0, 10});
+  f.world.frame(kDt);
+  f.world.destroy(f.root->child(1));
+  f.run(0.5f);
+  EXPECT_TRUE(f.ragdoll->parts().empty());
+}

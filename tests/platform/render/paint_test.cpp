@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/contact.h"
+#include "scene_fixture.h"
+
+using namespace tilefall_test;
+
+namespace {
+
+constexpr Color kGreen{0.1f, 0.8f, 0.2f};
+
+GameObject& make_decal(World& world, Vec3 at, Color color, Vec3 scale = {6, 6, 6}) {
+  GameObject& o = world.create_object("Bullet");
+  o.transform().set_position(at);
+  auto& d = o.add<PaintDecal>();
+  d.color = color;
+  d.scale = scale;
+  return o;
+}
+
+struct Fixture {
+  World world;
+  Fixture() { world.add_system<RenderSystem>(); }
+};
+
+}  // namespace
+
+TEST(Paint, DecalMarksTheFloorUnderItInItsColourAndNowhereElse) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  GameObject& bullet = make_decal(f.world, {2, 0.1f, 1}, kGreen);
+  EXPECT_EQ(bullet.get<PaintDecal>()->stamp(), 1);
+
+  auto* surface = floor.get<PaintSurface>();
+  const auto centre = surface->paint_at({2, 0, 1});
+  ASSERT_TRUE(centre.has_value());
+  EXPECT_NEAR(centre->g, kGreen.g, 0.01f);
+  EXPECT_NEAR(centre->r, kGreen.r, 0.01f);
+  EXPECT_FALSE(surface->paint_at({-2, 0, -2}).has_value());
+  EXPECT_FALSE(surface->paint_at({2, 0, 2}).has_value());  // 1 unit away, outside a 0.3 reach
+  EXPECT_TRUE(paint_at(f.world, {2, 0, 1}).has_value());
+}
+
+TEST(Paint, DecalReachesOnlySurfacesWithinItsScale) {
+  struct Case {
+    float height;      // of the decal above the floor's top
+    Vec3 scale;
+    bool paints;
+  };
+  const Case cases[] = {
+      {0.0f, {3, 3, 3}, true},    // touching the floor
+      {0.12f, {3, 3, 3}, true},   // within half of 0.3
+      {0.5f, {3, 3, 3}, false},   // too high for a small decal
+      {0.5f, {3, 12, 3}, true},   // a tall decal reaches down further
+      {-0.1f, {3, 3, 3}, true},   // slightly sunk into the floor
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    GameObject& floor = make_floor(f.world);
+    make_decal(f.world, {0, c.height, 0}, kGreen, c.scale).get<PaintDecal>()->stamp();
+    EXPECT_EQ(floor.get<PaintSurface>()->paint_at({0, 0, 0}).has_value(), c.paints)
+        << "height " << c.height << " scale y " << c.scale.y;
+  }
+}
+
+TEST(Paint, DecalMarksEveryTileItTouches) {
+  Fixture f;
+  GameObject& left = make_tile(f.world, {0, 0, 0});
+  GameObject& right = make_tile(f.world, {1, 0, 0});
+  GameObject& far = make_tile(f.world, {4, 0, 0});
+  auto& decal = *make_decal(f.world, {0.5f, 0.05f, 0}, kGreen, {8, 4, 8}).get<PaintDecal>();
+  EXPECT_EQ(decal.stamp(), 2);
+  EXPECT_TRUE(left.get<PaintSurface>()->paint_at({0.4f, 0, 0}).has_value());
+  EXPECT_TRUE(right.get<PaintSurface>()->paint_at({0.6f, 0, 0}).has_value());
+  EXPECT_EQ(far.get<PaintSurface>()->painted_texels(), 0);
+}
+
+TEST(Paint, LaterPaintCoversEarlierPaint) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  make_decal(f.world, {0, 0, 0}, kGreen).get<PaintDecal>()->stamp();
+  make_decal(f.world, {0, 0, 0}, Color{0.9f, 0.1f, 0.1f}).get<PaintDecal>()->stamp();
+  const auto c = floor.get<PaintSurface>()->paint_at({0, 0, 0});
+  ASSERT_TRUE(c.has_value());
+  EXPECT_GT(c->r, 0.8f);
+}
+
+TEST(Paint, DecalStampsWhenItsObjectTouchesSomething) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  GameObject& drop = make_decal(f.world, {1, 0.05f, -1}, kGreen);
+  f.world.frame(1.0f / 60);
+  Contact contact;
+  contact.other = &floor;
+  contact.other_handle = &floor;
+  f.world.send_contact(drop, contact);
+  EXPECT_TRUE(floor.get<PaintSurface>()->paint_at({1, 0, -1}).has_value());
+
+  drop.get<PaintDecal>()->stamp_on_contact = false;
+  drop.transform().set_position({-1, 0.05f, 1});
+  f.world.send_contact(drop, contact);
+  EXPECT_FALSE(floor.get<PaintSurface>()->paint_at({-1, 0, 1}).has_value());
+}
+
+TEST(Paint, DecalOnAPaintableObjectDoesNotPaintItself) {
+  Fixture f;
+  GameObject& tile = make_tile(f.world, {0, 0, 0});
+  tile.add<PaintDecal>().scale = {10, 10, 10};
+  EXPECT_EQ(tile.get<PaintDecal>()->stamp(), 0);
+  EXPECT_EQ(tile.get<PaintSurface>()->painted_texels(), 0);
+}
+
+TEST(Paint, BulletPaintsTheSideOfABodyItHits) {
+  Fixture f;
+  GameObject& bot = make_combatant(f.world, {0, 0, 0}, Color{0.9f, 0.2f, 0.2f});
+  GameObject& body = *bot.child(1);
+  // The body is 0.8 across: its side faces -x at x = -0.4, one unit up.
+  make_decal(f.world, {-0.45f, 0.75f, 0}, kGreen).get<PaintDecal>()->stamp();
+  auto* surface = body.get<PaintSurface>();
+  EXPECT_GT(surface->painted_texels(), 0);
+  EXPECT_TRUE(surface->paint_at({-0.4f, 0.75f, 0}).has_value());
+  EXPECT_FALSE(surface->paint_at({0.4f, 0.75f, 0}).has_value());  // the far side stays clean
+}
+
+TEST(Paint, DestroyedSurfacesAreSkippedAndTheirPaintIsFreed) {
+  Fixture f;
+  GameObject& tile = make_tile(f.world, {0, 0, 0});
+  GameObject& floor = make_floor(f.world);
+  auto& decal = *make_decal(f.world, {0, 0.02f, 0}, kGreen).get<PaintDecal>();
+  EXPECT_EQ(decal.stamp(), 2);
+  const int texture = tile.get<PaintSurface>()->texture();
+  f.world.destroy(&tile);
+  f.world.frame(1.0f / 60);
+  EXPECT_EQ(f.world.textures().image(texture).width, 0);
+  EXPECT_EQ(decal.stamp(), 1);  // only the floor is left
+  EXPECT_TRUE(floor.get<PaintSurface>()->paint_at({0, 0, 0}).has_value());
+}
+
+TEST(Paint, WorksWithoutARenderSystem) {
+  World world;
+  GameObject& floor = make_floor(world);
+  make_decal(world, {0, 0, 0}, kGreen).get<PaintDecal>()->stamp();
+  EXPECT_TRUE(floor.get<PaintSurface>()->paint_at({0, 0, 0}).has_value());
+}

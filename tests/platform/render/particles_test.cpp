@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/template.h"
+#include "platform/render/particle_effect.h"
+#include "scene_fixture.h"
+
+using namespace tilefall_test;
+
+namespace {
+constexpr float kDt = 1.0f / 60;
+constexpr Color kRed{0.9f, 0.1f, 0.1f};
+}  // namespace
+
+TEST(ParticleEffect, BurstsInTheStartColourSetRightAfterItWasSpawned) {
+  World world;
+  GameObject& hit = world.create_object("HitEffect");
+  auto& effect = hit.add<ParticleEffect>();
+  effect.burst_count = 12;
+  effect.start_color = kRed;  // the spawner colours it before its first frame
+  world.frame(kDt);
+  ASSERT_EQ(effect.particles().size(), 12u);
+  EXPECT_EQ(effect.particle_color(effect.particles()[0]).r, kRed.r);
+}
+
+TEST(ParticleEffect, RemovesItsObjectOnceEveryPieceIsGone) {
+  World world;
+  GameObject& hit = world.create_object("HitEffect");
+  auto& effect = hit.add<ParticleEffect>();
+  effect.lifetime = 0.5f;
+  const ObjectHandle handle(&hit);
+  for (int i = 0; i < 25; ++i) world.frame(kDt);
+  EXPECT_TRUE(handle);
+  for (int i = 0; i < 10; ++i) world.frame(kDt);
+  EXPECT_FALSE(handle);
+}
+
+TEST(ParticleEffect, TopEffectWaitsForTheEffectBelowIt) {
+  World world;
+  GameObject& top = world.create_object("DeathEffect");
+  top.add<ParticleEffect>().lifetime = 0.2f;
+  GameObject& child = world.create_object("Sparks", &top);
+  child.add<ParticleEffect>().lifetime = 1.0f;
+  const ObjectHandle top_handle(&top), child_handle(&child);
+  for (int i = 0; i < 30; ++i) world.frame(kDt);  // half a second: the top's own pieces are gone
+  EXPECT_TRUE(top_handle);
+  EXPECT_TRUE(child_handle);
+  for (int i = 0; i < 40; ++i) world.frame(kDt);
+  EXPECT_FALSE(top_handle);
+}
+
+TEST(ParticleEffect, DoesNotShiftTheGamesRandomDraws) {
+  World a, b;
+  a.create_object("Effect").add<ParticleEffect>();
+  b.create_object("Nothing");
+  a.frame(kDt);
+  b.frame(kDt);
+  EXPECT_EQ(a.random().next(), b.random().next());
+}
+
+TEST(ParticleEffect, AnEmptyBurstRemovesItselfAtOnce) {
+  World world;
+  GameObject& o = world.create_object("Empty");
+  o.add<ParticleEffect>().burst_count = 0;
+  const ObjectHandle handle(&o);
+  world.frame(kDt);
+  EXPECT_FALSE(handle);
+}

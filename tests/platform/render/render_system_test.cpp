@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/particle_effect.h"
+#include "scene_fixture.h"
+
+using namespace tilefall_test;
+
+namespace {
+
+int count_mesh(const RenderFrame& f, MeshKind kind) {
+  int n = 0;
+  for (const auto& item : f.items) n += item.mesh == kind ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(Material, StartsWhiteAndBelongsToOneRenderer) {
+  World world;
+  auto& a = world.create_object("A").add<MeshRenderer>();
+  auto& b = world.create_object("B").add<MeshRenderer>();
+  EXPECT_EQ(a.material().color("_Color"), Color::white());
+  a.material().set_color("_Color", Color{1, 0, 0});
+  EXPECT_EQ(a.material().color("_Color"), (Color{1, 0, 0}));
+  EXPECT_EQ(b.material().color("_Color"), Color::white());
+  EXPECT_EQ(a.material().color("_Unknown"), Color::white());
+  EXPECT_FALSE(a.material().has_color("_Unknown"));
+}
+
+TEST(Camera, MainIsTheFirstActiveCameraTaggedMainCamera) {
+  World world;
+  world.create_object("Untagged").add<Camera>();
+  GameObject& off = world.create_object("Off");
+  off.set_tag("MainCamera");
+  off.add<Camera>().set_enabled(false);
+  EXPECT_EQ(Camera::main(world), nullptr);
+  Camera& cam = make_camera(world);
+  EXPECT_EQ(Camera::main(world), &cam);
+}
+
+TEST(Camera, PutsWhatItLooksAtInTheMiddleOfTheScreen) {
+  World world;
+  Camera& cam = make_camera(world, {0, 7, -7}, {1, 0, 2});
+  const auto p = cam.world_to_screen({1, 0, 2}, {540, 960});
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NEAR(p->x, 270, 0.5f);
+  EXPECT_NEAR(p->y, 480, 0.5f);
+  EXPECT_FALSE(cam.world_to_screen({0, 7, -20}, {540, 960}).has_value());  // behind it
+  // Right of the target is right on screen, up is up.
+  EXPECT_GT(cam.world_to_screen({2, 0, 2}, {540, 960})->x, 270);
+  EXPECT_GT(cam.world_to_screen({1, 1, 2}, {540, 960})->y, 480);
+}
+
+TEST(RenderSystem, DrawsShownEnabledRenderersAndTheirColours) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_floor(world);
+  GameObject& bot = make_combatant(world, {0, 0, 0}, Color{0.9f, 0.2f, 0.2f});
+  GameObject& hidden = make_combatant(world, {2, 0, 0}, Color{0.2f, 0.9f, 0.2f});
+  hidden.set_shown(false);
+  bot.child(2)->get<MeshRenderer>()->set_enabled(false);  // the cannon switched off
+  const RenderFrame& f = system.build_frame(world, 540.0f / 960);
+  EXPECT_EQ(count_mesh(f, MeshKind::Plane), 1);
+  EXPECT_EQ(count_mesh(f, MeshKind::Capsule), 1);
+  EXPECT_EQ(count_mesh(f, MeshKind::Sphere), 1);
+  EXPECT_EQ(count_mesh(f, MeshKind::Cylinder), 0);
+  for (const auto& item : f.items)
+    if (item.mesh == MeshKind::Capsule) {
+      EXPECT_EQ(item.color, (Color{0.9f, 0.2f, 0.2f}));
+      EXPECT_GE(item.paint_texture, 0);
+    }
+}
+
+TEST(RenderSystem, PaintSurfaceBaseColourShowsInsteadOfTheMaterial) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  GameObject& tile = make_tile(world, {0, 0, 0}, Color{0.5f, 0.5f, 0.5f});
+  tile.get<PaintSurface>()->set_base_color(Color{0, 0, 1});
+  const RenderFrame& f = system.build_frame(world, 1);
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].color, (Color{0, 0, 1}));
+}
+
+TEST(RenderSystem, CombatantCastsAShadowOnTheGroundBelowOnly) {
+  struct Case {
+    Vec3 feet;
+    bool shadow;
+    float ground;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, true, 0.0f},     // on the floor
+      {{3, 0.5f, 0}, true, 0.5f},  // on the raised tile
+      {{20, 0, 0}, false, 0},      // off the arena: nothing below
+      {{0, -3, 0}, false, 0},      // fallen through: the floor is above it
+  };
+  for (const Case& c : cases) {
+    World world;
+    auto& system = world.add_system<RenderSystem>();
+    make_floor(world);
+    make_tile(world, {3, 0.5f, 0});
+    make_combatant(world, c.feet, Color{0.9f, 0.2f, 0.2f});
+    const RenderFrame& f = system.build_frame(world, 1);
+    ASSERT_EQ(f.shadows.size(), c.shadow ? 1u : 0u) << c.feet.x << "," << c.feet.y;
+    if (c.shadow) {
+      EXPECT_NEAR(f.shadows[0].centre.y, c.ground, 0.05f);
+      EXPECT_NEAR(f.shadows[0].centre.x, c.feet.x, 1e-4f);
+    }
+  }
+}
+
+TEST(RenderSystem, DrawsParticlesAsUnlitPieces) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  auto& effect = world.create_object("Hit").add<ParticleEffect>();
+  effect.burst_count = 5;
+  world.frame(1.0f / 60);
+  const RenderFrame& f = system.build_frame(world, 1);
+  ASSERT_EQ(f.items.size(), 5u);
+  EXPECT_TRUE(f.items[0].unlit);
+}

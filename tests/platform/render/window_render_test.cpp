@@ -1,0 +1,142 @@
+// Renders a tiny arena through the OpenGL backend and looks at the pixels. Needs a display: the
+// test command starts Xvfb. Without one it fails on CI and is skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/render/gl_renderer.h"
+#include "platform/render/gl_window.h"
+#include "scene_fixture.h"
+
+using namespace tilefall_test;
+
+namespace {
+
+constexpr Color kBotColor{0.85f, 0.15f, 0.15f};
+constexpr Color kPaintColor{0.1f, 0.75f, 0.2f};
+constexpr int kWidth = 270, kHeight = 480;
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  return d && *d;
+}
+
+bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// Which of the candidates a pixel's hue is closest to, whatever the lighting did to its brightness.
+int nearest_hue(Color pixel, const std::vector<Color>& candidates) {
+  auto chroma = [](Color c) {
+    const float sum = c.r + c.g + c.b + 1e-4f;
+    return Vec3{c.r / sum, c.g / sum, c.b / sum};
+  };
+  int best = -1;
+  float best_distance = 1e9f;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const float d = (chroma(pixel) - chroma(candidates[i])).length();
+    if (d < best_distance) {
+      best_distance = d;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+Color pixel_at(const Image& img, const Camera& cam, Vec3 world_point) {
+  const auto p = cam.world_to_screen(world_point, {static_cast<float>(img.width), static_cast<float>(img.height)});
+  if (!p) return {};
+  // Screen y is up; image rows are from the top.
+  return img.pixel(static_cast<int>(p->x), img.height - 1 - static_cast<int>(p->y));
+}
+
+class WindowRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_available()) {
+      if (on_ci()) FAIL() << "CI=true but there is no DISPLAY: the test command must start Xvfb";
+      GTEST_SKIP() << "no DISPLAY";
+    }
+    std::string error;
+    render::GlWindowConfig config;
+    config.width = kWidth;
+    config.height = kHeight;
+    config.hidden = true;
+    config.vsync = false;
+    window_ = GlWindow::create(config, error);
+    ASSERT_TRUE(window_) << error;
+    renderer_ = GlRenderer::create(error);
+    ASSERT_TRUE(renderer_) << error;
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+  }
+  std::unique_ptr<GlWindow> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+};
+
+}  // namespace
+
+TEST_F(WindowRender, ShowsTheFloorACombatantAndAPaintSplatInTheirColours) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_floor(world);
+  make_combatant(world, {0, 0, 0}, kBotColor);
+  Camera& cam = make_camera(world);
+  make_light(world);
+  GameObject& splat = world.create_object("Splat");
+  splat.transform().set_position({2, 0, 1});
+  auto& decal = splat.add<PaintDecal>();
+  decal.color = kPaintColor;
+  decal.scale = {12, 4, 12};
+  ASSERT_EQ(decal.stamp(), 1);
+  world.frame(1.0f / 60);
+
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  ASSERT_EQ(img.width, kWidth);
+  const std::vector<Color> hues = {kFloorColor, kBotColor, kPaintColor, cam.background};
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {-2.5f, 0, 2.5f}), hues), 0) << "the floor";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0.9f, 0}), hues), 1) << "the combatant's body";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {2, 0, 1}), hues), 2) << "the paint splat";
+  EXPECT_EQ(nearest_hue(img.pixel(kWidth / 2, 2), hues), 3) << "the sky above the far edge of the floor";
+  EXPECT_GT(renderer_->draw_calls(), 0);
+}
+
+TEST_F(WindowRender, SeesPaintStampedAfterAnEarlierFrame) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_floor(world);
+  Camera& cam = make_camera(world);
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  renderer_->capture(system.build_frame(world, aspect), world.textures(), nullptr, kWidth, kHeight);
+  GameObject& splat = world.create_object("Splat");
+  splat.transform().set_position({0, 0, 0});
+  splat.add<PaintDecal>().color = kPaintColor;
+  splat.get<PaintDecal>()->scale = {12, 4, 12};
+  splat.get<PaintDecal>()->stamp();
+  const Image img = renderer_->capture(system.build_frame(world, aspect), world.textures(), nullptr, kWidth, kHeight);
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0, 0}), {kFloorColor, kPaintColor}), 1);
+}
+
+TEST_F(WindowRender, DrawsTheInterfaceOverTheScene) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_floor(world);
+  make_camera(world);
+  UiDrawList ui;
+  UiQuad quad;
+  quad.min = {10, 10};
+  quad.max = {60, 40};
+  quad.color = Color{1, 0.9f, 0};
+  ui.quads.push_back(quad);
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), &ui, kWidth, kHeight);
+  const Color c = img.pixel(30, kHeight - 1 - 20);  // inside the quad, rows from the top
+  EXPECT_GT(c.r, 0.95f);
+  EXPECT_GT(c.g, 0.85f);
+  EXPECT_LT(c.b, 0.1f);
+}
