@@ -108,7 +108,7 @@ struct GlRenderer::Impl {
   GLuint mesh_program = 0, shadow_program = 0, ui_program = 0;
   GLint u_vp = -1, u_light = -1, u_light_color = -1, u_ambient = -1, u_eye = -1, u_paint = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
-  std::array<GpuMesh, kMeshKindCount> meshes;
+  std::array<GpuMesh, kMeshKindCount + 1> meshes;  // the last is a plainer sphere for small things
   GLuint instance_buffer = 0, shadow_buffer = 0, shadow_vao = 0;
   GLuint ui_vao = 0, ui_buffer = 0;
   GLuint empty_paint = 0, white = 0;
@@ -183,8 +183,8 @@ bool GlRenderer::Impl::init(std::string& error) {
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
 
   glGenBuffers(1, &instance_buffer);
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    const MeshData data = build_mesh(static_cast<MeshKind>(k), 24);
+  for (int k = 0; k <= kMeshKindCount; ++k) {
+    const MeshData data = k == kMeshKindCount ? build_mesh(MeshKind::Sphere, 10) : build_mesh(static_cast<MeshKind>(k), 24);
     GpuMesh& m = meshes[static_cast<std::size_t>(k)];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -331,7 +331,14 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
     int array = -1;
     const int layer = item.paint_texture >= 0 ? paint_layer(bank, item.paint_texture, array) : -1;
     Keyed k;
-    k.key = static_cast<int>(item.mesh) * 1024 + (array + 1);
+    int mesh = static_cast<int>(item.mesh);
+    if (item.mesh == MeshKind::Sphere) {  // bullets and other small balls do not need the full mesh
+      const float* m = item.model.m;
+      const float r2 = std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                 m[8] * m[8] + m[9] * m[9] + m[10] * m[10]});
+      if (r2 < 0.35f * 0.35f) mesh = kMeshKindCount;
+    }
+    k.key = mesh * 1024 + (array + 1);
     std::memcpy(k.instance.model, item.model.m, sizeof k.instance.model);
     k.instance.color[0] = item.color.r;
     k.instance.color[1] = item.color.g;

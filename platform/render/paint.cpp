@@ -126,17 +126,31 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   const int id = texture();
   Image& img = world().textures().image(id);
   const TexelMap& map = texel_map(kind_, img.width, img.height);
-  const Mat4 to_world = transform().local_to_world();
-  const Quat inv = rotation.inverse();
+  // One matrix takes a texel's mesh point straight into the decal's unit reach.
+  Mat4 to_decal;
+  {
+    Mat4 shifted = transform().local_to_world();
+    shifted.m[12] -= centre.x;
+    shifted.m[13] -= centre.y;
+    shifted.m[14] -= centre.z;
+    to_decal = Mat4::trs({}, rotation.inverse(), Vec3::one()) * shifted;
+    const float inv_r[3] = {1 / radii.x, 1 / radii.y, 1 / radii.z};
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
+  }
+  constexpr float kInner = 0.72f * 0.72f, kOuter = 1.26f * 1.26f;  // the edge's range
   int painted = 0;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
       if (!map.valid[i]) continue;
-      const Vec3 d = inv * (transform_point(to_world, map.points[i]) - centre);
-      const Vec3 q{d.x / radii.x, d.y / radii.y, d.z / radii.z};
-      const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
-      if (q.length_squared() > edge * edge) continue;
+      const Vec3 q = transform_point(to_decal, map.points[i]);
+      const float d2 = q.length_squared();
+      if (d2 > kOuter) continue;
+      if (d2 > kInner) {
+        const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
+        if (d2 > edge * edge) continue;
+      }
       img.set_pixel(x, y, color);
       ++painted;
     }
