@@ -83,10 +83,12 @@ std::string language_from_locale(std::string_view locale) {
   static const std::pair<const char*, const char*> known[] = {
       {"en", "English"}, {"ko", "Korean"},   {"ja", "Japanese"}, {"zh", "Chinese"},
       {"fr", "French"},  {"de", "German"},   {"es", "Spanish"},  {"it", "Italian"},
-      {"pt", "Portuguese"}, {"ru", "Russian"}};
+      {"pt", "Portuguese"}, {"ru", "Russian"},  {"sv", "Swedish"},  {"nl", "Dutch"},
+      {"pl", "Polish"},  {"tr", "Turkish"},  {"ar", "Arabic"},   {"hi", "Hindi"}};
   for (auto& [c, n] : known)
     if (code == c) return n;
-  return "English";
+  // Not one the game names: keep it apart from English so that nothing English-only applies.
+  return code.empty() ? "English" : "Unknown";
 }
 
 std::string language_from_environment() {

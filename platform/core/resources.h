@@ -26,7 +26,7 @@ class Resources {
 };
 
 /// The game's language name for a locale such as "ko_KR.UTF-8" or "en-US": "Korean", "English",
-/// and so on; "English" for anything it does not know.
+/// and so on; "Unknown" for a language it does not know, "English" for an empty locale.
 std::string language_from_locale(std::string_view locale);
 /// The language of the user's environment (LC_ALL, LC_MESSAGES, LANG).
 std::string language_from_environment();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "test_components.h"
 
 using namespace platform;
@@ -77,6 +78,28 @@ TEST(Objects, RotateAboutOwnOrWorldAxes) {
   o.transform().set_euler_angles({0, 0, 0});
   o.transform().rotate({0, 45, 0}, Space::World);
   EXPECT_NEAR(o.transform().euler_angles().y, 45, 1e-3);
+}
+
+}  // namespace
+
+#include "platform/core/resources.h"
+
+namespace {
+
+TEST(Locale, LanguagesAreNamedFromTheLocale) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ko_KR.UTF-8", "Korean"}, {"en-US", "English"}, {"ko", "Korean"}, {"sv_SE", "Swedish"},
+      {"xx_YY", "Unknown"},      {"", "English"}};
+  for (auto [locale, language] : cases) EXPECT_EQ(platform::language_from_locale(locale), language) << locale;
+}
+
+TEST(Resources, NamesThatLeaveTheAssetFolderAreRefused) {
+  platform::set_log_quiet(true);
+  EXPECT_FALSE(platform::Resources::resolve("../etc/passwd"));
+  EXPECT_FALSE(platform::Resources::resolve("/etc/passwd"));
+  EXPECT_FALSE(platform::Resources::resolve("img_netional_flag/../../x"));
+  EXPECT_FALSE(platform::Resources::resolve("no/such/resource"));
+  platform::set_log_quiet(false);
 }
 
 }  // namespace
