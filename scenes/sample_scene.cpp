@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
@@ -253,6 +254,11 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
 
 void BuildSampleScene(platform::World& world) {
   const SampleSceneValues v;
+  // Bullets of one volley start side by side; they must not cut each other short.
+  if (auto* physics = world.system<platform::PhysicsSystem>()) {
+    const int bullets = world.layers().id("Bullet");
+    physics->set_layers_collide(bullets, bullets, false);
+  }
 
   // The battle state first, its registry filled before the arena reads it when created.
   auto& state = world.create_object("InGameManager");
@@ -268,7 +274,8 @@ void BuildSampleScene(platform::World& world) {
   for (int i = 0; i < 7; ++i) {
     const float angle = 360.0f / 7.0f * static_cast<float>(i) + 20.0f;
     const Vec3 at = platform::Quat::euler(0, angle, 0) * Vec3{0, 0, 7.0f};
-    auto& bot = build_bot(world, i + 1, {at.x, 0, at.z}, v.botColors[static_cast<std::size_t>(i)]);
+    auto& bot = build_bot(world, i + 1, {at.x, 0, at.z}, v.botColors[static_cast<std::size_t>(i)],
+                          player.get<PlayerMovement>()->BulletObj);
     battle.Targets.emplace_back(&bot.transform());
   }
   auto& map = build_map(world, tiles);

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <charconv>
 
 #include "platform/core/log.h"
@@ -512,7 +513,12 @@ void World::destroy_pending() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
       }
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+    // Only this round's objects: one that a hook above marked goes in the next round, after its
+    // own hooks and once it has left its parent.
+    const std::unordered_set<const GameObject*> this_round(dying.begin(), dying.end());
+    std::erase_if(objects_, [&this_round](const std::unique_ptr<GameObject>& o) {
+      return o->destroying_ && this_round.count(o.get()) != 0;
+    });
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.running; });
   }
 }

@@ -159,3 +159,26 @@ TEST_F(Destruction, ASceneLoadAskedForDuringAFrameHappensAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+// Destroys another object from its own removal hook, as a marker that removes its arrow does.
+struct TakesPartnerAlong : Component {
+  TILEFALL_COMPONENT(TakesPartnerAlong)
+ public:
+  Handle<GameObject> partner;
+  void on_destroyed() override { world().destroy(partner.get()); }
+};
+}  // namespace
+
+TEST_F(Destruction, AnObjectDestroyedFromARemovalHookLeavesItsParentCleanly) {
+  auto& holder = world.create_object("Holder");
+  auto& arrow = world.create_object("Arrow", &holder);
+  auto& owner = world.create_object("Owner");
+  owner.add<TakesPartnerAlong>().partner = &arrow;
+  Handle<GameObject> arrow_handle(&arrow);
+  world.destroy(&owner);
+  world.frame(0.02f);
+  EXPECT_FALSE(arrow_handle);
+  EXPECT_EQ(holder.child_count(), 0u) << "no dangling child left behind";
+  world.frame(0.02f);
+}
