@@ -3,6 +3,7 @@
 #include "combatants/off_screen_arrow.h"
 #include "combatants/off_screen_indicator.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 using namespace platform;
 
@@ -60,5 +61,25 @@ TEST(OffScreenIndicator, ShowsAnArrowInItsColourOnlyWhileTheBotIsOffScreenAndRem
   world.destroy(&bot);
   world.frame(0.02f);
   EXPECT_EQ(world.find("Bot 3 Arrow", true), nullptr);
+  OffScreenIndicator::Project = nullptr;
+}
+
+TEST(OffScreenIndicator, LeavesTheInterfaceSoundWhenItsBotGoes) {
+  World world;
+  world.add_system<ui::UiSystem>(world);
+  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{5000 + p.x, 1000, 10}; };
+  std::vector<GameObject*> bots;
+  for (int i = 0; i < 3; ++i) {
+    bots.push_back(&world.create_object("Bot" + std::to_string(i)));
+    bots.back()->add<OffScreenIndicator>();
+  }
+  world.frame(0.02f);
+  world.destroy(bots[0]);
+  world.frame(0.02f);
+  world.destroy(bots[1]);
+  world.destroy(bots[2]);
+  world.frame(0.02f);
+  world.frame(0.02f);
+  EXPECT_EQ(world.find("IndicatorCanvas", true)->child_count(), 0u);
   OffScreenIndicator::Project = nullptr;
 }
