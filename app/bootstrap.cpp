@@ -15,15 +15,21 @@
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/text_input.h"
+#include "platform/app/locale_sdl.h"
+#include "platform/audio/audio_system.h"
+#include "platform/render/camera.h"
 #include "scenes/scenes.h"
 
 namespace tilefall {
 
 std::unique_ptr<platform::World> make_world(const platform::AppOptions& options, Backend backend) {
-  (void)backend;
+  const bool window = backend == Backend::Window;
   auto world = std::make_unique<platform::World>();
   if (options.seed) world->random().reseed(*options.seed);
-  world->set_language(options.language ? *options.language : platform::language_from_environment());
+  // Headless runs take the language from the flag or the environment only, so they replay the same.
+  world->set_language(window ? platform::choose_language(options.language)
+                             : options.language.value_or(platform::language_from_environment()));
   world->set_settings(std::make_shared<platform::SettingsStore>(
       platform::SettingsStore::default_directory(options.settings_dir)));
   // Rendering state, animation and paint; headless runs keep the paint on the CPU.
@@ -32,7 +38,10 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
   world->add_system<platform::PhysicsSystem>();
   world->add_system<platform::NavigationSystem>();
   world->add_system<platform::ui::UiSystem>(*world);
-  world->add_system<platform::haptics::Haptics>(*world);
+  world->add_system<platform::haptics::Haptics>(
+      *world, window ? platform::haptics::make_rumble_backend() : nullptr);
+  // Headless runs record what would have played; the window plays it.
+  world->add_system<platform::audio::AudioSystem>(window ? platform::audio::make_mixer_backend() : nullptr);
   scenes::RegisterScenes(*world);
   return world;
 }
@@ -66,12 +75,37 @@ int run_headless_battle(const platform::AppOptions& options) {
               world->time().now(), frames);
   return 0;
 }
+// Hooks the interface, sound and text input to the window loop.
+void connect_window_services(platform::World& world, platform::WindowAppConfig& config) {
+  auto* ui = world.system<platform::ui::UiSystem>();
+  auto* audio = world.system<platform::audio::AudioSystem>();
+  platform::World* w = &world;
+  if (ui) {
+    config.ui = [ui] { return &ui->draw_list(); };
+    config.on_event = [ui](const SDL_Event& e) { return platform::ui::feed_sdl_event(*ui, e); };
+    config.on_started = [ui, w] {
+      ui->set_text_input(platform::ui::make_sdl_text_input(static_cast<int>(w->input().screen_size().y)));
+      ui->set_world_to_screen([w](platform::Vec3 p) -> std::optional<platform::Vec3> {
+        auto* camera = platform::render::Camera::main(*w);
+        if (!camera) return std::nullopt;
+        return camera->world_to_screen(p, w->input().screen_size());
+      });
+    };
+  }
+  if (audio)
+    config.on_pause = [audio](bool paused) {
+      if (paused) audio->pause();
+      else audio->resume();
+    };
+}
+
 // The window (or the screenshot) on the first scene the game loads: the menu, else the battle.
 int run_windowed(const platform::AppOptions& options) {
   auto world = make_world(options, Backend::Window);
   const std::string scene = options.scene.value_or(world->has_scene("Main") ? "Main" : "SampleScene");
   if (world->has_scene(scene)) world->load_scene(scene);
   platform::WindowAppConfig config;
+  connect_window_services(*world, config);
   if (options.screenshot) {
     config.screenshot = options.screenshot;
     if (options.frames > 0) config.screenshot_frames = options.frames;
@@ -86,9 +120,24 @@ int run_windowed(const platform::AppOptions& options) {
 int run(const platform::AppOptions& options) {
   // Each mode adds its branch here.
   if (options.driver) {
-    return driver::run_driver_on_stdio(options, [](const platform::AppOptions& o) {
-      return make_world(o, o.window ? Backend::Window : Backend::Headless);
-    });
+    driver::DriverHooks hooks;
+    if (options.window) {
+      // One window for the whole session, opened at the first screenshot.
+      auto snapshots = std::make_shared<std::unique_ptr<platform::SnapshotWindow>>();
+      hooks.screenshot = [snapshots](platform::World& world, const std::string& file) -> std::string {
+        std::string error;
+        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error);
+        if (!*snapshots) return error;
+        auto* ui = world.system<platform::ui::UiSystem>();
+        if (ui) ui->refresh();
+        if (!(*snapshots)->shoot(world, ui ? &ui->draw_list() : nullptr, file, error)) return error;
+        return "";
+      };
+    }
+    return driver::run_driver_on_stdio(
+        options,
+        [](const platform::AppOptions& o) { return make_world(o, o.window ? Backend::Window : Backend::Headless); },
+        hooks);
   }
   if (options.screenshot) {
     if (!has_display()) {

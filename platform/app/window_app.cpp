@@ -32,10 +32,12 @@ std::string key_name(SDL_Keycode key) {
 }
 
 // Hands SDL's events to the input translator and the pause; false when the window was closed.
-bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameController*>& pads) {
+bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameController*>& pads,
+                 const std::function<bool(const SDL_Event&)>& hook) {
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
+    if (e.type != SDL_QUIT && hook && hook(e)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_MOUSEBUTTONDOWN:
@@ -106,6 +108,7 @@ int run_window(World& world, const WindowAppConfig& config) {
   AppPause pause(world);
   if (config.on_pause) pause.add_listener(config.on_pause);
   std::vector<SDL_GameController*> pads;
+  if (config.on_started) config.on_started();
   const bool screenshot = config.screenshot.has_value();
   const int frames = config.screenshot_frames > 0 ? config.screenshot_frames : 90;
 
@@ -113,7 +116,7 @@ int run_window(World& world, const WindowAppConfig& config) {
   Uint64 last = SDL_GetPerformanceCounter();
   for (int frame = 1;; ++frame) {
     // A screenshot run keeps the game running whatever the focus does.
-    if (!pump_events(input, screenshot ? nullptr : &pause, pads)) break;
+    if (!pump_events(input, screenshot ? nullptr : &pause, pads, config.on_event)) break;
     const Vec2 size = window->drawable_size();
     input.set_screen(size, window->window_size());
     input.update();
@@ -144,6 +147,32 @@ int run_window(World& world, const WindowAppConfig& config) {
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   renderer.reset();  // GL objects go before their context
   return exit_code;
+}
+
+std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error) {
+  std::unique_ptr<SnapshotWindow> shot(new SnapshotWindow());
+  render::GlWindowConfig config;
+  config.vsync = false;
+  shot->window_ = render::GlWindow::create(config, error);
+  if (!shot->window_) return nullptr;
+  shot->renderer_ = render::GlRenderer::create(error);
+  if (!shot->renderer_) return nullptr;
+  return shot;
+}
+
+SnapshotWindow::~SnapshotWindow() {
+  renderer_.reset();  // GL objects go before their context
+  window_.reset();
+}
+
+bool SnapshotWindow::shoot(World& world, const UiDrawList* ui, const std::string& file, std::string& error) {
+  auto* system = world.system<render::RenderSystem>();
+  if (!system) system = &world.add_system<render::RenderSystem>();
+  const Vec2 size = window_->drawable_size();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  const render::RenderFrame& scene = system->build_frame(world, h > 0 ? size.x / size.y : 1.0f);
+  const Image image = renderer_->capture(scene, world.textures(), ui, w, h);
+  return render::write_png(image, file, error);
 }
 
 }  // namespace platform
