@@ -1,5 +1,6 @@
 #include "platform/navigation/nav_surface.h"
 
+#include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/navigation/navigation_system.h"
@@ -13,6 +14,10 @@ bool NavSurface::rebuild() {
     return false;
   }
   return nav->rebuild(object());
+}
+
+void NavSurface::describe(FieldVisitor& v) {
+  v.method("rebuild", [this](const MethodCall&) { rebuild(); });
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@ class NavSurface : public Component {
   /// Remakes the surface now; false, with a log line, when there is nothing walkable or no
   /// navigation service.
   bool rebuild();
+  /// Tools can ask for a rebuild by name.
+  void describe(FieldVisitor& v) override;
 };
 
 }  // namespace platform

@@ -21,6 +21,8 @@ class PointerArea : public Component, public PointerTarget {
   void pointer_down(Vec2 p) override;
   void pointer_drag(Vec2 p) override;
   void pointer_up(Vec2 p, bool over) override;
+  /// The three events as tools can send them: down, drag and up with x, y in screen pixels.
+  void describe(FieldVisitor& v) override;
 };
 
 }  // namespace platform::ui
