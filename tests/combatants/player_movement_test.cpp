@@ -4,6 +4,7 @@
 
 #include "battle/game_manager.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "tests/combatants/battle_fixture.h"
 
 using namespace platform;
@@ -68,4 +69,23 @@ TEST(PlayerContent, IsRefusedWhenItsOffsetsOrMuzzlesFallShort) {
       EXPECT_NE(logged.find("Player"), std::string::npos) << "the message names the object: " << logged;
     }
   }
+}
+
+TEST(PlayerCamera, ClosesFiveTimesTheFrameTimeOfTheRemainingWayEachFrame) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .physics = false, .camera_positions = {1, 10, -6}});
+  auto& cam = b.world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.add<render::Camera>();
+  cam.transform().set_position({0, 20, -20});
+  b.world.frame(0.02f);  // the player takes the camera before this first frame
+  const Vec3 player = b.player->transform().position();
+  const Vec3 goal = player + Vec3{1, 10, -6};
+  const Vec3 expected = Vec3{0, 20, -20} + (goal - Vec3{0, 20, -20}) * 0.1f;
+  EXPECT_LT(distance(cam.transform().position(), expected), 1e-4f);
+  const Quat eased = lerp(Quat::identity(), Quat::euler(55, 0, 0), 0.1f);
+  EXPECT_LT(angle_between(cam.transform().rotation(), eased), 0.01f) << "a tenth of the way to the pitch";
+  fixture::Run(b.world, 6.0f);
+  EXPECT_LT(distance(cam.transform().position(), goal), 1e-3f);
+  EXPECT_NEAR(cam.transform().euler_angles().x, 55, 0.05f);
 }
