@@ -55,7 +55,7 @@ struct SampleSceneValues {
   float muzzleFan = 9.0f;            // degrees between neighbouring muzzles
   std::vector<float> CameraPositions{0, 13.0f, -9.5f};
   float CameraRotation = 55.0f;
-  float decalSize = 0.28f;           // a scale of 3 to 7 paints splats 0.8 to 2 units across
+  float decalSize = 0.2f;            // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
   Color playerColor = Color::rgb8(46, 134, 255);
   std::array<Color, 7> botColors{Color::rgb8(255, 82, 82),  Color::rgb8(255, 171, 64), Color::rgb8(255, 225, 64),
                                  Color::rgb8(92, 214, 92),  Color::rgb8(186, 104, 255), Color::rgb8(255, 110, 199),
@@ -178,13 +178,24 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   // The battle panel: clock and kill counter.
   auto& hud = world.create_object("GameScenePanel", &root);
   hud.add<platform::ui::RectTransform>().stretch();
+  // Dark labels on light pills read over the sky and the floor alike.
+  const Color ink = Color::rgb8(34, 40, 64);
+  const Color pill{1, 1, 1, 0.72f};
+  auto& clockPill = world.create_object("TimerPill", &hud);
+  Element(clockPill, {0.5f, 1}, {300, 110}, {0, -110});
+  clockPill.add<platform::ui::ImageWidget>().color = pill;
+  auto& killPill = world.create_object("KillPill", &hud);
+  Element(killPill, {0, 1}, {220, 110}, {160, -110});
+  killPill.add<platform::ui::ImageWidget>().color = pill;
   holder.TimerTxT = &Label(world, hud, "Timer", "00:00", {0.5f, 1}, {400, 110}, 72, {0, -110});
+  holder.TimerTxT->color = ink;
   auto& kills = world.create_object("KillCount", &hud);
-  Element(kills, {0, 1}, {300, 100}, {190, -110});
+  Element(kills, {0, 1}, {220, 100}, {160, -110});
   auto& killLabel = kills.add<platform::ui::RichText>();
   killLabel.font_size = 60;
   killLabel.bold = true;
   killLabel.text = "x 0";
+  killLabel.color = ink;
   holder.KillCountText = &killLabel;
   move->GameScenePanel = &hud;
 
@@ -205,10 +216,11 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   area.set_shown(false);
 
   auto& tutorial = Label(world, root, "Tutorial", "Drag to move", {0.5f, 0}, {900, 120}, 64, {0, 420});
+  tutorial.color = Color::rgb8(34, 40, 64);
   move->Tutorial = &tutorial.object();
 
   auto& countdown = world.create_object("CountDown", &root);
-  Element(countdown, {0.5f, 0.62f}, {900, 260});
+  Element(countdown, {0.5f, 0.74f}, {900, 260});
   auto& count = countdown.add<CountDownScript>();
   count.CountDownText = &countdown.add<platform::ui::Text>();
   count.CountDownText->font_size = 170;

@@ -19,8 +19,8 @@ namespace scenes {
 struct FloorValues {
   int tiles_per_side = 10;
   float tile_size = 2.0f;
-  platform::Color tile_color = platform::Color::rgb8(236, 238, 244);
-  platform::Color tile_color_alt = platform::Color::rgb8(214, 219, 230);
+  platform::Color tile_color = platform::Color::rgb8(238, 241, 248);
+  platform::Color tile_color_alt = platform::Color::rgb8(206, 214, 232);
 };
 
 /// The floor "Floor" of square tiles (top face at height 0, layer "Floor", each paintable);
