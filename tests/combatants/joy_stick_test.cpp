@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "combatants/joy_stick_view.h"
 #include "tests/combatants/battle_fixture.h"
 
 using namespace platform;
@@ -77,4 +78,21 @@ TEST(JoyStick, ReadsAsNoneOnceDestroyedAndThePlayerThenIgnoresIt) {
   fixture::Run(b.world, 0.5f);
   EXPECT_FALSE(JoyStick::instance);
   EXPECT_TRUE(b.player->enabled());
+}
+
+TEST(JoyStickView, KeepsTheKnobInsideTheRing) {
+  struct Case {
+    Vec2 finger, knob;
+  };
+  const Case cases[] = {
+      {{110, 100}, {110, 100}},  // inside: under the finger
+      {{100, 100}, {100, 100}},  // at the press point
+      {{400, 100}, {200, 100}},  // far right: at the edge, 100 away
+      {{100, -500}, {100, 0}},   // far down
+  };
+  for (const Case& c : cases) {
+    const Vec2 k = JoyStickView::KnobCentre({100, 100}, c.finger, 100);
+    EXPECT_NEAR(k.x, c.knob.x, 1e-3f);
+    EXPECT_NEAR(k.y, c.knob.y, 1e-3f);
+  }
 }
