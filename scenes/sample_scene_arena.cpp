@@ -196,7 +196,8 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
     maps.SmokeDelete.push_back(std::move(stage));
   }
 
-  // Paint rain: drops falling from the start in the palette's colours, and a pool held back.
+  // Paint rain: drops in the palette's colours, high enough to land about when the battle opens,
+  // and a pool held back.
   // Drops pass through bullets and one another; they splash on everything else.
   if (auto* physics = world.system<platform::PhysicsSystem>()) {
     const int drops = world.layers().id("Rain");
@@ -207,7 +208,7 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   world.templates().add(rain);
   auto& group = world.create_object("Rain");
   for (int i = 0; i < kRainDrops; ++i) {
-    platform::GameObject* drop = world.spawn(rain, centre + platform::Vec3{-6.0f + 2.4f * i, 12.0f + i, 3.0f - 1.5f * i},
+    platform::GameObject* drop = world.spawn(rain, centre + platform::Vec3{-6.0f + 2.4f * i, 16.0f + i, 3.0f - 1.5f * i},
                                              platform::Quat::identity(), &group);
     if (drop) drop->get<RainScript>()->rainColor = bot_palette()[static_cast<std::size_t>(i) % bot_palette().size()];
   }

@@ -17,7 +17,9 @@ class World;
 namespace scenes {
 
 struct FloorValues {
-  int tiles_per_side = 10;
+  // 14 a side: the arena loses one ring every ten seconds from 6 s on, so its sixth and last
+  // stage, at 56 s, leaves the middle two by two and forces the end at about one minute.
+  int tiles_per_side = 14;
   float tile_size = 2.0f;
   platform::Color tile_color = platform::Color::rgb8(238, 241, 248);
   platform::Color tile_color_alt = platform::Color::rgb8(206, 214, 232);
