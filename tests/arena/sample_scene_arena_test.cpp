@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "arena/battle_maps.h"
+#include "arena/color_chanager.h"
+#include "arena/item_box.h"
+#include "arena/rain_script.h"
+#include "battle/in_game_manager.h"
+#include "combatants/ai_movement.h"
+#include "combatants/off_screen_indicator.h"
+#include "combatants/player_movement.h"
+#include "combatants/volley.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/haptics/haptics.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/sample_scene_arena.h"
+#include "scenes/scenes.h"
+
+using namespace platform;
+
+namespace {
+
+// The battle scene with the game's services, headless and seeded.
+struct Battle : ::testing::Test {
+  World world;
+  std::string errors;
+  int listener = add_log_listener([this](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors += std::string(line) + "\n";
+  });
+
+  Battle() {
+    set_log_quiet(true);
+    world.random().reseed(11);
+    world.add_system<render::RenderSystem>();
+    world.add_system<PhysicsSystem>();
+    world.add_system<NavigationSystem>();
+    world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
+    world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
+    scenes::RegisterScenes(world);
+    world.load_scene("SampleScene");
+  }
+  ~Battle() override {
+    remove_log_listener(listener);
+    set_log_quiet(false);
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5f); ++i) world.frame(0.02f);
+  }
+  std::vector<AIMovement*> Bots() const {
+    std::vector<AIMovement*> out;
+    for (auto& o : world.objects())
+      if (auto* b = o->get<AIMovement>(); b && !o->destroying()) out.push_back(b);
+    return out;
+  }
+  BattleMaps& Map() const { return *world.find("Map")->get<BattleMaps>(); }
+};
+
+float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+}  // namespace
+
+TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
+  world.frame(0.02f);
+  const auto bots = Bots();
+  ASSERT_EQ(bots.size(), 7u);
+  std::set<int> numbers;
+  std::vector<Color> colors;
+  for (AIMovement* bot : bots) {
+    numbers.insert(bot->MyNum);
+    const Color c = CombatantColor(bot->object());
+    EXPECT_EQ(c, scenes::bot_palette()[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
+    EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
+    colors.push_back(c);
+  }
+  EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+  // Every pair apart, and apart from the player's colour and the floor's white.
+  colors.push_back(CombatantColor(*world.find("Player")));
+  colors.push_back(Color::white());
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    for (std::size_t j = i + 1; j < colors.size(); ++j) EXPECT_GT(Distance(colors[i], colors[j]), 0.3f) << i << " " << j;
+}
+
+TEST_F(Battle, ShrinksRingByRingToTheMiddleTwoByTwo) {
+  BattleMaps& map = Map();
+  const std::size_t tiles = map.Maps.size();
+  ASSERT_EQ(tiles, 14u * 14u);
+  ASSERT_EQ(map.SmokeDelete.size(), 6u);
+  std::size_t doomed = 0;
+  float last_side = 28;
+  for (std::size_t s = 0; s < map.SmokeDelete.size(); ++s) {
+    const GetMakeSmoke& stage = map.SmokeDelete[s];
+    EXPECT_EQ(stage.Cubes.size(), 4 * (13 - 2 * s)) << "ring " << s;
+    EXPECT_LT(stage.ScalePos.x, last_side);
+    EXPECT_EQ(stage.ScalePos.x, stage.ScalePos.z);
+    last_side = stage.ScalePos.x;
+    // Every tile of the ring lies outside the floor that the stage leaves.
+    for (auto& r : stage.Cubes) {
+      const Vec3 p = r->transform().position();
+      EXPECT_GT(std::max(std::abs(p.x), std::abs(p.z)), stage.ScalePos.x / 2) << "ring " << s;
+    }
+    doomed += stage.Cubes.size();
+  }
+  EXPECT_EQ(tiles - doomed, 4u) << "the last stage leaves a small floor";
+  EXPECT_FLOAT_EQ(last_side, 4);
+
+  // Through the battle's own schedule: stages at 6, 16, ... 56 s; the floor object follows. The
+  // player waits on the middle, so that everyone is still there at the end.
+  world.find("Player")->transform().set_position({0, 0.05f, 0});
+  Run(60.5f);
+  ASSERT_EQ(Bots().size(), 7u);
+  EXPECT_EQ(map.Count, 6);
+  EXPECT_EQ(map.Maps.size(), 4u);
+  EXPECT_FLOAT_EQ(map.RealMap->local_scale().x, 4);
+  for (AIMovement* bot : Bots()) EXPECT_LE(bot->Map.size(), 4u) << bot->object().name();
+  EXPECT_EQ(errors, "");
+}
+
+TEST_F(Battle, BotsStandUntilGoThenRoamAndTheArrowsFollowThem) {
+  world.frame(0.02f);
+  std::vector<Vec3> placed;
+  for (AIMovement* bot : Bots()) placed.push_back(bot->transform().position());
+  Run(1.3f);
+  auto bots = Bots();
+  for (std::size_t i = 0; i < bots.size(); ++i) {
+    EXPECT_NEAR(bots[i]->transform().position().x, placed[i].x, 1e-3f);
+    EXPECT_NEAR(bots[i]->transform().position().z, placed[i].z, 1e-3f);
+  }
+  Run(5);  // "Go!" at 1.5 s
+  int moved = 0, arrows = 0;
+  for (std::size_t i = 0; i < bots.size(); ++i) {
+    const Vec3 p = bots[i]->transform().position();
+    if (std::hypot(p.x - placed[i].x, p.z - placed[i].z) > 1) ++moved;
+    auto* indicator = bots[i]->object().get<OffScreenIndicator>();
+    EXPECT_EQ(indicator->OffScreenSpriteColor, CombatantColor(bots[i]->object()));
+    if (indicator->placement().off_screen) {
+      ++arrows;
+      ASSERT_NE(indicator->arrow(), nullptr);
+      EXPECT_TRUE(indicator->arrow()->shown_in_hierarchy());
+    }
+  }
+  EXPECT_GE(moved, 6);
+  // Whatever the camera shows, the arrows stand for exactly the bots outside it.
+  int shown = 0;
+  if (GameObject* canvas = world.find("IndicatorCanvas"))
+    for (GameObject* a : canvas->children()) shown += a->shown_self() ? 1 : 0;
+  EXPECT_EQ(shown, arrows);
+}
+
+TEST_F(Battle, DropsSpinningPickupBoxesShowingOneOfThreeModels) {
+  Run(12);
+  std::vector<ItemBox*> boxes;
+  for (auto& o : world.objects())
+    if (auto* b = o->get<ItemBox>()) boxes.push_back(b);
+  ASSERT_GE(boxes.size(), 4u);
+  std::set<int> kinds;
+  for (ItemBox* box : boxes) {
+    ASSERT_EQ(box->ItemPacks.size(), 3u);
+    EXPECT_EQ(box->object().layer(), world.layers().id("ItemBox"));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(box->ItemPacks[k]->shown_self(), k == static_cast<int>(box->itemState));
+    kinds.insert(static_cast<int>(box->itemState));
+  }
+  EXPECT_GE(kinds.size(), 2u);
+  const Quat before = boxes.back()->transform().rotation();
+  Run(0.5f);
+  EXPECT_GT(angle_between(before, boxes.back()->transform().rotation()), 30.0f);
+}
+
+TEST_F(Battle, RainDropsPaintTheFloorAndStayOverTheArena) {
+  std::vector<RainScript*> drops;
+  for (auto& o : world.objects())
+    if (auto* d = o->get<RainScript>(); d && o->shown_in_hierarchy()) drops.push_back(d);
+  ASSERT_EQ(drops.size(), 6u);
+  // Nobody fires, so all paint is the rain's.
+  for (auto& o : world.objects()) {
+    if (auto* bot = o->get<AIMovement>()) bot->BulletObj = nullptr;
+    if (auto* player = o->get<PlayerMovement>()) player->BulletObj = nullptr;
+  }
+  Run(6);
+  int painted = 0;
+  for (GameObject* tile : world.find("Floor")->children())
+    if (auto* s = tile->get<render::PaintSurface>()) painted += s->painted_texels();
+  EXPECT_GT(painted, 0);
+  // Still over the arena: each drop came down and went back up at least once.
+  for (RainScript* d : drops) {
+    EXPECT_GT(d->transform().position().y, d->FallLimit);
+    EXPECT_EQ(d->paintDecal->color, (Color{d->rainColor.r, d->rainColor.g, d->rainColor.b, 1}));
+  }
+}
