@@ -71,8 +71,10 @@ class Component {
   virtual void on_created() {}
   virtual void on_shown() {}
   virtual void on_first_frame() {}
-  virtual void on_physics_step() {}
-  virtual void on_frame() {}
+  // The default steps do nothing and tell the world so; it then skips this component in every
+  // later step of that kind. An override must not call them.
+  virtual void on_physics_step() { wants_physics_steps_ = false; }
+  virtual void on_frame() { wants_frame_steps_ = false; }
   virtual void on_hidden() {}
   virtual void on_contact(const Contact&) {}
   virtual void on_destroyed() {}
@@ -88,6 +90,8 @@ class Component {
   bool first_frame_queued_ = false;
   bool activated_ = false;      // on_shown has run without a matching on_hidden
   bool destroying_ = false;     // marked for removal at the end of the frame
+  bool wants_frame_steps_ = true;    // cleared when the component turns out not to have them
+  bool wants_physics_steps_ = true;
 };
 
 /// Declares a component's type name; put it first in the class body.

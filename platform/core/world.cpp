@@ -332,7 +332,7 @@ void World::run_physics_steps(float scaled_dt) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (c && c->first_frame_done_ && c->active()) c->on_physics_step();
+      if (c && c->wants_physics_steps_ && c->first_frame_done_ && c->active()) c->on_physics_step();
     }
     for (auto& s : systems_) s->physics_step(*this, static_cast<float>(step));
     time_.in_physics_ = false;
@@ -344,7 +344,7 @@ void World::run_frame_steps() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->first_frame_done_ && c->active()) c->on_frame();
+    if (c && c->wants_frame_steps_ && c->first_frame_done_ && c->active()) c->on_frame();
   }
 }
 
