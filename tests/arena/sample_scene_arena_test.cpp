@@ -198,3 +198,33 @@ TEST_F(Battle, RainDropsPaintTheFloorAndStayOverTheArena) {
     EXPECT_EQ(d->paintDecal->color, (Color{d->rainColor.r, d->rainColor.g, d->rainColor.b, 1}));
   }
 }
+
+TEST(BattleReplay, ASeededBattleReplaysExactly) {
+  // What a stretch of battle leaves behind: where the bots stand, what the arena holds, the paint.
+  auto play = [](std::uint64_t seed) {
+    set_log_quiet(true);
+    World world;
+    world.random().reseed(seed);
+    world.add_system<render::RenderSystem>();
+    world.add_system<PhysicsSystem>();
+    world.add_system<NavigationSystem>();
+    world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
+    world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
+    scenes::RegisterScenes(world);
+    world.load_scene("SampleScene");
+    for (int i = 0; i < 12 * 50; ++i) world.frame(0.02f);  // past the first stage and its blink
+    std::vector<float> state;
+    for (auto& o : world.objects()) {
+      if (o->get<AIMovement>() || o->get<ItemBox>() || o->get<RainScript>()) {
+        const Vec3 p = o->transform().position();
+        state.insert(state.end(), {p.x, p.y, p.z});
+      }
+      if (auto* s = o->get<render::PaintSurface>()) state.push_back(static_cast<float>(s->painted_texels()));
+    }
+    set_log_quiet(false);
+    return state;
+  };
+  const auto first = play(5);
+  EXPECT_EQ(play(5), first);
+  EXPECT_NE(play(6), first) << "the seed matters";
+}
