@@ -10,6 +10,7 @@
 #include "platform/navigation/nav_surface.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ void BattleMaps::RebuildNavigation() {
 
 void BattleMaps::PrepareDoomedTile(platform::render::MeshRenderer& tile) {
   tile.set_enabled(true);
+  // Paint would hide the warning: a doomed tile shows its bare blinking colour and takes no more.
+  if (auto* paint = tile.object().get<platform::render::PaintSurface>()) paint->set_enabled(false);
   // The tile becomes solid while it blinks, so that bullets and rain splash on it.
   if (!tile.object().get<platform::BoxCollider>()) tile.object().add<platform::BoxCollider>();
 }

@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
 
 using namespace platform;
 using render::MeshRenderer;
@@ -65,6 +66,7 @@ struct Arena : ::testing::Test {
         auto& tile = w.create_object("Tile" + std::to_string(i));
         tile.transform().set_position({2.0f * i, -0.5f, 0});
         tile.add<MeshRenderer>().set_enabled(false);  // drawn only once doomed
+        tile.add<render::PaintSurface>();
         tiles.push_back(&tile);
       }
       auto& map = w.create_object("Map");
@@ -122,9 +124,11 @@ TEST_F(Arena, AStageTakesItsTilesOutOfEveryLiveBotAndMapsInTheSameCallAndSkipsDe
     EXPECT_FALSE(Holds(Bot(0).Map, tiles[doomed]));
     EXPECT_TRUE(tiles[doomed]->get<MeshRenderer>()->enabled()) << "a doomed tile is shown";
     EXPECT_NE(tiles[doomed]->get<BoxCollider>(), nullptr) << "and solid";
+    EXPECT_FALSE(tiles[doomed]->get<render::PaintSurface>()->active()) << "its paint no longer hides the blink";
     EXPECT_FALSE(tiles[doomed]->destroying()) << "it only goes after its blink";
   }
   EXPECT_TRUE(Holds(Bot(0).Map, tiles[1]));
+  EXPECT_TRUE(tiles[1]->get<render::PaintSurface>()->active());
 }
 
 TEST_F(Arena, ABlinkRunsSevenHalfSecondPhasesEndsOnTheWarningColourAndRemovesTheTile) {
