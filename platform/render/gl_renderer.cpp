@@ -12,6 +12,7 @@
 
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_lod.h"
 
 namespace platform::render {
 
@@ -33,10 +34,10 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
-GLuint compile(GLenum type, const char* body, std::string& error) {
-  const char* parts[2] = {shaders::kHeaderDesktop, body};
+GLuint compile(GLenum type, const char* prelude, const char* body, std::string& error) {
+  const char* parts[3] = {shaders::kHeaderDesktop, prelude, body};
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 2, parts, nullptr);
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -50,10 +51,11 @@ GLuint compile(GLenum type, const char* body, std::string& error) {
   return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
-  const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+// Links a program; `fs_prelude` goes in front of the fragment shader (shared functions).
+GLuint link(const char* vs, const char* fs, std::string& error, const char* fs_prelude = "") {
+  const GLuint v = compile(GL_VERTEX_SHADER, "", vs, error);
   if (!v) return 0;
-  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs_prelude, fs, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -76,10 +78,40 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
   return p;
 }
 
-struct GpuMesh {
+// A mesh's vertices and indices on the GPU.
+struct GpuBuffers {
   GLuint vao = 0, vbo = 0, ibo = 0;
+};
+
+// What one draw call draws: a range of indices in one set of buffers.
+struct GpuMesh {
+  std::size_t buffers = 0;  // index into Impl::buffers
+  std::size_t first_index = 0;
   GLsizei index_count = 0;
 };
+
+// Every mesh the renderer draws has a slot: the boxes by the set of faces they show, the round
+// kinds by level of detail, the plane, and the ball drawn as a square facing the eye.
+constexpr int kBoxSlots = 64;  // one per set of faces (bits as in build_box_faces)
+constexpr int kRoundKinds = 3;  // sphere, capsule, cylinder
+constexpr int kRoundSlot0 = kBoxSlots;
+constexpr int kPlaneSlot = kRoundSlot0 + kRoundKinds * kRoundDetailCount;
+constexpr int kBallSlot = kPlaneSlot + 1;
+constexpr int kSlotCount = kBallSlot + 1;
+constexpr int kKeyArrays = 1024;  // paint arrays per slot in a sort key
+
+// Balls up to this radius on screen are drawn as squares facing the eye; bigger ones as meshes,
+// whose shading costs less per pixel.
+constexpr float kBallMaxPixels = 32;
+
+int round_index(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Sphere: return 0;
+    case MeshKind::Capsule: return 1;
+    case MeshKind::Cylinder: return 2;
+    default: return -1;
+  }
+}
 
 // Paint images of one size share a texture array, one layer each, so that every mesh kind draws
 // with one call however many surfaces carry paint.
@@ -104,18 +136,43 @@ struct UiTexture {
 
 }  // namespace
 
+// The uniforms of a program that shades with the sun.
+struct LitUniforms {
+  GLint vp = -1, light = -1, light_color = -1, ambient = -1, eye = -1;
+  void find(GLuint program) {
+    vp = glGetUniformLocation(program, "u_view_projection");
+    light = glGetUniformLocation(program, "u_light_direction");
+    light_color = glGetUniformLocation(program, "u_light_color");
+    ambient = glGetUniformLocation(program, "u_ambient");
+    eye = glGetUniformLocation(program, "u_eye");
+  }
+  void set(const RenderFrame& frame) const {
+    glUniformMatrix4fv(vp, 1, GL_FALSE, frame.view_projection.m);
+    const Vec3 l = frame.light_direction.normalized();
+    glUniform3f(light, l.x, l.y, l.z);
+    glUniform3f(light_color, frame.light_color.r, frame.light_color.g, frame.light_color.b);
+    glUniform3f(ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform3f(eye, frame.camera_position.x, frame.camera_position.y, frame.camera_position.z);
+  }
+};
+
 struct GlRenderer::Impl {
-  GLuint mesh_program = 0, shadow_program = 0, ui_program = 0;
-  GLint u_vp = -1, u_light = -1, u_light_color = -1, u_ambient = -1, u_eye = -1, u_paint = -1;
+  GLuint mesh_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
+  LitUniforms mesh_uniforms, ball_uniforms;
+  GLint u_paint = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
-  std::array<GpuMesh, kMeshKindCount + 1> meshes;  // the last is a plainer sphere for small things
+  std::vector<GpuBuffers> buffers;
+  std::array<GpuMesh, kSlotCount> meshes;
   GLuint instance_buffer = 0, shadow_buffer = 0, shadow_vao = 0;
+  std::size_t instance_capacity = 0, shadow_capacity = 0;  // in bytes
   GLuint ui_vao = 0, ui_buffer = 0;
   GLuint empty_paint = 0, white = 0;
   std::vector<PaintArray> arrays;
   std::map<int, PaintSlot> slots;
   std::map<int, UiTexture> ui_textures;
-  std::vector<Instance> instances;
+  std::vector<Instance> instances, scratch_instances;
+  std::vector<std::uint64_t> order;  // sort key in the high half, item index in the low half
+  std::vector<ShadowInstance> shadow_instances;
   std::vector<UiVertex> ui_vertices;
   GLuint fbo = 0, fbo_color = 0, fbo_depth = 0;
   int fbo_width = 0, fbo_height = 0;
@@ -126,7 +183,10 @@ struct GlRenderer::Impl {
   void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h);
   int paint_layer(const TextureBank& bank, int id, int& array_index);
   void grow(PaintArray& a, const TextureBank& bank);
-  void draw_scene(const RenderFrame& frame, const TextureBank& bank);
+  std::size_t add_buffers(const MeshData& data);
+  int slot_for(const DrawItem& item, const RenderFrame& frame, float viewport_height) const;
+  void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
+  void draw_scene(const RenderFrame& frame, const TextureBank& bank, float viewport_height);
   void draw_shadows(const RenderFrame& frame);
   void draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h);
   GLuint ui_texture(const TextureBank& bank, int id);
@@ -134,10 +194,10 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::~Impl() {
-  for (auto& m : meshes) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+  for (auto& b : buffers) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
   }
   for (auto& a : arrays) glDeleteTextures(1, &a.texture);
   for (auto& [id, t] : ui_textures) glDeleteTextures(1, &t.texture);
@@ -153,6 +213,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteRenderbuffers(1, &fbo_depth);
   }
   glDeleteProgram(mesh_program);
+  glDeleteProgram(ball_program);
   glDeleteProgram(shadow_program);
   glDeleteProgram(ui_program);
 }
@@ -167,56 +228,80 @@ void GlRenderer::Impl::set_instance_pointers(std::size_t first) {
   glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, extra)));
 }
 
+std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
+  GpuBuffers b;
+  glGenVertexArrays(1, &b.vao);
+  glBindVertexArray(b.vao);
+  glGenBuffers(1, &b.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glGenBuffers(1, &b.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  for (int i = 3; i <= 8; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  set_instance_pointers(0);
+  buffers.push_back(b);
+  return buffers.size() - 1;
+}
+
 bool GlRenderer::Impl::init(std::string& error) {
-  mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, error);
-  shadow_program = mesh_program ? link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+  mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
+  ball_program = mesh_program ? link(shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
+  shadow_program = ball_program ? link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!ui_program) return false;
-  u_vp = glGetUniformLocation(mesh_program, "u_view_projection");
-  u_light = glGetUniformLocation(mesh_program, "u_light_direction");
-  u_light_color = glGetUniformLocation(mesh_program, "u_light_color");
-  u_ambient = glGetUniformLocation(mesh_program, "u_ambient");
-  u_eye = glGetUniformLocation(mesh_program, "u_eye");
+  mesh_uniforms.find(mesh_program);
+  ball_uniforms.find(ball_program);
   u_paint = glGetUniformLocation(mesh_program, "u_paint");
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
 
   glGenBuffers(1, &instance_buffer);
-  for (int k = 0; k <= kMeshKindCount; ++k) {
-    const MeshData data = k == kMeshKindCount ? build_mesh(MeshKind::Sphere, 10) : build_mesh(static_cast<MeshKind>(k), 24);
-    GpuMesh& m = meshes[static_cast<std::size_t>(k)];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.index_count = static_cast<GLsizei>(data.indices.size());
-    for (int i = 3; i <= 8; ++i) {
-      glEnableVertexAttribArray(i);
-      glVertexAttribDivisor(i, 1);
+  {  // every set of box faces, one after another in one buffer
+    MeshData all;
+    for (int faces = 0; faces < kBoxSlots; ++faces) {
+      const MeshData part = build_box_faces(faces);
+      const auto base = static_cast<std::uint32_t>(all.vertices.size());
+      meshes[static_cast<std::size_t>(faces)] = {buffers.size(), all.indices.size(),
+                                                 static_cast<GLsizei>(part.indices.size())};
+      all.vertices.insert(all.vertices.end(), part.vertices.begin(), part.vertices.end());
+      for (std::uint32_t i : part.indices) all.indices.push_back(base + i);
     }
-    set_instance_pointers(0);
+    add_buffers(all);
+  }
+  for (int k = 0; k < kRoundKinds; ++k)
+    for (int level = 0; level < kRoundDetailCount; ++level) {
+      const MeshKind kind = k == 0 ? MeshKind::Sphere : k == 1 ? MeshKind::Capsule : MeshKind::Cylinder;
+      const MeshData data = build_mesh(kind, kRoundDetails[level]);
+      meshes[static_cast<std::size_t>(kRoundSlot0 + k * kRoundDetailCount + level)] = {
+          add_buffers(data), 0, static_cast<GLsizei>(data.indices.size())};
+    }
+  {  // the plane, which the balls share: its corners are their squares
+    const MeshData data = build_mesh(MeshKind::Plane);
+    meshes[kPlaneSlot] = {add_buffers(data), 0, static_cast<GLsizei>(data.indices.size())};
+    meshes[kBallSlot] = meshes[kPlaneSlot];
   }
   {  // shadows reuse the plane's vertices
     glGenVertexArrays(1, &shadow_vao);
     glBindVertexArray(shadow_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, meshes[static_cast<int>(MeshKind::Plane)].vbo);
+    const GpuBuffers& plane = buffers[meshes[kPlaneSlot].buffers];
+    glBindBuffer(GL_ARRAY_BUFFER, plane.vbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes[static_cast<int>(MeshKind::Plane)].ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, plane.ibo);
     glGenBuffers(1, &shadow_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, shadow_buffer);
     glEnableVertexAttribArray(3);
@@ -318,61 +403,87 @@ int GlRenderer::Impl::paint_layer(const TextureBank& bank, int id, int& array_in
   return slot.layer;
 }
 
-void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& bank) {
-  // Sort the items into batches of one mesh kind and one paint array; each batch is one call.
-  struct Keyed {
-    int key;
-    Instance instance;
-  };
-  static thread_local std::vector<Keyed> keyed;
-  keyed.clear();
-  keyed.reserve(frame.items.size());
-  for (const DrawItem& item : frame.items) {
+int GlRenderer::Impl::slot_for(const DrawItem& item, const RenderFrame& frame, float viewport_height) const {
+  const Mat4& m = item.model;
+  switch (item.mesh) {
+    case MeshKind::Box: return box_faces_facing(m, frame.camera_position);
+    case MeshKind::Plane: return kPlaneSlot;
+    default: break;
+  }
+  const Vec3 centre{m.m[12], m.m[13], m.m[14]};
+  const float radius = round_radius(m);
+  const float pixels = projected_radius(frame.view_projection, centre, radius, viewport_height);
+  if (item.mesh == MeshKind::Sphere && item.paint_texture < 0 && pixels <= kBallMaxPixels) {
+    // Only a true ball (the same scale on every axis) and not too near the eye.
+    const float a = Vec3{m.m[0], m.m[1], m.m[2]}.length(), b = Vec3{m.m[4], m.m[5], m.m[6]}.length(),
+                c = Vec3{m.m[8], m.m[9], m.m[10]}.length();
+    const bool round = std::abs(a - b) <= 0.01f * a && std::abs(a - c) <= 0.01f * a;
+    if (round && a > 0 && (frame.camera_position - centre).length() > 2 * radius) return kBallSlot;
+  }
+  return kRoundSlot0 + round_index(item.mesh) * kRoundDetailCount + round_detail_level(pixels);
+}
+
+void GlRenderer::Impl::stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  // A fresh store each frame, so that the driver never waits for last frame's draws to let go of it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& bank, float viewport_height) {
+  // Sort the items into batches of one mesh slot and one paint array; each batch is one call.
+  instances.resize(frame.items.size());
+  order.clear();
+  for (std::size_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& item = frame.items[i];
+    const int slot = slot_for(item, frame, viewport_height);
+    if (slot == 0) continue;  // a box seen from inside shows no face
     int array = -1;
     const int layer = item.paint_texture >= 0 ? paint_layer(bank, item.paint_texture, array) : -1;
-    Keyed k;
-    int mesh = static_cast<int>(item.mesh);
-    if (item.mesh == MeshKind::Sphere) {  // bullets and other small balls do not need the full mesh
-      const float* m = item.model.m;
-      const float r2 = std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
-                                 m[8] * m[8] + m[9] * m[9] + m[10] * m[10]});
-      if (r2 < 0.35f * 0.35f) mesh = kMeshKindCount;
-    }
-    k.key = mesh * 1024 + (array + 1);
-    std::memcpy(k.instance.model, item.model.m, sizeof k.instance.model);
-    k.instance.color[0] = item.color.r;
-    k.instance.color[1] = item.color.g;
-    k.instance.color[2] = item.color.b;
-    k.instance.color[3] = item.color.a;
-    k.instance.extra[0] = static_cast<float>(layer);
-    k.instance.extra[1] = item.unlit ? 1.0f : 0.0f;
-    keyed.push_back(k);
+    Instance& k = instances[i];
+    std::memcpy(k.model, item.model.m, sizeof k.model);
+    k.color[0] = item.color.r;
+    k.color[1] = item.color.g;
+    k.color[2] = item.color.b;
+    k.color[3] = item.color.a;
+    k.extra[0] = static_cast<float>(layer);
+    k.extra[1] = item.unlit ? 1.0f : 0.0f;
+    const auto key = static_cast<std::uint64_t>(slot * kKeyArrays + (array + 1));
+    order.push_back(key << 32 | i);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  instances.resize(keyed.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) instances[i] = keyed[i].instance;
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-               GL_STREAM_DRAW);
+  std::sort(order.begin(), order.end());
+  {  // the instances in batch order, written over the front of the same array
+    std::vector<Instance>& sorted = scratch_instances;
+    sorted.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = instances[order[i] & 0xffffffffu];
+    std::swap(sorted, instances);
+  }
+  stream(instance_buffer, instance_capacity, instances.data(), order.size() * sizeof(Instance));
 
-  glUseProgram(mesh_program);
-  glUniformMatrix4fv(u_vp, 1, GL_FALSE, frame.view_projection.m);
-  const Vec3 l = frame.light_direction.normalized();
-  glUniform3f(u_light, l.x, l.y, l.z);
-  glUniform3f(u_light_color, frame.light_color.r, frame.light_color.g, frame.light_color.b);
-  glUniform3f(u_ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-  glUniform3f(u_eye, frame.camera_position.x, frame.camera_position.y, frame.camera_position.z);
-  glUniform1i(u_paint, 0);
   glActiveTexture(GL_TEXTURE0);
-  for (std::size_t start = 0; start < keyed.size();) {
+  GLuint program = 0;
+  for (std::size_t start = 0; start < order.size();) {
+    const std::uint64_t key = order[start] >> 32;
     std::size_t end = start;
-    while (end < keyed.size() && keyed[end].key == keyed[start].key) ++end;
-    const int mesh = keyed[start].key / 1024, array = keyed[start].key % 1024 - 1;
+    while (end < order.size() && order[end] >> 32 == key) ++end;
+    const int slot = static_cast<int>(key / kKeyArrays), array = static_cast<int>(key % kKeyArrays) - 1;
+    const GLuint wanted = slot == kBallSlot ? ball_program : mesh_program;
+    if (wanted != program) {
+      program = wanted;
+      glUseProgram(program);
+      (program == ball_program ? ball_uniforms : mesh_uniforms).set(frame);
+      if (program == mesh_program) glUniform1i(u_paint, 0);
+      // A ball's square always faces the eye, whichever way its corners wind.
+      if (program == ball_program) glDisable(GL_CULL_FACE);
+    }
     glBindTexture(GL_TEXTURE_2D_ARRAY, array >= 0 ? arrays[static_cast<std::size_t>(array)].texture : empty_paint);
-    const GpuMesh& m = meshes[static_cast<std::size_t>(mesh)];
-    glBindVertexArray(m.vao);
+    const GpuMesh& m = meshes[static_cast<std::size_t>(slot)];
+    glBindVertexArray(buffers[m.buffers].vao);
     set_instance_pointers(start);
-    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(m.first_index * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(end - start));
     ++draw_calls;
     start = end;
   }
@@ -380,20 +491,17 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
 
 void GlRenderer::Impl::draw_shadows(const RenderFrame& frame) {
   if (frame.shadows.empty()) return;
-  std::vector<ShadowInstance> data;
-  data.reserve(frame.shadows.size());
+  shadow_instances.clear();
   for (const ShadowItem& s : frame.shadows)
-    data.push_back({{s.centre.x, s.centre.y, s.centre.z, s.radius}, {s.strength, 0, 0, 0}});
-  glBindBuffer(GL_ARRAY_BUFFER, shadow_buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(ShadowInstance)), data.data(),
-               GL_STREAM_DRAW);
+    shadow_instances.push_back({{s.centre.x, s.centre.y, s.centre.z, s.radius}, {s.strength, 0, 0, 0}});
+  stream(shadow_buffer, shadow_capacity, shadow_instances.data(), shadow_instances.size() * sizeof(ShadowInstance));
   glUseProgram(shadow_program);
   glUniformMatrix4fv(u_shadow_vp, 1, GL_FALSE, frame.view_projection.m);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glBindVertexArray(shadow_vao);
-  glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(data.size()));
+  glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(shadow_instances.size()));
   ++draw_calls;
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -467,7 +575,7 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   // Meshes are wound by the right-hand rule in the engine's left-handed frame, which the projection
   // shows as clockwise.
   glFrontFace(GL_CW);
-  draw_scene(frame, bank);
+  draw_scene(frame, bank, static_cast<float>(h));
   glDisable(GL_CULL_FACE);
   draw_shadows(frame);
   if (ui) draw_ui(*ui, bank, w, h);

@@ -22,7 +22,7 @@ uniform mat4 u_view_projection;
 out vec3 v_normal;
 out vec3 v_world;
 out vec2 v_uv;
-out vec4 v_color;
+flat out vec4 v_color;
 flat out float v_layer;
 flat out float v_unlit;
 void main() {
@@ -40,18 +40,33 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(
-in vec3 v_normal;
-in vec3 v_world;
-in vec2 v_uv;
-in vec4 v_color;
-flat in float v_layer;
-flat in float v_unlit;
-uniform sampler2DArray u_paint;
+// The lighting that meshes and round impostors share, put in front of both fragment shaders.
+inline constexpr const char* kLighting = R"(
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
+vec4 shade(vec4 albedo, vec3 normal, vec3 world, float unlit) {
+  if (unlit > 0.5) return albedo;
+  vec3 n = normalize(normal);
+  float lambert = max(dot(n, -u_light_direction), 0.0);
+  // Two soft bands read better on a small screen than a smooth gradient.
+  float band = 0.55 * smoothstep(0.0, 0.06, lambert) + 0.45 * smoothstep(0.42, 0.5, lambert);
+  vec3 to_eye = normalize(u_eye - world);
+  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0) * 0.3;
+  vec3 lit = albedo.rgb * (u_ambient + u_light_color * band) + vec3(rim);
+  return vec4(min(lit, vec3(1.0)), albedo.a);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in float v_layer;
+flat in float v_unlit;
+uniform sampler2DArray u_paint;
 out vec4 o_color;
 void main() {
   vec4 albedo = v_color;
@@ -59,18 +74,66 @@ void main() {
     vec4 paint = texture(u_paint, vec3(v_uv, v_layer));
     albedo.rgb = mix(albedo.rgb, paint.rgb, paint.a);
   }
-  if (v_unlit > 0.5) {
-    o_color = albedo;
-    return;
-  }
-  vec3 n = normalize(v_normal);
-  float lambert = max(dot(n, -u_light_direction), 0.0);
-  // Two soft bands read better on a small screen than a smooth gradient.
-  float band = 0.55 * smoothstep(0.0, 0.06, lambert) + 0.45 * smoothstep(0.42, 0.5, lambert);
-  vec3 to_eye = normalize(u_eye - v_world);
-  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0) * 0.3;
-  vec3 lit = albedo.rgb * (u_ambient + u_light_color * band) + vec3(rim);
-  o_color = vec4(min(lit, vec3(1.0)), albedo.a);
+  o_color = shade(albedo, v_normal, v_world, v_unlit);
+}
+)";
+
+// Small unpainted balls: one square facing the eye that covers the ball's outline, and per pixel
+// the ray from the eye meets the true sphere, which gives its normal and its depth. Four vertices
+// instead of a few dozen, and rounder than any mesh.
+inline constexpr const char* kBallVertex = R"(
+layout(location = 0) in vec3 a_position;  // a corner of the unit plane: x and z are +-0.5
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec2 i_extra;  // y: 1 for unlit
+uniform mat4 u_view_projection;
+uniform vec3 u_eye;
+out vec3 v_world;
+flat out vec4 v_sphere;  // centre and radius
+flat out vec4 v_color;
+flat out float v_unlit;
+void main() {
+  vec3 centre = i_m3.xyz;
+  float radius = 0.5 * length(i_m0.xyz);
+  vec3 to_eye = u_eye - centre;
+  float d = length(to_eye);
+  vec3 f = to_eye / d;
+  vec3 up = abs(f.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  vec3 r = normalize(cross(up, f));
+  vec3 u = cross(f, r);
+  // Half the width, in the plane through the centre, of the cone from the eye that touches the ball.
+  float s = radius * d / sqrt(max(d * d - radius * radius, 1e-8));
+  vec3 world = centre + (r * a_position.x + u * a_position.z) * (2.0 * s);
+  v_world = world;
+  v_sphere = vec4(centre, radius);
+  v_color = i_color;
+  v_unlit = i_extra.y;
+  gl_Position = u_view_projection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kBallFragment = R"(
+in vec3 v_world;
+flat in vec4 v_sphere;
+flat in vec4 v_color;
+flat in float v_unlit;
+uniform mat4 u_view_projection;
+out vec4 o_color;
+void main() {
+  vec3 dir = normalize(v_world - u_eye);
+  vec3 oc = u_eye - v_sphere.xyz;
+  float along = dot(oc, dir);
+  // Measured from the centre, so that a far small ball keeps its precision.
+  vec3 closest = oc - along * dir;
+  float h = v_sphere.w * v_sphere.w - dot(closest, closest);
+  if (h < 0.0) discard;
+  vec3 p = u_eye + dir * (-along - sqrt(h));
+  vec4 clip = u_view_projection * vec4(p, 1.0);
+  gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+  o_color = shade(v_color, p - v_sphere.xyz, p, v_unlit);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::render {
 
@@ -33,21 +34,49 @@ float longitude(Vec3 p) {
   return phi / (2 * kPi);
 }
 
-// A grid of rings from top (v = 0) to bottom (v = 1) around the y axis.
-void add_rings(MeshData& m, int around, int rings, Vec3 (*point)(float u, float v), Vec3 (*normal)(Vec3)) {
+// A grid of rings around the y axis at the texture rows `vs` (top, v = 0, to bottom, v = 1).
+// Rows that shrink to a point (the poles) get one triangle per segment instead of two.
+void add_rings(MeshData& m, int around, const std::vector<float>& vs, Vec3 (*point)(float u, float v),
+               Vec3 (*normal)(Vec3)) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
-  for (int r = 0; r <= rings; ++r)
+  for (float v : vs)
     for (int s = 0; s <= around; ++s) {
-      const Vec2 uv{static_cast<float>(s) / around, static_cast<float>(r) / rings};
+      const Vec2 uv{static_cast<float>(s) / around, v};
       const Vec3 p = point(uv.x, uv.y);
       m.vertices.push_back({p, normal(p), uv});
     }
   const auto row = static_cast<std::uint32_t>(around + 1);
-  for (int r = 0; r < rings; ++r)
+  auto is_point = [&](std::size_t r) {
+    const Vec3 a = m.vertices[base + r * row].position, b = m.vertices[base + r * row + row / 2].position;
+    return (a - b).length_squared() < 1e-12f;
+  };
+  for (std::size_t r = 0; r + 1 < vs.size(); ++r) {
+    const bool top_point = is_point(r), bottom_point = is_point(r + 1);
     for (int s = 0; s < around; ++s) {
       const std::uint32_t i = base + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
-      m.indices.insert(m.indices.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
+      if (!top_point) m.indices.insert(m.indices.end(), {i, i + row, i + 1});
+      if (!bottom_point) m.indices.insert(m.indices.end(), {i + 1, i + row, i + row + 1});
     }
+  }
+}
+
+// Texture rows of `count` bands, evenly spaced from `from` to `to`.
+std::vector<float> even_rows(float from, float to, int count) {
+  std::vector<float> rows;
+  for (int r = 0; r <= count; ++r) rows.push_back(from + (to - from) * static_cast<float>(r) / static_cast<float>(count));
+  return rows;
+}
+
+// A capsule's rows: its round ends in even steps of angle, the straight middle in one band (the
+// texture runs straight down it, so more rows would add nothing).
+std::vector<float> capsule_rows(int cap_bands) {
+  std::vector<float> rows;
+  for (int r = 0; r <= cap_bands; ++r) {  // the top end, from its pole down to where it meets the middle
+    const float y = 0.5f + 0.5f * std::cos(0.5f * kPi * static_cast<float>(r) / static_cast<float>(cap_bands));
+    rows.push_back((1 - y) / 2);
+  }
+  for (int r = cap_bands; r >= 0; --r) rows.push_back(1 - rows[static_cast<std::size_t>(r)]);
+  return rows;
 }
 
 void add_cap(MeshData& m, int around, float y, float v) {
@@ -81,28 +110,19 @@ MeshData build_mesh(MeshKind kind, int detail) {
   MeshData m;
   switch (kind) {
     case MeshKind::Box:
-      for (int f = 0; f < 6; ++f) {
-        const BoxFace& face = kBoxFaces[f];
-        const float u0 = (f % 3) / 3.0f, v0 = (f / 3) / 2.0f;
-        const auto base = static_cast<std::uint32_t>(m.vertices.size());
-        for (int corner = 0; corner < 4; ++corner) {
-          const float s = (corner & 1) ? 1.0f : 0.0f, t = (corner & 2) ? 1.0f : 0.0f;
-          const Vec3 p = face.n * 0.5f + face.a * (s - 0.5f) + face.b * (t - 0.5f);
-          m.vertices.push_back({p, face.n, {u0 + s / 3.0f, v0 + t / 2.0f}});
-        }
-        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
-      }
+      m = build_box_faces(kAllBoxFaces);
       break;
     case MeshKind::Sphere:
-      add_rings(m, around, rings, [](float u, float v) { return *surface_point(MeshKind::Sphere, {u, v}); },
+      add_rings(m, around, even_rows(0, 1, rings), [](float u, float v) { return *surface_point(MeshKind::Sphere, {u, v}); },
                 [](Vec3 p) { return p.normalized(); });
       break;
     case MeshKind::Capsule:
-      add_rings(m, around, rings * 2, [](float u, float v) { return *surface_point(MeshKind::Capsule, {u, v}); },
+      add_rings(m, around, capsule_rows(std::max(2, rings / 2)),
+                [](float u, float v) { return *surface_point(MeshKind::Capsule, {u, v}); },
                 capsule_normal);
       break;
     case MeshKind::Cylinder:
-      add_rings(m, around, 1, [](float u, float v) { return *surface_point(MeshKind::Cylinder, {u, v}); },
+      add_rings(m, around, {0.0f, 1.0f}, [](float u, float v) { return *surface_point(MeshKind::Cylinder, {u, v}); },
                 [](Vec3 p) { return Vec3{p.x, 0, p.z}.normalized(); });
       add_cap(m, around, 1.0f, 0.0f);
       add_cap(m, around, -1.0f, 1.0f);
@@ -114,6 +134,24 @@ MeshData build_mesh(MeshKind kind, int detail) {
       }
       m.indices = {0, 1, 2, 1, 3, 2};
       break;
+  }
+  orient_triangles(m);
+  return m;
+}
+
+MeshData build_box_faces(int faces) {
+  MeshData m;
+  for (int f = 0; f < 6; ++f) {
+    if (!(faces & (1 << f))) continue;
+    const BoxFace& face = kBoxFaces[f];
+    const float u0 = (f % 3) / 3.0f, v0 = (f / 3) / 2.0f;
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    for (int corner = 0; corner < 4; ++corner) {
+      const float s = (corner & 1) ? 1.0f : 0.0f, t = (corner & 2) ? 1.0f : 0.0f;
+      const Vec3 p = face.n * 0.5f + face.a * (s - 0.5f) + face.b * (t - 0.5f);
+      m.vertices.push_back({p, face.n, {u0 + s / 3.0f, v0 + t / 2.0f}});
+    }
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
   }
   orient_triangles(m);
   return m;

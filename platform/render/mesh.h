@@ -29,6 +29,12 @@ struct MeshData {
 /// Builds a mesh; `detail` is the number of segments around round meshes.
 MeshData build_mesh(MeshKind kind, int detail = 24);
 
+/// The faces of the box, one bit each in the order +x, -x, +y, -y, +z, -z.
+inline constexpr int kAllBoxFaces = 0x3f;
+/// The unit box with only the faces in `faces` (bits as above); vertices and texture coordinates
+/// are those of the same faces of the whole box.
+MeshData build_box_faces(int faces);
+
 /// The paint texture size that suits a mesh of this kind.
 void paint_texture_size(MeshKind kind, int& width, int& height);
 

@@ -1,6 +1,7 @@
 #include "platform/render/paint.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,10 +19,24 @@ namespace platform::render {
 namespace {
 
 // Where each texel of a paint image sits on its mesh, in the mesh's own space, for every mesh
-// kind and size in use. Texels that cover no surface are marked invalid.
+// kind and size in use. Texels that cover no surface are left out. The texels are also sorted into
+// a coarse grid of cells over the mesh's bounds, so that a stamp looks only at the cells its reach
+// overlaps rather than at the whole image.
 struct TexelMap {
   std::vector<Vec3> points;
   std::vector<bool> valid;
+  static constexpr int kCells = 8;  // along each axis
+  Vec3 lo, cell_size;
+  std::vector<std::uint32_t> cell_start;  // kCells^3 + 1 offsets into `texels`
+  std::vector<std::uint32_t> texels;      // texel indices, cell by cell
+
+  int cell_of(float v, int axis) const {
+    const float lo_a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
+    const float size = axis == 0 ? cell_size.x : axis == 1 ? cell_size.y : cell_size.z;
+    const float f = std::floor((v - lo_a) / size);
+    return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(kCells - 1)));
+  }
+  int cell_index(int x, int y, int z) const { return (z * kCells + y) * kCells + x; }
 };
 
 const TexelMap& texel_map(MeshKind kind, int w, int h) {
@@ -38,11 +53,35 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
         m.valid[i] = p.has_value();
         if (p) m.points[i] = *p;
       }
+    Vec3 hi;
+    mesh_bounds(kind, m.lo, hi);
+    const Vec3 extent = hi - m.lo;
+    // A flat mesh (the plane) still gets cells of some thickness.
+    m.cell_size = Vec3{std::max(extent.x, 1e-3f), std::max(extent.y, 1e-3f), std::max(extent.z, 1e-3f)} /
+                  static_cast<float>(TexelMap::kCells);
+    constexpr int kTotal = TexelMap::kCells * TexelMap::kCells * TexelMap::kCells;
+    std::vector<int> cell_of_texel(m.points.size(), -1);
+    m.cell_start.assign(kTotal + 1, 0);
+    for (std::size_t i = 0; i < m.points.size(); ++i) {
+      if (!m.valid[i]) continue;
+      const Vec3 p = m.points[i];
+      const int c = m.cell_index(m.cell_of(p.x, 0), m.cell_of(p.y, 1), m.cell_of(p.z, 2));
+      cell_of_texel[i] = c;
+      ++m.cell_start[static_cast<std::size_t>(c) + 1];
+    }
+    for (int c = 0; c < kTotal; ++c) m.cell_start[static_cast<std::size_t>(c) + 1] += m.cell_start[static_cast<std::size_t>(c)];
+    m.texels.resize(m.cell_start.back());
+    std::vector<std::uint32_t> fill(m.cell_start.begin(), m.cell_start.end() - 1);
+    for (std::size_t i = 0; i < m.points.size(); ++i)
+      if (cell_of_texel[i] >= 0) m.texels[fill[static_cast<std::size_t>(cell_of_texel[i])]++] = static_cast<std::uint32_t>(i);
   }
   return it->second;
 }
 
-Vec3 transform_point(const Mat4& m, Vec3 p) { return m.transform_point(p); }
+Vec3 transform_point(const Mat4& m, Vec3 p) {
+  return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+          m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
+}
 
 // The ragged edge of a splat: a radius factor that varies around the splat, never below 0.72.
 float splat_edge(float angle, std::uint64_t seed) {
@@ -139,21 +178,43 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
       for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
   }
   constexpr float kInner = 0.72f * 0.72f, kOuter = 1.26f * 1.26f;  // the edge's range
-  int painted = 0;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
-      if (!map.valid[i]) continue;
-      const Vec3 q = transform_point(to_decal, map.points[i]);
-      const float d2 = q.length_squared();
-      if (d2 > kOuter) continue;
-      if (d2 > kInner) {
-        const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
-        if (d2 > edge * edge) continue;
-      }
-      img.set_pixel(x, y, color);
-      ++painted;
+  // The reach is a ball of radius sqrt(kOuter) in the decal's space; in the mesh's space it is an
+  // ellipsoid whose bounds come from the rows of the inverse map.
+  int cell_lo[3], cell_hi[3];
+  {
+    const Vec3 x{to_decal.m[0], to_decal.m[1], to_decal.m[2]}, y{to_decal.m[4], to_decal.m[5], to_decal.m[6]},
+        z{to_decal.m[8], to_decal.m[9], to_decal.m[10]}, b{to_decal.m[12], to_decal.m[13], to_decal.m[14]};
+    const float det = dot(cross(x, y), z);
+    if (!(std::abs(det) > 1e-20f)) return 0;  // a surface flattened to nothing takes no paint
+    // Rows of the inverse of the matrix whose columns are x, y, z.
+    const Vec3 rows[3] = {cross(y, z) / det, cross(z, x) / det, cross(x, y) / det};
+    const float reach = std::sqrt(kOuter) * 1.001f + 1e-5f;
+    for (int a = 0; a < 3; ++a) {
+      const float centre_a = -dot(rows[a], b);
+      const float half = reach * rows[a].length();
+      cell_lo[a] = map.cell_of(centre_a - half, a);
+      cell_hi[a] = map.cell_of(centre_a + half, a);
     }
+  }
+  int painted = 0;
+  const int w = img.width;
+  for (int cz = cell_lo[2]; cz <= cell_hi[2]; ++cz)
+    for (int cy = cell_lo[1]; cy <= cell_hi[1]; ++cy)
+      for (int cx = cell_lo[0]; cx <= cell_hi[0]; ++cx) {
+        const auto c = static_cast<std::size_t>(map.cell_index(cx, cy, cz));
+        for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) {
+          const std::uint32_t i = map.texels[k];
+          const Vec3 q = transform_point(to_decal, map.points[i]);
+          const float d2 = q.length_squared();
+          if (d2 > kOuter) continue;
+          if (d2 > kInner) {
+            const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
+            if (d2 > edge * edge) continue;
+          }
+          img.set_pixel(static_cast<int>(i % static_cast<std::uint32_t>(w)), static_cast<int>(i / static_cast<std::uint32_t>(w)), color);
+          ++painted;
+        }
+      }
   if (painted > 0) ++img.version;
   return painted;
 }
@@ -197,16 +258,25 @@ int PaintSurface::painted_texels() const {
 }
 
 void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
-  Vec3 mn, mx;
-  mesh_bounds(mesh_kind(), mn, mx);
-  const Mat4 m = transform().local_to_world();
-  lo = Vec3{1e30f, 1e30f, 1e30f};
-  hi = -lo;
-  for (int c = 0; c < 8; ++c) {
-    const Vec3 p = m.transform_point({(c & 1) ? mx.x : mn.x, (c & 2) ? mx.y : mn.y, (c & 4) ? mx.z : mn.z});
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  // Every decal asks every surface: keep the answer until the surface or a parent moves.
+  const MeshKind kind = mesh_kind();
+  const std::uint64_t version = transform().version();
+  const GameObject* parent = object().parent();
+  if (!bounds_.valid || bounds_.version != version || bounds_.parent != parent || bounds_.kind != kind) {
+    Vec3 mn, mx;
+    mesh_bounds(kind, mn, mx);
+    const Mat4 m = transform().local_to_world();
+    Vec3 l{1e30f, 1e30f, 1e30f};
+    Vec3 h = -l;
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 p = m.transform_point({(c & 1) ? mx.x : mn.x, (c & 2) ? mx.y : mn.y, (c & 4) ? mx.z : mn.z});
+      l = {std::min(l.x, p.x), std::min(l.y, p.y), std::min(l.z, p.z)};
+      h = {std::max(h.x, p.x), std::max(h.y, p.y), std::max(h.z, p.z)};
+    }
+    bounds_ = {true, version, parent, kind, l, h};
   }
+  lo = bounds_.lo;
+  hi = bounds_.hi;
 }
 
 void PaintSurface::describe(FieldVisitor& v) {
@@ -228,7 +298,7 @@ int PaintDecal::stamp() {
     if (s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
   };
   if (auto* system = world().system<RenderSystem>()) {
-    for (PaintSurface* s : system->surfaces()) paint(*s);
+    system->for_each_surface(paint);
   } else {
     for (auto& o : world().objects())
       if (auto* s = o->get<PaintSurface>()) paint(*s);

@@ -48,9 +48,17 @@ class PaintSurface : public Component {
   void on_destroyed() override;
 
  private:
+  struct CachedBounds {
+    bool valid = false;
+    std::uint64_t version = 0;  // of the transform when they were worked out
+    const GameObject* parent = nullptr;
+    MeshKind kind = MeshKind::Box;
+    Vec3 lo, hi;
+  };
   std::optional<Color> base_color_;
   int texture_ = -1;
   MeshKind kind_ = MeshKind::Box;
+  mutable CachedBounds bounds_;
 };
 
 /// A decal that stamps its colour onto the surfaces it touches.

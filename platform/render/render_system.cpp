@@ -124,6 +124,8 @@ std::vector<PaintSurface*> RenderSystem::surfaces() {
   return out;
 }
 
+bool RenderSystem::surface_active(const PaintSurface& surface) { return surface.active(); }
+
 const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
   RenderFrame& f = frame_;
   f.items.clear();
@@ -148,7 +150,8 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
       f.ambient = {light->ambient.r * a, light->ambient.g * a, light->ambient.b * a};
     }
   }
-  std::vector<std::pair<Vec3, float>> casters;
+  std::vector<std::pair<Vec3, float>>& casters = casters_;
+  casters.clear();
   for (auto& o : world.objects()) {
     if (!o->shown_in_hierarchy()) continue;
     MeshRenderer* renderer = nullptr;

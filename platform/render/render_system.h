@@ -63,6 +63,10 @@ class RenderSystem : public System {
   void add_surface(PaintSurface& surface);
   /// The live, active paint surfaces.
   std::vector<PaintSurface*> surfaces();
+  /// Calls `f` with each live, active paint surface, without gathering them into a list first.
+  /// Surfaces registered during the walk are visited too.
+  template <class F>
+  void for_each_surface(F&& f);
 
  private:
   struct Posed {
@@ -78,11 +82,20 @@ class RenderSystem : public System {
   Posed& posed(GameObject& object);
   void write_poses();
   void add_shadows(const std::vector<std::pair<Vec3, float>>& casters);
+  static bool surface_active(const PaintSurface& surface);
 
   std::map<const GameObject*, Posed> posed_;
   std::vector<Handle<PaintSurface>> surfaces_;
   std::vector<const DrawItem*> ground_;  // scratch: boxes and planes that shadows can lie on
+  std::vector<std::pair<Vec3, float>> casters_;  // scratch: where shadows are cast from, and how wide
   RenderFrame frame_;
 };
+
+template <class F>
+void RenderSystem::for_each_surface(F&& f) {
+  std::erase_if(surfaces_, [](const Handle<PaintSurface>& h) { return !h; });
+  for (std::size_t i = 0; i < surfaces_.size(); ++i)
+    if (PaintSurface* s = surfaces_[i].get(); s && surface_active(*s)) f(*s);
+}
 
 }  // namespace platform::render
