@@ -25,6 +25,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
+#include "platform/render/particle_effect.h"
 #include "platform/render/ragdoll.h"
 
 namespace scenes {
@@ -126,6 +127,27 @@ platform::TemplateRef DropTemplate(platform::Transform* floor) {
     auto& rain = drop.add<RainScript>();
     rain.Map = platform::Handle<platform::Transform>(floor);
     return drop;
+  });
+}
+
+/// A one-shot burst of pieces; `inner` adds a second, smaller burst as child 0 (the hit effect's
+/// layout, whose two effects both take the colour of the bullet that hit).
+platform::TemplateRef Burst(std::string name, platform::Color color, int count, float speed, bool inner) {
+  return platform::make_template(name, [name, color, count, speed, inner](platform::World& w) -> platform::GameObject& {
+    auto& o = w.create_object(name);
+    auto& fx = o.add<platform::render::ParticleEffect>();
+    fx.start_color = color;
+    fx.burst_count = count;
+    fx.speed = speed;
+    if (inner) {
+      auto& core = w.create_object("Core", &o);
+      auto& spark = core.add<platform::render::ParticleEffect>();
+      spark.start_color = color;
+      spark.burst_count = count / 2;
+      spark.speed = speed * 0.5f;
+      spark.size = 0.1f;
+    }
+    return o;
   });
 }
 
@@ -256,6 +278,12 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
 
   auto& ai = bot.add<AIMovement>();
   ai.MyNum = number;
+  // Effects for hits and the end: a two-part splash in the bullet's colour, a burst in the bot's own.
+  const platform::Color own = number >= 1 && number <= static_cast<int>(bot_palette().size())
+                                  ? bot_palette()[static_cast<std::size_t>(number - 1)]
+                                  : color;
+  ai.hitParticle = Burst("HitParticle", platform::Color::white(), 16, 4, true);
+  ai.DeathParticle = Burst("DeathParticle" + std::to_string(number), own, 60, 7, false);
   ai.CannonRenderer = &cannon_look;
   ai.MultiShotCount = kBotMultiShot;
   ai.BulletObj = bullet;

@@ -23,6 +23,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
+#include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_arena.h"
@@ -83,6 +84,15 @@ TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
     EXPECT_EQ(c, scenes::bot_palette()[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
     EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
     colors.push_back(c);
+    // The hit effect has its second effect as child 0; the death burst is in the bot's colour.
+    GameObject* hit = world.spawn(bot->hitParticle);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_NE(hit->child(0), nullptr);
+    EXPECT_NE(hit->get<render::ParticleEffect>(), nullptr);
+    EXPECT_NE(hit->child(0)->get<render::ParticleEffect>(), nullptr);
+    GameObject* death = world.spawn(bot->DeathParticle);
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ(death->get<render::ParticleEffect>()->start_color, c);
   }
   EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
   // Every pair apart, and apart from the player's colour and the floor's white.
