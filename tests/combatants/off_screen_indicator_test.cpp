@@ -3,6 +3,7 @@
 #include "combatants/off_screen_arrow.h"
 #include "combatants/off_screen_indicator.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
 
 using namespace platform;
@@ -82,4 +83,31 @@ TEST(OffScreenIndicator, LeavesTheInterfaceSoundWhenItsBotGoes) {
   world.frame(0.02f);
   EXPECT_EQ(world.find("IndicatorCanvas", true)->child_count(), 0u);
   OffScreenIndicator::Project = nullptr;
+}
+
+TEST(OffScreenIndicator, SeesTheBotThroughTheMainCameraByDefault) {
+  World world;
+  auto& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.add<render::Camera>();  // at the origin, looking along +z
+  auto& bot = world.create_object("Bot 5");
+  auto& indicator = bot.add<OffScreenIndicator>();
+  struct Case { const char* what; Vec3 at; bool off; Vec2 towards; };
+  const Case cases[] = {
+      {"ahead", {0, 0, 10}, false, {}},
+      {"far to the right", {60, 0, 10}, true, {1, 0}},
+      {"far to the left", {-60, 0, 10}, true, {-1, 0}},
+      {"high above", {0, 80, 10}, true, {0, 1}},
+      {"behind and to the right", {5, 0, -10}, true, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    bot.transform().set_position(c.at);
+    world.frame(0.02f);
+    EXPECT_EQ(indicator.placement().off_screen, c.off) << c.what;
+    ASSERT_NE(indicator.arrow(), nullptr) << c.what;
+    EXPECT_EQ(indicator.arrow()->shown_self(), c.off) << c.what;
+    if (!c.off) continue;
+    const Vec2 d = indicator.placement().direction;
+    EXPECT_GT(d.x * c.towards.x + d.y * c.towards.y, 0.7f) << c.what;
+  }
 }
