@@ -8,6 +8,7 @@ void ItemBox::describe(platform::FieldVisitor& v) {
   v.field("itemState", itemState);
   v.field("ItemPacks", ItemPacks);
   v.field("ItemRotateSpeed", ItemRotateSpeed);
+  v.field("FallLimit", FallLimit);
 }
 
 void ItemBox::on_first_frame() {
@@ -23,4 +24,6 @@ void ItemBox::on_first_frame() {
 
 void ItemBox::on_frame() {
   transform().rotate({0, world().time().delta() * ItemRotateSpeed, 0}, platform::Space::Self);
+  // Nobody can reach it any more; it would only keep falling.
+  if (transform().position().y < FallLimit) world().destroy(&object());
 }

@@ -20,6 +20,8 @@ class ItemBox : public platform::Component {
   std::vector<platform::Handle<platform::GameObject>> ItemPacks;
   /// Degrees per second about the box's own vertical axis.
   float ItemRotateSpeed = 90;
+  /// A box that has fallen below this height (its tile went from under it) is removed.
+  float FallLimit = -20;
 
   void describe(platform::FieldVisitor& v) override;
 

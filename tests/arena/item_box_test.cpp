@@ -58,3 +58,15 @@ TEST(ItemBox, WithMissingModelsStillDrawsAKindAndDoesNotCrash) {
   EXPECT_GE(static_cast<int>(box.itemState), 0);
   EXPECT_LT(static_cast<int>(box.itemState), 3);
 }
+
+TEST(ItemBox, ThatHasFallenBelowTheArenaIsRemoved) {
+  World world;
+  ItemBox& box = MakeBox(world, 90);
+  Handle<GameObject> handle(&box.object());
+  struct Case { float y; bool kept; };
+  for (Case c : {Case{5, true}, Case{box.FallLimit + 0.5f, true}, Case{box.FallLimit - 0.5f, false}}) {
+    box.transform().set_position({0, c.y, 0});
+    world.frame(0.02f);
+    EXPECT_EQ(static_cast<bool>(handle), c.kept) << "height " << c.y;
+  }
+}
