@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/core/contact.h"
 #include "scene_fixture.h"
 
@@ -141,4 +143,82 @@ TEST(Paint, WorksWithoutARenderSystem) {
   GameObject& floor = make_floor(world);
   make_decal(world, {0, 0, 0}, kGreen).get<PaintDecal>()->stamp();
   EXPECT_TRUE(floor.get<PaintSurface>()->paint_at({0, 0, 0}).has_value());
+}
+
+namespace {
+
+// Where a texel of a surface's paint image sits in the world.
+Vec3 texel_in_world(PaintSurface& surface, int x, int y, int w, int h, bool& on_surface) {
+  const auto p = surface_point(surface.mesh_kind(), {(x + 0.5f) / w, (y + 0.5f) / h});
+  on_surface = p.has_value();
+  return p ? surface.transform().local_to_world().transform_point(*p) : Vec3{};
+}
+
+}  // namespace
+
+TEST(Paint, StampColoursEveryTexelWellInsideItsReachAndNoneBeyondIt) {
+  // The splat's ragged edge lies between 0.72 and 1.26 of the reach; inside that every texel takes
+  // paint, outside it none does, on every kind of surface and however the decal is turned.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(-1, 1), size(2, 9), angle(-180, 180);
+  int inner_checked = 0;
+  for (int round = 0; round < 60; ++round) {
+    Fixture f;
+    GameObject& tile = make_tile(f.world, {0, 0, 0});
+    tile.transform().set_rotation(Quat::euler(0, angle(rng), 0));
+    GameObject& bot = make_combatant(f.world, {2, 0, 0}, Color{0.9f, 0.2f, 0.2f});
+    GameObject& ball = f.world.create_object("Ball");
+    ball.transform().set_position({-2, 0.5f, 0});
+    ball.add<MeshRenderer>(MeshKind::Sphere);
+    ball.add<PaintSurface>();
+    PaintSurface* surfaces[] = {tile.get<PaintSurface>(), bot.child(1)->get<PaintSurface>(), ball.get<PaintSurface>()};
+    PaintSurface& target = *surfaces[round % 3];
+    Vec3 lo, hi;
+    target.world_bounds(lo, hi);
+    const Vec3 centre = (lo + hi) * 0.5f + Vec3{unit(rng), unit(rng), unit(rng)} * 0.45f;
+    GameObject& shot = make_decal(f.world, centre, kGreen, {size(rng), size(rng), size(rng)});
+    shot.transform().set_rotation(Quat::euler(angle(rng), angle(rng), angle(rng)));
+    auto& decal = *shot.get<PaintDecal>();
+    decal.stamp();
+
+    const Image& img = f.world.textures().image(target.texture());
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        bool on_surface = false;
+        const Vec3 world_point = texel_in_world(target, x, y, img.width, img.height, on_surface);
+        if (!on_surface) continue;
+        // The texel in the decal's unit reach.
+        const Vec3 d = world_point - centre;
+        const Vec3 local = shot.transform().rotation().inverse() * d;
+        const Vec3 r = decal.radii();
+        const float reach2 = Vec3{local.x / r.x, local.y / r.y, local.z / r.z}.length_squared();
+        const bool painted = img.pixel(x, y).a > 0;
+        if (reach2 < 0.71f * 0.71f) {
+          EXPECT_TRUE(painted) << "round " << round << " texel " << x << "," << y;
+          ++inner_checked;
+        }
+        if (reach2 > 1.27f * 1.27f) EXPECT_FALSE(painted) << "round " << round << " texel " << x << "," << y;
+      }
+  }
+  EXPECT_GT(inner_checked, 200);
+}
+
+TEST(Paint, SurfacesThatMoveTakePaintWhereTheyAreNow) {
+  struct Case {
+    const char* what;
+    bool move_parent;
+  };
+  for (const Case c : {Case{"the surface itself moves", false}, Case{"its parent moves", true}}) {
+    Fixture f;
+    GameObject& bot = make_combatant(f.world, {0, 0, 0}, Color{0.9f, 0.2f, 0.2f});
+    GameObject& body = *bot.child(1);
+    auto* surface = body.get<PaintSurface>();
+    // A first stamp far away works out the body's bounds where it stands.
+    make_decal(f.world, {5, 0.75f, 0}, kGreen).get<PaintDecal>()->stamp();
+    EXPECT_EQ(surface->painted_texels(), 0) << c.what;
+    if (c.move_parent) bot.transform().set_position({5, 0, 0});
+    else body.transform().set_position({5, 0.75f, 0});
+    EXPECT_EQ(make_decal(f.world, {4.55f, 0.75f, 0}, kGreen).get<PaintDecal>()->stamp(), 1) << c.what;
+    EXPECT_GT(surface->painted_texels(), 0) << c.what;
+  }
 }

@@ -140,3 +140,104 @@ TEST_F(WindowRender, DrawsTheInterfaceOverTheScene) {
   EXPECT_GT(c.g, 0.85f);
   EXPECT_LT(c.b, 0.1f);
 }
+
+namespace {
+
+constexpr Color kBallColor{0.95f, 0.8f, 0.1f};
+constexpr Color kWallColor{0.2f, 0.3f, 0.9f};
+
+GameObject& make_ball(World& world, Vec3 centre, float diameter, Color color = kBallColor) {
+  GameObject& ball = world.create_object("Ball");
+  ball.transform().set_position(centre);
+  ball.transform().set_local_scale(Vec3::one() * diameter);
+  ball.add<MeshRenderer>(MeshKind::Sphere, color);
+  return ball;
+}
+
+// A wall whose front face is the plane z = front, facing an eye on -z.
+GameObject& make_wall(World& world, float front) {
+  GameObject& wall = world.create_object("Wall");
+  wall.transform().set_position({0, 0, front + 0.5f});
+  wall.transform().set_local_scale({6, 6, 1});
+  wall.add<MeshRenderer>(MeshKind::Box, kWallColor);
+  return wall;
+}
+
+}  // namespace
+
+TEST_F(WindowRender, SmallBallsAreRoundAndInTheirColour) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  make_light(world);
+  make_ball(world, {0, 0, 0}, 0.6f);
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  const std::vector<Color> hues = {kBallColor, cam.background};
+  // The outline: every pixel well inside the circle is the ball, every one well outside is not.
+  const auto centre = cam.world_to_screen({0, 0, 0}, {kWidth, kHeight});
+  const auto top = cam.world_to_screen(cam.transform().up() * 0.3f, {kWidth, kHeight});
+  ASSERT_TRUE(centre && top);
+  const float r = top->y - centre->y;
+  ASSERT_GT(r, 8.0f);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const float d = Vec2{x + 0.5f - centre->x, (kHeight - 1 - y) + 0.5f - centre->y}.length();
+      const bool ball = nearest_hue(img.pixel(x, y), hues) == 0;
+      if (d < r - 1.5f) {
+        EXPECT_TRUE(ball) << x << "," << y;
+        ++inside;
+      } else if (d > r + 1.5f) {
+        EXPECT_FALSE(ball) << x << "," << y;
+        ++outside;
+      }
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 1000);
+}
+
+TEST_F(WindowRender, SmallBallsMeetOtherThingsAtTheirTrueDepth) {
+  // The ball's centre is behind the wall's face and its front pokes out: the middle of the ball
+  // shows, its rim (which lies behind the face) does not. A ball wholly behind the wall is hidden.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  make_light(world);
+  make_wall(world, 0);
+  make_ball(world, {0, 0, 0.15f}, 0.6f);
+  make_ball(world, {1.5f, 0, 0.6f}, 0.6f);
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  const std::vector<Color> hues = {kBallColor, kWallColor};
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0, -0.15f}), hues), 0) << "the front of the ball";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0.27f, 0}), hues), 1) << "the rim, behind the wall's face";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {1.5f, 0, 0}), hues), 1) << "the ball behind the wall";
+}
+
+TEST_F(WindowRender, BoxesShowTheSameFacesWhicheverSideTheEyeIs) {
+  // A box seen from any side shows its colour all over its outline and the sky beyond it.
+  struct Case {
+    Vec3 eye;
+  };
+  for (const Case c : {Case{{0, 0, -6}}, Case{{6, 1, 0}}, Case{{-5, 4, 2}}, Case{{0.5f, 7, 0.5f}}, Case{{2, -5, -3}}}) {
+    World world;
+    auto& system = world.add_system<RenderSystem>();
+    Camera& cam = make_camera(world, c.eye, {0, 0, 0});
+    make_light(world);
+    // Unlit, so that a face seen edge-on keeps its colour.
+    world.create_object("Box").add<MeshRenderer>(MeshKind::Box, kBotColor).unlit = true;
+    const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                         world.textures(), nullptr, kWidth, kHeight);
+    const std::vector<Color> hues = {kBotColor, cam.background};
+    EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0, 0}), hues), 0) << c.eye.x << "," << c.eye.y << "," << c.eye.z;
+    // Points just inside each corner project inside the box's outline, so a face left out would
+    // show the sky there.
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 p{corner & 1 ? 0.45f : -0.45f, corner & 2 ? 0.45f : -0.45f, corner & 4 ? 0.45f : -0.45f};
+      EXPECT_EQ(nearest_hue(pixel_at(img, cam, p), hues), 0)
+          << "eye " << c.eye.x << "," << c.eye.y << "," << c.eye.z << " corner " << corner;
+    }
+    EXPECT_EQ(nearest_hue(pixel_at(img, cam, cam.transform().up() * 1.2f), hues), 1);
+  }
+}
