@@ -3,8 +3,8 @@
 // volleys from "Go!" on, bullets are spawned and destroyed one by one, the arena shrinks every ten
 // seconds, pickups drop and the paint rain falls.
 //
-// The player stands on the middle of the floor, which the last stage keeps, so that all eight
-// keep firing for the whole minute. Prints wall-clock milliseconds per simulated minute, CPU
+// The player is held on the middle of the floor, which the last stage keeps (the bots would
+// otherwise shove it off), so that all eight keep firing for the whole minute. Prints wall-clock milliseconds per simulated minute, CPU
 // microseconds per frame over the frames at the peak bullet count, and what the minute held.
 // A volley size other than 0 gives every combatant that many bullets per volley from the start
 // (as with several MultiShot pickups in force), for a heavier load.
@@ -81,7 +81,9 @@ Result run_once(float seconds, std::uint64_t seed, int volley) {
   world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
   scenes::RegisterScenes(world);
   world.load_scene("SampleScene");
-  if (GameObject* player = world.find("Player")) player->transform().set_position({0, 0.05f, 0});
+  GameObject* player = world.find("Player");
+  Handle<GameObject> held(player);
+  if (player) player->transform().set_position({0, 0.05f, 0});
   if (volley > 0)
     for (auto& o : world.objects()) {
       if (auto* bot = o->get<AIMovement>()) bot->MultiShotCount = volley;
@@ -95,6 +97,10 @@ Result run_once(float seconds, std::uint64_t seed, int volley) {
   Result r;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
+    if (GameObject* p = held.get()) {
+      const Vec3 at = p->transform().position();
+      if (at.x * at.x + at.z * at.z > 0.25f) p->transform().set_position({0, at.y, 0});
+    }
     const double c0 = cpu_seconds();
     world.frame(kFrame);
     cpu[static_cast<std::size_t>(f)] = cpu_seconds() - c0;
