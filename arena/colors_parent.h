@@ -11,6 +11,7 @@
 class ColorsParent : public platform::Component {
   TILEFALL_COMPONENT(ColorsParent)
  public:
+  /// The colours, by palette number - 1.
   std::vector<platform::Color> colors;
 
   /// The colour for palette number `value` (1 and up), or none when the palette has no such entry.

@@ -13,6 +13,7 @@ class NavSurface;
 class NavigationBaker : public platform::Component {
   TILEFALL_COMPONENT(NavigationBaker)
  public:
+  /// The surface it rebuilds.
   platform::Handle<platform::NavSurface> surfaces;
 
   void describe(platform::FieldVisitor& v) override;

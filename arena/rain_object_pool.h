@@ -19,9 +19,13 @@ class RainObjectPool : public platform::Component {
   /// The pool that GetObject draws from: the most recently created one.
   static inline platform::Handle<RainObjectPool> Instance;
 
+  /// The drop template; it carries a RainScript.
   platform::TemplateRef poolingObjectPrefab;
+  /// Drops ready to be handed out, first in first out.
   std::deque<platform::Handle<RainScript>> poolingObjectQueue;
+  /// Drops created when the pool is created.
   int RainCount = 0;
+  /// The colours pooled drops are given at random.
   std::vector<platform::Color> colors;
 
   /// Hands out one drop, detached from the pool and shown; a fresh one when the queue is empty.

@@ -24,6 +24,7 @@ class RainScript : public platform::Component {
   platform::Handle<platform::Transform> Map;
   /// The drop's own paint decal, taken before its first frame.
   platform::Handle<platform::render::PaintDecal> paintDecal;
+  /// The drop's colour; its mark is this colour, fully opaque.
   platform::Color rainColor;
   /// Below this height a drop has left the arena for good and is put back above the floor.
   float FallLimit = -20;

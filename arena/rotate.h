@@ -8,6 +8,7 @@
 class rotate : public platform::Component {
   TILEFALL_COMPONENT(rotate)
  public:
+  /// Degrees per frame about the world x, y and z axes.
   float XSpeed = 2;
   float YSpeed = 2;
   float ZSpeed = 2;

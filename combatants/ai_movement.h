@@ -36,28 +36,49 @@ class OffScreenIndicator;
 class AIMovement : public platform::Component {
   TILEFALL_COMPONENT(AIMovement)
  public:
+  /// The agent on the bot's own object, taken before the first frame.
   platform::Handle<platform::NavAgent> nav;
+  /// The fire-interval holder on the bot's own object, taken before the first frame.
   platform::Handle<BulletStater> bulletStater;
+  /// The muzzles, in firing order.
   std::vector<platform::Handle<platform::Transform>> BulletTransform;
+  /// Health; the hit rules lower it.
   int HealthCount = 5;
+  /// The animation controller with the flags "_Run" and "_Idle", taken before the first frame.
   platform::Handle<platform::render::Animator> animator;
+  /// The bot's nickname, set by its overhead display.
   std::string ThisName;
+  /// The hit reaction on the bot's own object, taken before the first frame.
   platform::Handle<platform::render::RagdollReaction> m_Ragdoll;
   /// The tiles this bot may pick as destinations; its own copy, handed out by the arena.
   std::vector<platform::Handle<platform::Transform>> Map;
+  /// The first frame of the battle is still to come.
   bool startGame = true;
+  /// The bot's level, one above or below the player's; set before the first frame.
   int Level = 0;
+  /// Shows Level + 1 above the bot.
   platform::Handle<platform::ui::Text> levelText;
+  /// The cannon, tinted with the bot's colour at set-up.
   platform::Handle<platform::render::MeshRenderer> CannonRenderer;
+  /// The effect spawned when the bot is shot down.
   platform::TemplateRef DeathParticle;
+  /// The effect spawned on every hit; its second effect is its child 0.
   platform::TemplateRef hitParticle;
+  /// The bot's number; its bullets carry it as their name.
   int MyNum = 0;
+  /// The spine body part for the hit reaction.
   platform::Handle<platform::GameObject> Spine;
+  /// While true, arriving within 1 unit of the destination picks a new one.
   bool OnlyOne = true;
+  /// The bot's overhead display.
   platform::Handle<CameraLookAt> cameraLookAt;
+  /// Bullets per volley.
   int MultiShotCount = 1;
+  /// The next volley may start.
   bool AttackDelay = true;
+  /// The layers the muzzle rays strike.
   platform::LayerMask layerMask;
+  /// The bullet template.
   platform::TemplateRef BulletObj;
 
   /// A new destination: a tile of `Map` while more than three combatants are registered, a mix
