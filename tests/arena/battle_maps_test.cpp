@@ -189,7 +189,9 @@ TEST_F(Arena, ChangesNothingAfterTheVictoryOrOnceEveryStageHasRun) {
     EXPECT_EQ(floor->transform().local_scale(), scale) << c.what;
     EXPECT_EQ(maps->Maps.size(), left) << c.what;
     EXPECT_EQ(Bot(0).Map.size(), bot_left) << c.what;
-    if (c.won) EXPECT_FALSE(tiles[0]->get<MeshRenderer>()->enabled()) << c.what;
+    if (c.won) {
+      EXPECT_FALSE(tiles[0]->get<MeshRenderer>()->enabled()) << c.what;
+    }
   }
 }
 
@@ -226,7 +228,9 @@ TEST_F(Arena, DropsPickupsAtLeastOneSecondApartAboveStandingTilesOnly) {
     const bool above_a_tile =
         places[i].z == 0 && std::find(tile_x.begin(), tile_x.end(), places[i].x) != tile_x.end();
     EXPECT_TRUE(above_a_tile) << places[i].x;
-    if (box_times[i] > 2.1) EXPECT_TRUE(places[i].x != 0 && places[i].x != 10) << "over a removed tile at " << box_times[i];
+    if (box_times[i] > 2.1) {
+      EXPECT_TRUE(places[i].x != 0 && places[i].x != 10) << "over a removed tile at " << box_times[i];
+    }
   }
 }
 
