@@ -1,5 +1,7 @@
 #include "app/bootstrap.h"
 
+#include "app/game_services.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,17 +11,12 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
-#include "platform/render/render_system.h"
 #include "battle/battle_outcome.h"
-#include "platform/haptics/haptics.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/physics/physics_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/text_input.h"
 #include "platform/app/locale_sdl.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
-#include "scenes/scenes.h"
 
 namespace tilefall {
 
@@ -32,17 +29,7 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
                              : options.language.value_or(platform::language_from_environment()));
   world->set_settings(std::make_shared<platform::SettingsStore>(
       platform::SettingsStore::default_directory(options.settings_dir)));
-  // Rendering state, animation and paint; headless runs keep the paint on the CPU.
-  world->add_system<platform::render::RenderSystem>();
-  // The game's services and scenes.
-  world->add_system<platform::PhysicsSystem>();
-  world->add_system<platform::NavigationSystem>();
-  world->add_system<platform::ui::UiSystem>(*world);
-  world->add_system<platform::haptics::Haptics>(
-      *world, window ? platform::haptics::make_rumble_backend() : nullptr);
-  // Headless runs record what would have played; the window plays it.
-  world->add_system<platform::audio::AudioSystem>(window ? platform::audio::make_mixer_backend() : nullptr);
-  scenes::RegisterScenes(*world);
+  install_game(*world, ServiceChoice{window, true});
   return world;
 }
 

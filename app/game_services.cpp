@@ -1,0 +1,27 @@
+#include "app/game_services.h"
+
+#include "platform/audio/audio_system.h"
+#include "platform/haptics/haptics.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/scenes.h"
+
+namespace tilefall {
+
+void install_game(platform::World& world, ServiceChoice choice) {
+  // Rendering state, animation and paint; headless runs keep the paint on the CPU.
+  world.add_system<platform::render::RenderSystem>();
+  world.add_system<platform::PhysicsSystem>();
+  world.add_system<platform::NavigationSystem>();
+  world.add_system<platform::ui::UiSystem>(
+      world, platform::ui::UiSystem::Options{choice.font_text ? platform::ui::TextEngine::Mode::Font
+                                                              : platform::ui::TextEngine::Mode::Metrics});
+  world.add_system<platform::haptics::Haptics>(world, choice.window ? platform::haptics::make_rumble_backend() : nullptr);
+  // Headless runs record what would have played; the window plays it.
+  world.add_system<platform::audio::AudioSystem>(choice.window ? platform::audio::make_mixer_backend() : nullptr);
+  scenes::RegisterScenes(world);
+}
+
+}  // namespace tilefall

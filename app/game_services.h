@@ -1,0 +1,20 @@
+// The game's services and scenes on a world: the one place that says which systems the game runs
+// with. The executable, the tests and the benchmarks all build their worlds through it.
+#pragma once
+
+#include "platform/core/world.h"
+
+namespace tilefall {
+
+struct ServiceChoice {
+  /// Real sound, rumble; otherwise recording backends that only note what was asked.
+  bool window = false;
+  /// Real glyphs from the font; otherwise text is laid out by metrics alone (tests, benchmarks).
+  bool font_text = true;
+};
+
+/// Adds rendering state, physics, navigation, the interface, haptics and sound, then registers
+/// the scenes "Main" and "SampleScene". Nothing is loaded.
+void install_game(platform::World& world, ServiceChoice choice);
+
+}  // namespace tilefall
