@@ -112,12 +112,15 @@ void OffScreenArrow::paint(platform::ui::Painter& painter, const platform::ui::R
   const float len = d.length();
   d = len > 1e-6f ? d * (1.0f / len) : platform::Vec2{0, 1};
   const platform::Vec2 c = screen.center();
-  // Five squares from a wide tail to a narrow tip.
-  for (int k = 0; k < 5; ++k) {
-    const platform::Vec2 at = c + d * (s * 0.18f * (k - 2));
-    const float half = s * (0.30f - 0.05f * k);
-    painter.quad({{at.x - half, at.y - half}, {at.x + half, at.y + half}}, color);
-  }
+  // Five squares from a wide tail to a narrow tip, over a dark rim so that light colours show on
+  // the white floor.
+  const platform::Color rim{0.1f, 0.1f, 0.15f, 0.55f * color.a};
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = 0; k < 5; ++k) {
+      const platform::Vec2 at = c + d * (s * 0.18f * (k - 2));
+      const float half = s * (0.30f - 0.05f * k) + (pass == 0 ? s * 0.06f : 0.0f);
+      painter.quad({{at.x - half, at.y - half}, {at.x + half, at.y + half}}, pass == 0 ? rim : color);
+    }
 }
 
 void OffScreenArrow::describe(platform::FieldVisitor& v) {

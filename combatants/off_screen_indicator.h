@@ -22,7 +22,7 @@ class OffScreenIndicator : public platform::Component {
   /// Screen pixels between the arrow and the screen edge.
   float EdgeMargin = 48;
   /// The arrow's size in interface units.
-  float ArrowSize = 56;
+  float ArrowSize = 72;
 
   /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
   /// zero when behind it. Empty (the default): the scene's main camera on the input's screen.
