@@ -56,7 +56,12 @@ void OffScreenIndicator::on_frame() {
     screen = world().input().screen_size();
     projected = ProjectThroughCamera(screen);
   }
-  if (!projected) return;
+  if (!projected) {
+    // No camera to see the bot through: no arrow either.
+    placement_ = {};
+    if (auto* a = arrow_.get()) a->set_shown(false);
+    return;
+  }
   placement_ = Place(*projected, screen, EdgeMargin);
   platform::GameObject& arrow = EnsureArrow();
   arrow.set_shown(placement_.off_screen);

@@ -110,4 +110,9 @@ TEST(OffScreenIndicator, SeesTheBotThroughTheMainCameraByDefault) {
     const Vec2 d = indicator.placement().direction;
     EXPECT_GT(d.x * c.towards.x + d.y * c.towards.y, 0.7f) << c.what;
   }
+  // The camera goes (the arrow was showing): the arrow goes with it.
+  world.destroy(&cam);
+  world.frame(0.02f);
+  world.frame(0.02f);
+  EXPECT_FALSE(indicator.arrow()->shown_self());
 }
