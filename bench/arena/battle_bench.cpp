@@ -1,13 +1,13 @@
-// One simulated minute of "SampleScene", headless, with the game's services (renderer state and
-// paint on the CPU, physics, navigation, interface, haptics): the player and seven bots fire their
-// volleys from "Go!" on, bullets are spawned and destroyed one by one, the arena shrinks every ten
-// seconds, pickups drop and the paint rain falls.
+// One simulated minute of "SampleScene", headless, with the game's services as the game installs
+// them (renderer state and paint on the CPU, physics, navigation, interface, recorded haptics and
+// sound): the player and seven bots fire their volleys from "Go!" on, bullets are spawned and
+// destroyed one by one, the arena shrinks every ten seconds, pickups drop and the paint rain falls.
 //
 // The player is held on the middle of the floor, which the last stage keeps (the bots would
-// otherwise shove it off), so that all eight keep firing for the whole minute. Prints wall-clock milliseconds per simulated minute, CPU
-// microseconds per frame over the frames at the peak bullet count, and what the minute held.
-// A volley size other than 0 gives every combatant that many bullets per volley from the start
-// (as with several MultiShot pickups in force), for a heavier load.
+// otherwise shove it off), so that all eight keep firing for the whole minute. Prints wall-clock
+// milliseconds per simulated minute, CPU microseconds per frame over the frames at the peak bullet
+// count, and what the minute held. A volley size other than 0 gives every combatant that many
+// bullets per volley from the start (as with several MultiShot pickups in force), for a heavier load.
 //
 //   arena_battle_bench [runs] [seconds] [volley size]
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet.h"
@@ -25,13 +26,6 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/haptics/haptics.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/physics/physics_system.h"
-#include "platform/render/paint.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
-#include "scenes/scenes.h"
 
 using namespace platform;
 
@@ -74,12 +68,7 @@ int count_bullets(World& world, std::vector<const GameObject*>& seen, int& spawn
 Result run_once(float seconds, std::uint64_t seed, int volley) {
   World world;
   world.random().reseed(seed);
-  world.add_system<render::RenderSystem>();
-  world.add_system<PhysicsSystem>();
-  world.add_system<NavigationSystem>();
-  world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
-  world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
-  scenes::RegisterScenes(world);
+  tilefall::install_game(world, {.window = false, .font_text = false});
   world.load_scene("SampleScene");
   GameObject* player = world.find("Player");
   Handle<GameObject> held(player);

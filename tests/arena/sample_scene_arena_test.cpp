@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_services.h"
 #include "arena/battle_maps.h"
 #include "arena/color_chanager.h"
 #include "arena/item_box.h"
@@ -18,16 +19,10 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/haptics/haptics.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/physics/physics_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/particle_effect.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_arena.h"
-#include "scenes/scenes.h"
 
 using namespace platform;
 
@@ -44,12 +39,7 @@ struct Battle : ::testing::Test {
   Battle() {
     set_log_quiet(true);
     world.random().reseed(11);
-    world.add_system<render::RenderSystem>();
-    world.add_system<PhysicsSystem>();
-    world.add_system<NavigationSystem>();
-    world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
-    world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
-    scenes::RegisterScenes(world);
+    tilefall::install_game(world, {.window = false, .font_text = false});
     world.load_scene("SampleScene");
   }
   ~Battle() override {
@@ -215,12 +205,7 @@ TEST(BattleReplay, ASeededBattleReplaysExactly) {
     set_log_quiet(true);
     World world;
     world.random().reseed(seed);
-    world.add_system<render::RenderSystem>();
-    world.add_system<PhysicsSystem>();
-    world.add_system<NavigationSystem>();
-    world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
-    world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
-    scenes::RegisterScenes(world);
+    tilefall::install_game(world, {.window = false, .font_text = false});
     world.load_scene("SampleScene");
     for (int i = 0; i < 12 * 50; ++i) world.frame(0.02f);  // past the first stage and its blink
     std::vector<float> state;
