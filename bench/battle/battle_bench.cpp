@@ -1,6 +1,8 @@
 // The cost of the battle: one frame of the full battle scene, and one volley.
 #include <benchmark/benchmark.h>
 
+#include "app/game_services.h"
+
 #include "battle/in_game_manager.h"
 #include "combatants/player_movement.h"
 #include "combatants/volley.h"
@@ -19,12 +21,7 @@ namespace {
 std::unique_ptr<platform::World> BattleWorld() {
   auto world = std::make_unique<platform::World>();
   world->random().reseed(7);
-  world->add_system<platform::render::RenderSystem>();
-  world->add_system<platform::PhysicsSystem>();
-  world->add_system<platform::NavigationSystem>();
-  world->add_system<platform::ui::UiSystem>(*world, platform::ui::UiSystem::Options{platform::ui::TextEngine::Mode::Metrics});
-  world->add_system<platform::haptics::Haptics>(*world, std::make_unique<platform::haptics::RecordingHaptics>());
-  scenes::RegisterScenes(*world);
+  tilefall::install_game(*world, tilefall::ServiceChoice{false, false});
   world->load_scene("SampleScene");
   return world;
 }

@@ -17,6 +17,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
+#include "app/game_services.h"
 #include "scenes/scenes.h"
 
 using namespace platform;
@@ -30,12 +31,7 @@ struct Game {
   int listener = 0;
   Game() {
     world.random().reseed(7);
-    world.add_system<render::RenderSystem>();
-    world.add_system<PhysicsSystem>();
-    world.add_system<NavigationSystem>();
-    world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{ui::TextEngine::Mode::Metrics});
-    world.add_system<haptics::Haptics>(world, std::make_unique<haptics::RecordingHaptics>());
-    scenes::RegisterScenes(world);
+    tilefall::install_game(world, tilefall::ServiceChoice{false, false});
     listener = add_log_listener([this](LogLevel level, std::string_view line) {
       if (level == LogLevel::Error) errors += std::string(line) + "\n";
     });
