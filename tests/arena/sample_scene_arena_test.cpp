@@ -22,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/text.h"
 #include "scenes/sample_scene_arena.h"
 
 using namespace platform;
@@ -74,6 +75,9 @@ TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
     EXPECT_EQ(c, scenes::bot_palette()[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
     EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
     colors.push_back(c);
+    // A fresh profile is at level 0, so every badge reads 1 or 2.
+    ASSERT_NE(bot->levelText.get(), nullptr);
+    EXPECT_TRUE(bot->levelText->text == "1" || bot->levelText->text == "2") << bot->levelText->text;
     // The hit effect has its second effect as child 0; the death burst is in the bot's colour.
     GameObject* hit = world.spawn(bot->hitParticle);
     ASSERT_NE(hit, nullptr);
