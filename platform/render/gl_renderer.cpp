@@ -34,6 +34,31 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
+// A vertex of a box already placed in the world, for boxes drawn together in one call.
+struct BatchVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+  float extra[2];
+};
+
+// A corner of a ball's square, carrying what the ball shader reads from an instance: the first
+// axis (whose length is the diameter) and the centre.
+struct BallVertex {
+  float corner[3];
+  float axis[4];
+  float centre[4];
+  float color[4];
+  float extra[2];
+};
+
+// Where the boxes of one paint array lie in the batch buffers.
+struct BoxRun {
+  int array = -1;
+  std::size_t first_index = 0, index_count = 0;
+};
+
 GLuint compile(GLenum type, const char* prelude, const char* body, std::string& error) {
   const char* parts[3] = {shaders::kHeaderDesktop, prelude, body};
   const GLuint s = glCreateShader(type);
@@ -157,9 +182,9 @@ struct LitUniforms {
 };
 
 struct GlRenderer::Impl {
-  GLuint mesh_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
-  LitUniforms mesh_uniforms, ball_uniforms;
-  GLint u_paint = -1;
+  GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
+  LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
+  GLint u_paint = -1, u_batch_paint = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
   std::vector<GpuBuffers> buffers;
   std::array<GpuMesh, kSlotCount> meshes;
@@ -172,21 +197,42 @@ struct GlRenderer::Impl {
   std::map<int, UiTexture> ui_textures;
   std::vector<Instance> instances, scratch_instances;
   std::vector<std::uint64_t> order;  // sort key in the high half, item index in the low half
+  // Boxes and balls are small enough that placing their corners here costs less than asking the
+  // driver for one instance each (Mesa's software path runs its whole vertex pipeline per
+  // instance), so each kind goes to the GPU as one stream of world-space vertices.
+  std::array<MeshData, 6> box_faces;  // one face each, wound as in the whole box
+  std::vector<std::uint64_t> box_order;  // paint array + 1 in the high half, item index in the low
+  std::vector<int> box_face_sets;        // per item
+  std::vector<BatchVertex> box_vertices;
+  std::vector<std::uint32_t> box_indices;
+  std::vector<BoxRun> box_runs;
+  MeshData ball_square;  // the unit plane, whose corners make a ball's square
+  std::vector<std::size_t> ball_items;
+  std::vector<BallVertex> ball_vertices;
+  std::vector<std::uint32_t> ball_indices;
+  GLuint box_vao = 0, box_vbo = 0, box_ibo = 0, ball_vao = 0, ball_vbo = 0, ball_ibo = 0;
+  std::size_t box_vbo_capacity = 0, box_ibo_capacity = 0, ball_vbo_capacity = 0, ball_ibo_capacity = 0;
   std::vector<ShadowInstance> shadow_instances;
   std::vector<UiVertex> ui_vertices;
   GLuint fbo = 0, fbo_color = 0, fbo_depth = 0;
   int fbo_width = 0, fbo_height = 0;
   int draw_calls = 0;
+  int uploads = 0, uploaded_rows = 0;  // paint layers sent in the last draw, and their rows
 
   ~Impl();
   bool init(std::string& error);
   void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h);
-  int paint_layer(const TextureBank& bank, int id, int& array_index);
+  int paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index);
   void grow(PaintArray& a, const TextureBank& bank);
   std::size_t add_buffers(const MeshData& data);
   int slot_for(const DrawItem& item, const RenderFrame& frame, float viewport_height) const;
   void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
   void draw_scene(const RenderFrame& frame, const TextureBank& bank, float viewport_height);
+  void batch_boxes(const RenderFrame& frame);
+  void batch_balls();
+  void draw_batches(const RenderFrame& frame, GLuint& program);
+  void use_program(GLuint wanted, GLuint& program, const RenderFrame& frame);
+  void init_batches();
   void draw_shadows(const RenderFrame& frame);
   void draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h);
   GLuint ui_texture(const TextureBank& bank, int id);
@@ -201,10 +247,10 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& a : arrays) glDeleteTextures(1, &a.texture);
   for (auto& [id, t] : ui_textures) glDeleteTextures(1, &t.texture);
-  const GLuint buffers[] = {instance_buffer, shadow_buffer, ui_buffer};
-  glDeleteBuffers(3, buffers);
-  const GLuint vaos[] = {shadow_vao, ui_vao};
-  glDeleteVertexArrays(2, vaos);
+  const GLuint buffers[] = {instance_buffer, shadow_buffer, ui_buffer, box_vbo, box_ibo, ball_vbo, ball_ibo};
+  glDeleteBuffers(7, buffers);
+  const GLuint vaos[] = {shadow_vao, ui_vao, box_vao, ball_vao};
+  glDeleteVertexArrays(4, vaos);
   const GLuint textures[] = {empty_paint, white};
   glDeleteTextures(2, textures);
   if (fbo) {
@@ -213,6 +259,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteRenderbuffers(1, &fbo_depth);
   }
   glDeleteProgram(mesh_program);
+  glDeleteProgram(batch_program);
   glDeleteProgram(ball_program);
   glDeleteProgram(shadow_program);
   glDeleteProgram(ui_program);
@@ -258,13 +305,16 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 
 bool GlRenderer::Impl::init(std::string& error) {
   mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
-  ball_program = mesh_program ? link(shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
+  batch_program = mesh_program ? link(shaders::kBatchVertex, shaders::kMeshFragment, error, shaders::kLighting) : 0;
+  ball_program = batch_program ? link(shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
   shadow_program = ball_program ? link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!ui_program) return false;
   mesh_uniforms.find(mesh_program);
+  batch_uniforms.find(batch_program);
   ball_uniforms.find(ball_program);
   u_paint = glGetUniformLocation(mesh_program, "u_paint");
+  u_batch_paint = glGetUniformLocation(batch_program, "u_paint");
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
@@ -289,11 +339,11 @@ bool GlRenderer::Impl::init(std::string& error) {
       meshes[static_cast<std::size_t>(kRoundSlot0 + k * kRoundDetailCount + level)] = {
           add_buffers(data), 0, static_cast<GLsizei>(data.indices.size())};
     }
-  {  // the plane, which the balls share: its corners are their squares
+  {  // the plane
     const MeshData data = build_mesh(MeshKind::Plane);
     meshes[kPlaneSlot] = {add_buffers(data), 0, static_cast<GLsizei>(data.indices.size())};
-    meshes[kBallSlot] = meshes[kPlaneSlot];
   }
+  init_batches();
   {  // shadows reuse the plane's vertices
     glGenVertexArrays(1, &shadow_vao);
     glBindVertexArray(shadow_vao);
@@ -358,7 +408,8 @@ void GlRenderer::Impl::grow(PaintArray& a, const TextureBank& bank) {
   (void)bank;
 }
 
-int GlRenderer::Impl::paint_layer(const TextureBank& bank, int id, int& array_index) {
+int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index) {
+  const int id = item.paint_texture;
   if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return -1;
   const Image& img = bank.image(id);
   PaintSlot& slot = slots[id];
@@ -395,12 +446,166 @@ int GlRenderer::Impl::paint_layer(const TextureBank& bank, int id, int& array_in
   PaintArray& a = arrays[static_cast<std::size_t>(slot.array)];
   if (slot.version != img.version) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, a.texture);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, slot.layer, img.width, img.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    img.rgba.data());
+    // When the layer holds the image as it was before this frame's stamps, their rows are enough.
+    const bool rows_only = item.paint_last_row >= item.paint_first_row && slot.version == item.paint_from_version &&
+                           img.version == item.paint_to_version && item.paint_first_row >= 0 &&
+                           item.paint_last_row < img.height;
+    const int first = rows_only ? item.paint_first_row : 0;
+    const int count = rows_only ? item.paint_last_row - item.paint_first_row + 1 : img.height;
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, first, slot.layer, img.width, count, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    img.rgba.data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(img.width) * 4);
     slot.version = img.version;
+    ++uploads;
+    uploaded_rows += count;
   }
   array_index = slot.array;
   return slot.layer;
+}
+
+void GlRenderer::Impl::init_batches() {
+  for (int f = 0; f < 6; ++f) box_faces[static_cast<std::size_t>(f)] = build_box_faces(1 << f);
+  ball_square = build_mesh(MeshKind::Plane);
+  auto attribute = [](GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+  };
+  {  // boxes: vertices already in the world
+    glGenVertexArrays(1, &box_vao);
+    glBindVertexArray(box_vao);
+    glGenBuffers(1, &box_vbo);
+    glGenBuffers(1, &box_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, box_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, box_ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    attribute(0, 3, stride, offsetof(BatchVertex, position));
+    attribute(1, 3, stride, offsetof(BatchVertex, normal));
+    attribute(2, 2, stride, offsetof(BatchVertex, uv));
+    attribute(7, 4, stride, offsetof(BatchVertex, color));
+    attribute(8, 2, stride, offsetof(BatchVertex, extra));
+  }
+  {  // balls: the ball shader, with the axes it does not read left constant
+    glGenVertexArrays(1, &ball_vao);
+    glBindVertexArray(ball_vao);
+    glGenBuffers(1, &ball_vbo);
+    glGenBuffers(1, &ball_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, ball_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ball_ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(BallVertex));
+    attribute(0, 3, stride, offsetof(BallVertex, corner));
+    attribute(3, 4, stride, offsetof(BallVertex, axis));
+    attribute(6, 4, stride, offsetof(BallVertex, centre));
+    attribute(7, 4, stride, offsetof(BallVertex, color));
+    attribute(8, 2, stride, offsetof(BallVertex, extra));
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::batch_boxes(const RenderFrame& frame) {
+  std::sort(box_order.begin(), box_order.end());
+  box_vertices.clear();
+  box_indices.clear();
+  box_runs.clear();
+  for (const std::uint64_t entry : box_order) {
+    const int array = static_cast<int>(entry >> 32) - 1;
+    const std::size_t i = entry & 0xffffffffu;
+    const Instance& inst = instances[i];
+    if (box_runs.empty() || box_runs.back().array != array) box_runs.push_back({array, box_indices.size(), 0});
+    const DrawItem& item = frame.items[i];
+    const float* m = item.model.m;
+    // Normals go through the inverse transpose, as the mesh shader does for an instance.
+    const Vec3 s2{m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                  m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+    const int faces = box_face_sets[i];
+    for (int f = 0; f < 6; ++f) {
+      if (!(faces & (1 << f))) continue;
+      const MeshData& face = box_faces[static_cast<std::size_t>(f)];
+      const auto base = static_cast<std::uint32_t>(box_vertices.size());
+      for (const MeshVertex& v : face.vertices) {
+        BatchVertex b;
+        const Vec3 p = v.position;
+        const Vec3 n{v.normal.x / std::max(s2.x, 1e-8f), v.normal.y / std::max(s2.y, 1e-8f),
+                     v.normal.z / std::max(s2.z, 1e-8f)};
+        for (int r = 0; r < 3; ++r) {
+          b.position[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+          b.normal[r] = m[r] * n.x + m[4 + r] * n.y + m[8 + r] * n.z;
+        }
+        b.uv[0] = v.uv.x;
+        b.uv[1] = v.uv.y;
+        std::memcpy(b.color, inst.color, sizeof b.color);
+        std::memcpy(b.extra, inst.extra, sizeof b.extra);
+        box_vertices.push_back(b);
+      }
+      for (std::uint32_t k : face.indices) box_indices.push_back(base + k);
+      box_runs.back().index_count += face.indices.size();
+    }
+  }
+  stream(box_vbo, box_vbo_capacity, box_vertices.data(), box_vertices.size() * sizeof(BatchVertex));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, box_ibo);
+  const std::size_t bytes = box_indices.size() * sizeof(std::uint32_t);
+  if (bytes > box_ibo_capacity) box_ibo_capacity = std::max(bytes, box_ibo_capacity * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(box_ibo_capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), box_indices.data());
+}
+
+void GlRenderer::Impl::batch_balls() {
+  ball_vertices.clear();
+  ball_indices.clear();
+  const MeshData& plane = ball_square;
+  for (const std::size_t i : ball_items) {
+    const Instance& inst = instances[i];
+    const auto base = static_cast<std::uint32_t>(ball_vertices.size());
+    for (const MeshVertex& v : plane.vertices) {
+      BallVertex b;
+      b.corner[0] = v.position.x;
+      b.corner[1] = v.position.y;
+      b.corner[2] = v.position.z;
+      std::memcpy(b.axis, inst.model, sizeof b.axis);
+      std::memcpy(b.centre, inst.model + 12, sizeof b.centre);
+      std::memcpy(b.color, inst.color, sizeof b.color);
+      std::memcpy(b.extra, inst.extra, sizeof b.extra);
+      ball_vertices.push_back(b);
+    }
+    for (std::uint32_t k : plane.indices) ball_indices.push_back(base + k);
+  }
+  stream(ball_vbo, ball_vbo_capacity, ball_vertices.data(), ball_vertices.size() * sizeof(BallVertex));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ball_ibo);
+  const std::size_t bytes = ball_indices.size() * sizeof(std::uint32_t);
+  if (bytes > ball_ibo_capacity) ball_ibo_capacity = std::max(bytes, ball_ibo_capacity * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ball_ibo_capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ball_indices.data());
+}
+
+void GlRenderer::Impl::use_program(GLuint wanted, GLuint& program, const RenderFrame& frame) {
+  if (wanted == program) return;
+  program = wanted;
+  glUseProgram(program);
+  (program == ball_program ? ball_uniforms : program == batch_program ? batch_uniforms : mesh_uniforms).set(frame);
+  if (program == mesh_program) glUniform1i(u_paint, 0);
+  if (program == batch_program) glUniform1i(u_batch_paint, 0);
+  // A ball's square always faces the eye, whichever way its corners wind.
+  if (program == ball_program) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::draw_batches(const RenderFrame& frame, GLuint& program) {
+  if (!box_runs.empty()) {
+    use_program(batch_program, program, frame);
+    glBindVertexArray(box_vao);
+    for (const BoxRun& run : box_runs) {
+      glBindTexture(GL_TEXTURE_2D_ARRAY, run.array >= 0 ? arrays[static_cast<std::size_t>(run.array)].texture : empty_paint);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(run.first_index * sizeof(std::uint32_t)));
+      ++draw_calls;
+    }
+  }
+  if (!ball_items.empty()) {
+    use_program(ball_program, program, frame);
+    glBindVertexArray(ball_vao);
+    glVertexAttrib4f(4, 0, 1, 0, 0);
+    glVertexAttrib4f(5, 0, 0, 1, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ball_indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++draw_calls;
+  }
 }
 
 int GlRenderer::Impl::slot_for(const DrawItem& item, const RenderFrame& frame, float viewport_height) const {
@@ -434,13 +639,16 @@ void GlRenderer::Impl::stream(GLuint buffer, std::size_t& capacity, const void* 
 void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& bank, float viewport_height) {
   // Sort the items into batches of one mesh slot and one paint array; each batch is one call.
   instances.resize(frame.items.size());
+  box_face_sets.resize(frame.items.size());
   order.clear();
+  box_order.clear();
+  ball_items.clear();
   for (std::size_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
     const int slot = slot_for(item, frame, viewport_height);
     if (slot == 0) continue;  // a box seen from inside shows no face
     int array = -1;
-    const int layer = item.paint_texture >= 0 ? paint_layer(bank, item.paint_texture, array) : -1;
+    const int layer = item.paint_texture >= 0 ? paint_layer(bank, item, array) : -1;
     Instance& k = instances[i];
     std::memcpy(k.model, item.model.m, sizeof k.model);
     k.color[0] = item.color.r;
@@ -449,34 +657,34 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
     k.color[3] = item.color.a;
     k.extra[0] = static_cast<float>(layer);
     k.extra[1] = item.unlit ? 1.0f : 0.0f;
-    const auto key = static_cast<std::uint64_t>(slot * kKeyArrays + (array + 1));
-    order.push_back(key << 32 | i);
+    if (slot < kBoxSlots) {
+      box_face_sets[i] = slot;
+      box_order.push_back(static_cast<std::uint64_t>(array + 1) << 32 | i);
+    } else if (slot == kBallSlot) {
+      ball_items.push_back(i);
+    } else {
+      const auto key = static_cast<std::uint64_t>(slot * kKeyArrays + (array + 1));
+      order.push_back(key << 32 | i);
+    }
   }
+  batch_boxes(frame);
+  batch_balls();
   std::sort(order.begin(), order.end());
-  {  // the instances in batch order, written over the front of the same array
-    std::vector<Instance>& sorted = scratch_instances;
-    sorted.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = instances[order[i] & 0xffffffffu];
-    std::swap(sorted, instances);
+  {  // the instances in batch order
+    scratch_instances.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) scratch_instances[i] = instances[order[i] & 0xffffffffu];
   }
-  stream(instance_buffer, instance_capacity, instances.data(), order.size() * sizeof(Instance));
+  stream(instance_buffer, instance_capacity, scratch_instances.data(), order.size() * sizeof(Instance));
 
   glActiveTexture(GL_TEXTURE0);
   GLuint program = 0;
+  draw_batches(frame, program);
   for (std::size_t start = 0; start < order.size();) {
     const std::uint64_t key = order[start] >> 32;
     std::size_t end = start;
     while (end < order.size() && order[end] >> 32 == key) ++end;
     const int slot = static_cast<int>(key / kKeyArrays), array = static_cast<int>(key % kKeyArrays) - 1;
-    const GLuint wanted = slot == kBallSlot ? ball_program : mesh_program;
-    if (wanted != program) {
-      program = wanted;
-      glUseProgram(program);
-      (program == ball_program ? ball_uniforms : mesh_uniforms).set(frame);
-      if (program == mesh_program) glUniform1i(u_paint, 0);
-      // A ball's square always faces the eye, whichever way its corners wind.
-      if (program == ball_program) glDisable(GL_CULL_FACE);
-    }
+    use_program(mesh_program, program, frame);
     glBindTexture(GL_TEXTURE_2D_ARRAY, array >= 0 ? arrays[static_cast<std::size_t>(array)].texture : empty_paint);
     const GpuMesh& m = meshes[static_cast<std::size_t>(slot)];
     glBindVertexArray(buffers[m.buffers].vao);
@@ -564,6 +772,8 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
 
 void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h) {
   draw_calls = 0;
+  uploads = 0;
+  uploaded_rows = 0;
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
   glClearDepth(1);
@@ -641,5 +851,7 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
 }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
+
+int GlRenderer::paint_rows_uploaded() const { return impl_->uploaded_rows; }
 
 }  // namespace platform::render

@@ -28,6 +28,8 @@ class GlRenderer {
   Image read_pixels(int width, int height) const;
   /// Draw calls made by the last draw.
   int draw_calls() const;
+  /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).
+  int paint_rows_uploaded() const;
 
  private:
   GlRenderer();

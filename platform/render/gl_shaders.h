@@ -40,6 +40,31 @@ void main() {
 }
 )";
 
+// Boxes whose vertices were placed in the world on the CPU: the same outputs as kMeshVertex.
+inline constexpr const char* kBatchVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec2 a_extra;  // x: paint layer or -1, y: 1 for unlit
+uniform mat4 u_view_projection;
+out vec3 v_normal;
+out vec3 v_world;
+out vec2 v_uv;
+flat out vec4 v_color;
+flat out float v_layer;
+flat out float v_unlit;
+void main() {
+  v_normal = a_normal;
+  v_world = a_position;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_layer = a_extra.x;
+  v_unlit = a_extra.y;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
 // The lighting that meshes and round impostors share, put in front of both fragment shaders.
 inline constexpr const char* kLighting = R"(
 uniform vec3 u_light_direction;

@@ -196,7 +196,7 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
       cell_hi[a] = map.cell_of(centre_a + half, a);
     }
   }
-  int painted = 0;
+  int painted = 0, first_row = img.height, last_row = -1;
   const int w = img.width;
   for (int cz = cell_lo[2]; cz <= cell_hi[2]; ++cz)
     for (int cy = cell_lo[1]; cy <= cell_hi[1]; ++cy)
@@ -211,11 +211,19 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
             const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
             if (d2 > edge * edge) continue;
           }
-          img.set_pixel(static_cast<int>(i % static_cast<std::uint32_t>(w)), static_cast<int>(i / static_cast<std::uint32_t>(w)), color);
+          const int row = static_cast<int>(i / static_cast<std::uint32_t>(w));
+          img.set_pixel(static_cast<int>(i % static_cast<std::uint32_t>(w)), row, color);
+          first_row = std::min(first_row, row);
+          last_row = std::max(last_row, row);
           ++painted;
         }
       }
-  if (painted > 0) ++img.version;
+  if (painted > 0) {
+    if (changed_.empty() || changed_.to_version != img.version) changed_ = {img.version, img.version, first_row, last_row};
+    changed_.first = std::min(changed_.first, first_row);
+    changed_.last = std::max(changed_.last, last_row);
+    changed_.to_version = ++img.version;
+  }
   return painted;
 }
 
@@ -247,6 +255,12 @@ void PaintSurface::clear_paint() {
   const std::uint64_t v = img.version + 1;
   img = Image(img.width, img.height);
   img.version = v;
+}
+
+PaintRows PaintSurface::take_changed_rows() {
+  const PaintRows rows = changed_;
+  changed_ = PaintRows{};
+  return rows;
 }
 
 int PaintSurface::painted_texels() const {

@@ -13,6 +13,15 @@
 
 namespace platform::render {
 
+/// The rows of a paint image that stamps changed, between two versions of the image.
+struct PaintRows {
+  std::uint64_t from_version = 0;  // the image's version before the first of these changes
+  std::uint64_t to_version = 0;    // and after the last
+  int first = 0, last = -1;        // rows, both included; none when last < first
+
+  bool empty() const { return last < first; }
+};
+
 /// A surface that takes paint: the floor, a tile, a combatant's body.
 class PaintSurface : public Component {
   TILEFALL_COMPONENT(PaintSurface)
@@ -33,6 +42,10 @@ class PaintSurface : public Component {
   int texture();
   /// The number of painted texels (for tests and tools).
   int painted_texels() const;
+  /// The rows that stamps changed since the last call, which forgets them. A renderer that holds
+  /// the image as of `from_version` needs only these rows to catch up to `to_version`; any other
+  /// change of the image (a clear, a resize) starts the record afresh.
+  PaintRows take_changed_rows();
   /// The mesh the paint wraps around: the one of the renderer on the same object, a box otherwise.
   MeshKind mesh_kind() const;
   /// The world bounds of the surface.
@@ -59,6 +72,7 @@ class PaintSurface : public Component {
   int texture_ = -1;
   MeshKind kind_ = MeshKind::Box;
   mutable CachedBounds bounds_;
+  PaintRows changed_;
 };
 
 /// A decal that stamps its colour onto the surfaces it touches.

@@ -173,6 +173,11 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     if (surface && surface->active()) {
       if (auto base = surface->base_color()) item.color = {base->r, base->g, base->b, item.color.a};
       item.paint_texture = surface->texture();
+      const PaintRows rows = surface->take_changed_rows();
+      item.paint_from_version = rows.from_version;
+      item.paint_to_version = rows.to_version;
+      item.paint_first_row = rows.first;
+      item.paint_last_row = rows.last;
     }
     if (renderer->casts_shadow) {
       const Vec3 s = o->transform().lossy_scale();

@@ -28,6 +28,9 @@ struct DrawItem {
   MeshKind mesh = MeshKind::Box;
   int paint_texture = -1;  // a TextureBank id, or -1
   bool unlit = false;
+  /// The paint image's rows that changed since the last gathered frame, and between which versions.
+  std::uint64_t paint_from_version = 0, paint_to_version = 0;
+  int paint_first_row = 0, paint_last_row = -1;
 };
 
 /// A soft round shadow lying on the ground.

@@ -97,8 +97,12 @@ TEST(MeshDetail, RoundMeshesTakeTheCoarsestDetailThatKeepsTheirOutlineWithinHalf
     const int level = round_detail_level(radius);
     ASSERT_GE(level, 0);
     ASSERT_LT(level, kRoundDetailCount);
-    if (level < kRoundDetailCount - 1) EXPECT_LE(sagitta(radius, level), 0.5f) << radius;
-    if (level > 0) EXPECT_GT(sagitta(radius, level - 1), 0.5f) << radius;
+    if (level < kRoundDetailCount - 1) {
+      EXPECT_LE(sagitta(radius, level), 0.5f) << radius;
+    }
+    if (level > 0) {
+      EXPECT_GT(sagitta(radius, level - 1), 0.5f) << radius;
+    }
     EXPECT_GE(level, previous) << "bigger never gets less detail";
     previous = level;
   }

@@ -197,7 +197,9 @@ TEST(Paint, StampColoursEveryTexelWellInsideItsReachAndNoneBeyondIt) {
           EXPECT_TRUE(painted) << "round " << round << " texel " << x << "," << y;
           ++inner_checked;
         }
-        if (reach2 > 1.27f * 1.27f) EXPECT_FALSE(painted) << "round " << round << " texel " << x << "," << y;
+        if (reach2 > 1.27f * 1.27f) {
+          EXPECT_FALSE(painted) << "round " << round << " texel " << x << "," << y;
+        }
       }
   }
   EXPECT_GT(inner_checked, 200);
@@ -221,4 +223,46 @@ TEST(Paint, SurfacesThatMoveTakePaintWhereTheyAreNow) {
     EXPECT_EQ(make_decal(f.world, {4.55f, 0.75f, 0}, kGreen).get<PaintDecal>()->stamp(), 1) << c.what;
     EXPECT_GT(surface->painted_texels(), 0) << c.what;
   }
+}
+
+TEST(Paint, ChangedRowsCoverEveryStampSinceTheyWereLastTaken) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  auto& surface = *floor.get<PaintSurface>();
+  const int id = surface.texture();
+  const std::uint64_t before = f.world.textures().image(id).version;
+  EXPECT_TRUE(surface.take_changed_rows().empty());
+
+  // Two stamps far apart: one record from the version before the first to the one after the last,
+  // spanning both, and every painted texel inside it.
+  make_decal(f.world, {-3, 0, 3}, kGreen).get<PaintDecal>()->stamp();
+  make_decal(f.world, {2, 0, -2}, kGreen).get<PaintDecal>()->stamp();
+  const Image& img = f.world.textures().image(id);
+  const PaintRows rows = surface.take_changed_rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.from_version, before);
+  EXPECT_EQ(rows.to_version, img.version);
+  EXPECT_LT(rows.last - rows.first + 1, img.height) << "only part of the image";
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.pixel(x, y).a > 0) {
+        EXPECT_TRUE(y >= rows.first && y <= rows.last) << x << "," << y;
+      }
+  EXPECT_TRUE(surface.take_changed_rows().empty()) << "taken once";
+}
+
+TEST(Paint, ChangedRowsStartAfreshAfterAnyOtherChange) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  auto& surface = *floor.get<PaintSurface>();
+  const int id = surface.texture();
+  make_decal(f.world, {-3, 0, 3}, kGreen).get<PaintDecal>()->stamp();
+  surface.clear_paint();
+  const std::uint64_t cleared = f.world.textures().image(id).version;
+  make_decal(f.world, {2, 0, -2}, kGreen).get<PaintDecal>()->stamp();
+  // The record starts at the clear: a renderer that holds the image from before the clear cannot
+  // catch up from these rows and sends the whole image.
+  const PaintRows rows = surface.take_changed_rows();
+  EXPECT_EQ(rows.from_version, cleared);
+  EXPECT_EQ(rows.to_version, f.world.textures().image(id).version);
 }

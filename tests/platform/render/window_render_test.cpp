@@ -241,3 +241,45 @@ TEST_F(WindowRender, BoxesShowTheSameFacesWhicheverSideTheEyeIs) {
     EXPECT_EQ(nearest_hue(pixel_at(img, cam, cam.transform().up() * 1.2f), hues), 1);
   }
 }
+
+TEST_F(WindowRender, SendsOnlyTheChangedRowsOfPaintAndKeepsWhatWasSentBefore) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  GameObject& floor = make_floor(world);
+  Camera& cam = make_camera(world);
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  auto stamp = [&](Vec3 at, Color color) {
+    GameObject& splat = world.create_object("Splat");
+    splat.transform().set_position(at);
+    auto& decal = splat.add<PaintDecal>();
+    decal.color = color;
+    decal.scale = {8, 4, 8};
+    decal.stamp();
+  };
+  auto draw = [&] {
+    return renderer_->capture(system.build_frame(world, aspect), world.textures(), nullptr, kWidth, kHeight);
+  };
+  const Image& paint = world.textures().image(floor.get<PaintSurface>()->texture());
+  draw();
+  EXPECT_EQ(renderer_->paint_rows_uploaded(), paint.height) << "the first time, the whole image";
+  stamp({-2, 0, 2}, kPaintColor);
+  draw();
+  const int first = renderer_->paint_rows_uploaded();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, paint.height / 4) << "a small splat changes a few rows";
+  stamp({2, 0, -2}, kBotColor);
+  const Image img = draw();
+  EXPECT_LT(renderer_->paint_rows_uploaded(), paint.height / 4);
+  const std::vector<Color> hues = {kFloorColor, kPaintColor, kBotColor};
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {-2, 0, 2}), hues), 1) << "the first splat is still there";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {2, 0, -2}), hues), 2) << "and the second";
+  draw();
+  EXPECT_EQ(renderer_->paint_rows_uploaded(), 0) << "nothing changed";
+
+  floor.get<PaintSurface>()->clear_paint();
+  stamp({0, 0, 0}, kPaintColor);
+  const Image cleared = draw();
+  EXPECT_EQ(renderer_->paint_rows_uploaded(), paint.height) << "after a clear, the whole image again";
+  EXPECT_EQ(nearest_hue(pixel_at(cleared, cam, {-2, 0, 2}), hues), 0) << "the cleared splat is gone";
+  EXPECT_EQ(nearest_hue(pixel_at(cleared, cam, {0, 0, 0}), hues), 1);
+}
