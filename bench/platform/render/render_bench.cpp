@@ -4,7 +4,8 @@
 //   render_bench [--frames N] [--png FILE]
 //
 // Prints the median and 99th percentile of the main thread's CPU time per frame (world frame,
-// gathering, drawing and the buffer swap), the same for wall time, and the draw calls per frame.
+// gathering, drawing and the buffer swap), the same for wall time, the draw calls per frame and the
+// rows of paint images sent to the GPU per frame.
 #include <time.h>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> cpu, wall, game, gather, submit, swap;
   std::vector<int> calls;
+  std::vector<double> rows;
   const float dt = 1.0f / 60;
   for (int f = 0; f < frames + 30; ++f) {
     const double c0 = thread_cpu_ms();
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
       cpu.push_back(thread_cpu_ms() - c0);
       wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
       calls.push_back(renderer->draw_calls());
+      rows.push_back(renderer->paint_rows_uploaded());
     }
   }
   auto percentile = [](std::vector<double> v, double p) {
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
               percentile(game, 0.5), percentile(gather, 0.5), percentile(submit, 0.5), percentile(swap, 0.5));
   std::printf("draw calls per frame: min %d, max %d\n", *std::min_element(calls.begin(), calls.end()),
               *std::max_element(calls.begin(), calls.end()));
+  std::printf("paint rows sent per frame: median %.0f, p99 %.0f\n", percentile(rows, 0.5), percentile(rows, 0.99));
   if (!png.empty()) {
     const Vec2 size = window->drawable_size();
     const Image shot = renderer->capture(system.build_frame(world, size.x / size.y), world.textures(), nullptr,
