@@ -218,6 +218,7 @@ struct GlRenderer::Impl {
   int fbo_width = 0, fbo_height = 0;
   int draw_calls = 0;
   int uploads = 0, uploaded_rows = 0;  // paint layers sent in the last draw, and their rows
+  int items_drawn = 0;
 
   ~Impl();
   bool init(std::string& error);
@@ -645,8 +646,10 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
   ball_items.clear();
   for (std::size_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
+    if (!may_be_in_view(frame.view_projection, item.model, item.mesh)) continue;
     const int slot = slot_for(item, frame, viewport_height);
     if (slot == 0) continue;  // a box seen from inside shows no face
+    ++items_drawn;
     int array = -1;
     const int layer = item.paint_texture >= 0 ? paint_layer(bank, item, array) : -1;
     Instance& k = instances[i];
@@ -774,6 +777,7 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   draw_calls = 0;
   uploads = 0;
   uploaded_rows = 0;
+  items_drawn = 0;
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
   glClearDepth(1);
@@ -853,5 +857,7 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 
 int GlRenderer::paint_rows_uploaded() const { return impl_->uploaded_rows; }
+
+int GlRenderer::items_drawn() const { return impl_->items_drawn; }
 
 }  // namespace platform::render

@@ -30,6 +30,8 @@ class GlRenderer {
   int draw_calls() const;
   /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).
   int paint_rows_uploaded() const;
+  /// Items of the frame that the last draw sent to the GPU: those that may be in view and show a face.
+  int items_drawn() const;
 
  private:
   GlRenderer();

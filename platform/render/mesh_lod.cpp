@@ -51,4 +51,27 @@ int box_faces_facing(const Mat4& m, Vec3 eye) {
   return faces;
 }
 
+bool may_be_in_view(const Mat4& vp, const Mat4& model, MeshKind kind) {
+  Vec3 lo, hi;
+  mesh_bounds(kind, lo, hi);
+  // The world box around the placed bounds.
+  const Vec3 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  const Vec3 c = model.transform_point(mid);
+  const float* m = model.m;
+  const Vec3 e{std::abs(m[0]) * half.x + std::abs(m[4]) * half.y + std::abs(m[8]) * half.z,
+               std::abs(m[1]) * half.x + std::abs(m[5]) * half.y + std::abs(m[9]) * half.z,
+               std::abs(m[2]) * half.x + std::abs(m[6]) * half.y + std::abs(m[10]) * half.z};
+  // The six clip planes are the last row of the matrix plus or minus each of the others.
+  const float* v = vp.m;
+  for (int row = 0; row < 3; ++row)
+    for (float sign : {1.0f, -1.0f}) {
+      const float a = v[3] + sign * v[row], b = v[7] + sign * v[4 + row], cc = v[11] + sign * v[8 + row],
+                  d = v[15] + sign * v[12 + row];
+      const float distance = a * c.x + b * c.y + cc * c.z + d;
+      const float reach = std::abs(a) * e.x + std::abs(b) * e.y + std::abs(cc) * e.z;
+      if (distance < -reach) return false;
+    }
+  return true;
+}
+
 }  // namespace platform::render

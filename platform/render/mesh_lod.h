@@ -1,5 +1,6 @@
-// How much geometry the renderer spends on a mesh: a level of detail for round meshes by their size
-// on screen, and the faces of a box that can be seen from the eye. Both leave the picture as it
+// How much geometry the renderer spends on a mesh: none when it is outside the view, a level of
+// detail for round meshes by their size on screen, and the faces of a box that can be seen from the
+// eye. Both leave the picture as it
 // was: a round mesh keeps its outline within half a pixel of the true curve, and the faces left out
 // of a box are the ones that face away (the ones the GPU would throw away after shading them).
 #pragma once
@@ -27,5 +28,10 @@ float round_radius(const Mat4& model);
 /// The faces (bits in the order of build_box_faces) of a unit box placed by `model` that face
 /// `eye`. A box turned inside out by a mirroring scale, or flattened to nothing, gets every face.
 int box_faces_facing(const Mat4& model, Vec3 eye);
+
+/// Whether any part of a unit mesh of this kind placed by `model` may be inside the view of
+/// `view_projection`. Conservative: it tests the mesh's bounds, so a mesh it rules out is wholly
+/// outside; one it keeps may still be just outside near a corner of the view.
+bool may_be_in_view(const Mat4& view_projection, const Mat4& model, MeshKind kind);
 
 }  // namespace platform::render

@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
   build_battle(world, bullets, bots);
 
   std::vector<double> cpu, wall, game, gather, submit, swap;
+  std::size_t scene_items = 0;
   std::vector<int> calls;
-  std::vector<double> rows;
+  std::vector<double> rows, drawn;
   const float dt = 1.0f / 60;
   for (int f = 0; f < frames + 30; ++f) {
     const double c0 = thread_cpu_ms();
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     const double c1 = thread_cpu_ms();
     const Vec2 size = window->drawable_size();
     const RenderFrame& scene = system.build_frame(world, size.x / size.y);
+    scene_items = scene.items.size();
     const double c2 = thread_cpu_ms();
     renderer->draw(scene, world.textures(), nullptr, static_cast<int>(size.x), static_cast<int>(size.y));
     const double c3 = thread_cpu_ms();
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
       wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
       calls.push_back(renderer->draw_calls());
       rows.push_back(renderer->paint_rows_uploaded());
+      drawn.push_back(renderer->items_drawn());
     }
   }
   auto percentile = [](std::vector<double> v, double p) {
@@ -190,6 +193,7 @@ int main(int argc, char** argv) {
   std::printf("draw calls per frame: min %d, max %d\n", *std::min_element(calls.begin(), calls.end()),
               *std::max_element(calls.begin(), calls.end()));
   std::printf("paint rows sent per frame: median %.0f, p99 %.0f\n", percentile(rows, 0.5), percentile(rows, 0.99));
+  std::printf("items per frame: %zu gathered, median %.0f in view\n", scene_items, percentile(drawn, 0.5));
   if (!png.empty()) {
     const Vec2 size = window->drawable_size();
     const Image shot = renderer->capture(system.build_frame(world, size.x / size.y), world.textures(), nullptr,

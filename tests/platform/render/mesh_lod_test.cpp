@@ -159,3 +159,55 @@ TEST(Meshes, VerticesSitWhereTheirPaintCoordinatesSay) {
     }
   }
 }
+
+TEST(MeshDetail, MeshesWithAnyPointOnScreenAreKeptInView) {
+  World world;
+  Camera& cam = make_camera(world, {0, 8, -9}, {0, 0, 0});
+  const Vec2 screen{540, 960};
+  const Mat4 vp = cam.view_projection(screen.x / screen.y);
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> unit(0, 1), angle(-180, 180);
+  const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane};
+  int kept = 0, dropped = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const MeshKind kind = kinds[round % 5];
+    const Vec3 at{unit(rng) * 60 - 30, unit(rng) * 30 - 10, unit(rng) * 60 - 30};
+    const Mat4 model = Mat4::trs(at, Quat::euler(angle(rng), angle(rng), angle(rng)),
+                                 Vec3{0.2f + unit(rng) * 3, 0.2f + unit(rng) * 3, 0.2f + unit(rng) * 3});
+    const bool in_view = may_be_in_view(vp, model, kind);
+    in_view ? ++kept : ++dropped;
+    if (in_view) continue;
+    // Dropped: no point of its surface is on screen.
+    for (int k = 0; k < 100; ++k) {
+      const auto p = surface_point(kind, {unit(rng), unit(rng)});
+      if (!p) continue;
+      const auto s = cam.world_to_screen(model.transform_point(*p), screen);
+      const bool on_screen = s && s->x >= 0 && s->x <= screen.x && s->y >= 0 && s->y <= screen.y &&
+                             s->z >= cam.near_plane && s->z <= cam.far_plane;
+      ASSERT_FALSE(on_screen) << "round " << round << " kind " << static_cast<int>(kind);
+    }
+  }
+  EXPECT_GT(kept, 100);
+  EXPECT_GT(dropped, 150);
+}
+
+TEST(MeshDetail, MeshesBehindOrBesideTheViewAreDropped) {
+  World world;
+  Camera& cam = make_camera(world, {0, 8, -9}, {0, 0, 0});
+  const Mat4 vp = cam.view_projection(540.0f / 960);
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool in_view;
+  };
+  const Case cases[] = {
+      {"at the target", {0, 0, 0}, true},
+      {"behind the eye", {0, 9, -14}, false},
+      {"far off to the left", {-40, 0, 0}, false},
+      {"beyond the far plane", {0, 0, 400}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(may_be_in_view(vp, Mat4::trs(c.at, Quat::identity(), Vec3::one()), MeshKind::Box), c.in_view) << c.what;
+  // A long plank whose middle is off to the side but whose end reaches into the view.
+  EXPECT_TRUE(may_be_in_view(vp, Mat4::trs({-14, 0, 0}, Quat::identity(), {26, 0.2f, 0.2f}), MeshKind::Box));
+}

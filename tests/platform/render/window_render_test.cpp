@@ -283,3 +283,23 @@ TEST_F(WindowRender, SendsOnlyTheChangedRowsOfPaintAndKeepsWhatWasSentBefore) {
   EXPECT_EQ(nearest_hue(pixel_at(cleared, cam, {-2, 0, 2}), hues), 0) << "the cleared splat is gone";
   EXPECT_EQ(nearest_hue(pixel_at(cleared, cam, {0, 0, 0}), hues), 1);
 }
+
+TEST_F(WindowRender, LeavesOutOnlyWhatIsOutsideTheView) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  make_light(world);
+  make_wall(world, 0);                                       // in view
+  make_ball(world, {0, 0, -9}, 0.6f);     // behind the eye
+  make_ball(world, {40, 0, 0}, 0.6f);     // far to the side
+  make_ball(world, {0, 0, -5.5f}, 0.4f);  // right in front of the eye: in view
+  GameObject& plank = world.create_object("Plank");  // its middle is outside, its end comes into view
+  plank.transform().set_position({-7, 0, -1});
+  plank.transform().set_local_scale({12, 0.3f, 0.3f});
+  plank.add<MeshRenderer>(MeshKind::Box, kBotColor).unlit = true;
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  EXPECT_EQ(renderer_->items_drawn(), 3) << "the wall, the near ball and the plank";
+  const std::vector<Color> hues = {kBotColor, kWallColor};
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {-1.2f, 0, -1.15f}), hues), 0) << "the plank's end";
+}
