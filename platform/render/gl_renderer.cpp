@@ -541,6 +541,7 @@ void GlRenderer::Impl::batch_boxes(const RenderFrame& frame) {
     }
   }
   stream(box_vbo, box_vbo_capacity, box_vertices.data(), box_vertices.size() * sizeof(BatchVertex));
+  glBindVertexArray(box_vao);  // the index buffer binding belongs to the vertex array
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, box_ibo);
   const std::size_t bytes = box_indices.size() * sizeof(std::uint32_t);
   if (bytes > box_ibo_capacity) box_ibo_capacity = std::max(bytes, box_ibo_capacity * 2);
@@ -569,6 +570,7 @@ void GlRenderer::Impl::batch_balls() {
     for (std::uint32_t k : plane.indices) ball_indices.push_back(base + k);
   }
   stream(ball_vbo, ball_vbo_capacity, ball_vertices.data(), ball_vertices.size() * sizeof(BallVertex));
+  glBindVertexArray(ball_vao);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ball_ibo);
   const std::size_t bytes = ball_indices.size() * sizeof(std::uint32_t);
   if (bytes > ball_ibo_capacity) ball_ibo_capacity = std::max(bytes, ball_ibo_capacity * 2);

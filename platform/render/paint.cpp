@@ -116,7 +116,11 @@ Mat4 inverse_trs(const Mat4& m) {
 }  // namespace
 
 MeshKind PaintSurface::mesh_kind() const {
-  if (auto* r = object().get<MeshRenderer>()) return r->mesh;
+  // Every decal asks every surface, so the renderer is looked up once and then held by a handle
+  // (which reads as none once that renderer is gone).
+  MeshRenderer* r = renderer_.get();
+  if (!r && (r = object().get<MeshRenderer>())) renderer_ = Handle<MeshRenderer>(r);
+  if (r) return r->mesh;
   return kind_;
 }
 

@@ -8,10 +8,13 @@
 #include <optional>
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
 
 namespace platform::render {
+
+class MeshRenderer;
 
 /// The rows of a paint image that stamps changed, between two versions of the image.
 struct PaintRows {
@@ -72,6 +75,7 @@ class PaintSurface : public Component {
   int texture_ = -1;
   MeshKind kind_ = MeshKind::Box;
   mutable CachedBounds bounds_;
+  mutable Handle<MeshRenderer> renderer_;  // the renderer on the same object, found once
   PaintRows changed_;
 };
 

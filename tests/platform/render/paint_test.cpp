@@ -266,3 +266,20 @@ TEST(Paint, ChangedRowsStartAfreshAfterAnyOtherChange) {
   EXPECT_EQ(rows.from_version, cleared);
   EXPECT_EQ(rows.to_version, f.world.textures().image(id).version);
 }
+
+TEST(Paint, SurfaceFollowsItsRendererWhenTheMeshChanges) {
+  Fixture f;
+  GameObject& tile = make_tile(f.world, {0, 0, 0});
+  auto& surface = *tile.get<PaintSurface>();
+  make_decal(f.world, {0, 0, 0}, kGreen).get<PaintDecal>()->stamp();
+  EXPECT_EQ(surface.mesh_kind(), MeshKind::Box);
+  tile.get<MeshRenderer>()->mesh = MeshKind::Sphere;
+  EXPECT_EQ(surface.mesh_kind(), MeshKind::Sphere);
+  make_decal(f.world, {0, 0.2f, 0}, kGreen).get<PaintDecal>()->stamp();
+  int w = 0, h = 0;
+  paint_texture_size(MeshKind::Sphere, w, h);
+  const Image& img = f.world.textures().image(surface.texture());
+  EXPECT_EQ(img.width, w);
+  EXPECT_EQ(img.height, h);
+  EXPECT_GT(surface.painted_texels(), 0);
+}
