@@ -21,8 +21,8 @@ struct FloorValues {
   // stage, at 56 s, leaves the middle two by two and forces the end at about one minute.
   int tiles_per_side = 14;
   float tile_size = 2.0f;
-  platform::Color tile_color = platform::Color::rgb8(238, 241, 248);
-  platform::Color tile_color_alt = platform::Color::rgb8(206, 214, 232);
+  platform::Color tile_color = platform::Color::rgb8(196, 210, 232);
+  platform::Color tile_color_alt = platform::Color::rgb8(160, 178, 210);
 };
 
 /// The floor "Floor" of square tiles (top face at height 0, layer "Floor", each paintable);

@@ -23,7 +23,10 @@ platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3
   cam.add<platform::render::Camera>().field_of_view = 55;
   auto& sun = world.create_object("Directional Light");
   sun.transform().set_euler_angles({50, -30, 0});
-  sun.add<platform::render::DirectionalLight>();
+  // A softer sun than the renderer's default, so light floors and bright colours keep their shade.
+  auto& light = sun.add<platform::render::DirectionalLight>();
+  light.intensity = 0.75f;
+  light.ambient_intensity = 0.5f;
   return cam;
 }
 
