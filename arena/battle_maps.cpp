@@ -42,7 +42,13 @@ void BattleMaps::HandOutTiles() {
   }
 }
 
-void BattleMaps::GetItemBox() { start_routine(GetItemCoroutine()); }
+void BattleMaps::GetItemBox() {
+  if (spawning_) return;
+  spawning_ = true;
+  start_routine(GetItemCoroutine());
+}
+
+void BattleMaps::on_hidden() { spawning_ = false; }
 
 platform::Routine BattleMaps::GetItemCoroutine() {
   for (;;) {

@@ -40,17 +40,20 @@ class BattleMaps : public platform::Component {
 
   /// One shrink stage; does nothing once the battle is won or every stage has run.
   void GetMapSizeDown();
-  /// Starts the pickup drops.
+  /// Starts the pickup drops; a second call while they run changes nothing, so that boxes stay at
+  /// least a second apart.
   void GetItemBox();
 
   void describe(platform::FieldVisitor& v) override;
 
  protected:
   void on_created() override;
+  void on_hidden() override;
 
  private:
   static constexpr float kPhaseSeconds = 0.5f;
   static constexpr int kLastPhase = 6;
+  bool spawning_ = false;  // the drop routine runs (routines end when the object is hidden)
 
   void HandOutTiles();
   void RebuildNavigation();

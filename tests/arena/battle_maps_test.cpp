@@ -206,6 +206,7 @@ TEST_F(Arena, AStageWithoutTilesStillShrinksTheFloorAndAdvances) {
 
 TEST_F(Arena, DropsPickupsAtLeastOneSecondApartAboveStandingTilesOnly) {
   Load();
+  maps->GetItemBox();  // already dropping: a second spawner would halve the spacing
   std::vector<float> tile_x;  // the tiles stand in a row at z = 0
   for (auto* t : tiles) tile_x.push_back(t->transform().position().x);
   std::vector<Vec3> places;
