@@ -217,7 +217,7 @@ struct GlRenderer::Impl {
   GLuint fbo = 0, fbo_color = 0, fbo_depth = 0;
   int fbo_width = 0, fbo_height = 0;
   int draw_calls = 0;
-  int uploads = 0, uploaded_rows = 0;  // paint layers sent in the last draw, and their rows
+  int uploaded_rows = 0;  // rows of paint layers sent in the last draw
   int items_drawn = 0;
 
   ~Impl();
@@ -456,7 +456,6 @@ int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item,
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, first, slot.layer, img.width, count, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                     img.rgba.data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(img.width) * 4);
     slot.version = img.version;
-    ++uploads;
     uploaded_rows += count;
   }
   array_index = slot.array;
@@ -622,10 +621,12 @@ int GlRenderer::Impl::slot_for(const DrawItem& item, const RenderFrame& frame, f
   const float radius = round_radius(m);
   const float pixels = projected_radius(frame.view_projection, centre, radius, viewport_height);
   if (item.mesh == MeshKind::Sphere && item.paint_texture < 0 && pixels <= kBallMaxPixels) {
-    // Only a true ball (the same scale on every axis) and not too near the eye.
-    const float a = Vec3{m.m[0], m.m[1], m.m[2]}.length(), b = Vec3{m.m[4], m.m[5], m.m[6]}.length(),
-                c = Vec3{m.m[8], m.m[9], m.m[10]}.length();
-    const bool round = std::abs(a - b) <= 0.01f * a && std::abs(a - c) <= 0.01f * a;
+    // Only a true ball (axes of one length, square to each other) and not too near the eye.
+    const Vec3 x{m.m[0], m.m[1], m.m[2]}, y{m.m[4], m.m[5], m.m[6]}, z{m.m[8], m.m[9], m.m[10]};
+    const float a = x.length(), b = y.length(), c = z.length();
+    const float square = 0.01f * a * a;
+    const bool round = std::abs(a - b) <= 0.01f * a && std::abs(a - c) <= 0.01f * a && std::abs(dot(x, y)) <= square &&
+                       std::abs(dot(y, z)) <= square && std::abs(dot(x, z)) <= square;
     if (round && a > 0 && (frame.camera_position - centre).length() > 2 * radius) return kBallSlot;
   }
   return kRoundSlot0 + round_index(item.mesh) * kRoundDetailCount + round_detail_level(pixels);
@@ -777,7 +778,6 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
 
 void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h) {
   draw_calls = 0;
-  uploads = 0;
   uploaded_rows = 0;
   items_drawn = 0;
   glViewport(0, 0, w, h);

@@ -303,3 +303,19 @@ TEST_F(WindowRender, LeavesOutOnlyWhatIsOutsideTheView) {
   const std::vector<Color> hues = {kBotColor, kWallColor};
   EXPECT_EQ(nearest_hue(pixel_at(img, cam, {-1.2f, 0, -1.15f}), hues), 0) << "the plank's end";
 }
+
+TEST_F(WindowRender, SquashedBallsKeepTheirShape) {
+  // Only true balls are drawn as squares facing the eye; a flattened one stays flat.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  make_light(world);
+  GameObject& ball = make_ball(world, {0, 0, 0}, 1);
+  ball.transform().set_local_scale({0.5f, 0.12f, 0.5f});  // small enough on screen to be a ball if it were one
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  const std::vector<Color> hues = {kBallColor, cam.background};
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0, -0.25f}), hues), 0) << "its middle";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0.2f, 0, -0.1f}), hues), 0) << "wide";
+  EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0.15f, 0}), hues), 1) << "but not tall";
+}
