@@ -185,6 +185,8 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   // The reach is a ball of radius sqrt(kOuter) in the decal's space; in the mesh's space it is an
   // ellipsoid whose bounds come from the rows of the inverse map.
   int cell_lo[3], cell_hi[3];
+  const float reach = std::sqrt(kOuter) * 1.001f + 1e-5f;
+  float cell_reach = 0;  // how far a point of a cell can be from the cell's centre, in the decal's space
   {
     const Vec3 x{to_decal.m[0], to_decal.m[1], to_decal.m[2]}, y{to_decal.m[4], to_decal.m[5], to_decal.m[6]},
         z{to_decal.m[8], to_decal.m[9], to_decal.m[10]}, b{to_decal.m[12], to_decal.m[13], to_decal.m[14]};
@@ -192,13 +194,17 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
     if (!(std::abs(det) > 1e-20f)) return 0;  // a surface flattened to nothing takes no paint
     // Rows of the inverse of the matrix whose columns are x, y, z.
     const Vec3 rows[3] = {cross(y, z) / det, cross(z, x) / det, cross(x, y) / det};
-    const float reach = std::sqrt(kOuter) * 1.001f + 1e-5f;
     for (int a = 0; a < 3; ++a) {
       const float centre_a = -dot(rows[a], b);
       const float half = reach * rows[a].length();
       cell_lo[a] = map.cell_of(centre_a - half, a);
       cell_hi[a] = map.cell_of(centre_a + half, a);
     }
+    const Vec3 h = map.cell_size * 0.5f;
+    const Vec3 e{std::abs(x.x) * h.x + std::abs(y.x) * h.y + std::abs(z.x) * h.z,
+                 std::abs(x.y) * h.x + std::abs(y.y) * h.y + std::abs(z.y) * h.z,
+                 std::abs(x.z) * h.x + std::abs(y.z) * h.y + std::abs(z.z) * h.z};
+    cell_reach = e.length();
   }
   int painted = 0, first_row = img.height, last_row = -1;
   const int w = img.width;
@@ -206,6 +212,12 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
     for (int cy = cell_lo[1]; cy <= cell_hi[1]; ++cy)
       for (int cx = cell_lo[0]; cx <= cell_hi[0]; ++cx) {
         const auto c = static_cast<std::size_t>(map.cell_index(cx, cy, cz));
+        if (map.cell_start[c] == map.cell_start[c + 1]) continue;
+        {  // the whole cell is beyond the reach: none of its texels can take paint
+          const Vec3 mid = map.lo + Vec3{(cx + 0.5f) * map.cell_size.x, (cy + 0.5f) * map.cell_size.y,
+                                         (cz + 0.5f) * map.cell_size.z};
+          if (transform_point(to_decal, mid).length() > reach + cell_reach) continue;
+        }
         for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) {
           const std::uint32_t i = map.texels[k];
           const Vec3 q = transform_point(to_decal, map.points[i]);
