@@ -403,10 +403,21 @@ void GlRenderer::Impl::grow(PaintArray& a, const TextureBank& bank) {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   a.capacity = capacity;
   a.owner.resize(static_cast<std::size_t>(capacity), -1);
-  // The old storage is gone: every layer is uploaded again when next drawn.
-  for (int id : a.owner)
-    if (id >= 0) slots[id].version = ~0ull;
-  (void)bank;
+  // The old storage is gone: the layers in use are sent again now, so that those already drawn
+  // this frame do not show blank.
+  for (std::size_t layer = 0; layer < a.owner.size(); ++layer) {
+    const int id = a.owner[layer];
+    if (id < 0) continue;
+    PaintSlot& slot = slots[id];
+    slot.version = ~0ull;
+    if (static_cast<std::size_t>(id) >= bank.size()) continue;
+    const Image& img = bank.image(id);
+    if (img.width != a.width || img.height != a.height) continue;
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(layer), img.width, img.height, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, img.rgba.data());
+    slot.version = img.version;
+    uploaded_rows += img.height;
+  }
 }
 
 int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index) {
@@ -434,6 +445,19 @@ int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item,
     }
     PaintArray& a = *it;
     auto free_layer = std::find(a.owner.begin(), a.owner.end(), -1);
+    if (free_layer == a.owner.end()) {
+      // Before growing, take back the layers of images that were emptied (their surfaces are
+      // gone) or resized since; otherwise every battle's tiles would add layers for good.
+      for (int& owner : a.owner) {
+        if (owner < 0 || owner == id) continue;
+        const bool gone = static_cast<std::size_t>(owner) >= bank.size() ||
+                          bank.image(owner).width != a.width || bank.image(owner).height != a.height;
+        if (!gone) continue;
+        slots.erase(owner);
+        owner = -1;
+      }
+      free_layer = std::find(a.owner.begin(), a.owner.end(), -1);
+    }
     if (free_layer == a.owner.end()) {
       const std::size_t used = a.owner.size();
       grow(a, bank);
@@ -861,5 +885,11 @@ int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 int GlRenderer::paint_rows_uploaded() const { return impl_->uploaded_rows; }
 
 int GlRenderer::items_drawn() const { return impl_->items_drawn; }
+
+int GlRenderer::paint_layers() const {
+  int layers = 0;
+  for (const auto& a : impl_->arrays) layers += a.capacity;
+  return layers;
+}
 
 }  // namespace platform::render

@@ -32,6 +32,8 @@ class GlRenderer {
   int paint_rows_uploaded() const;
   /// Items of the frame that the last draw sent to the GPU: those that may be in view and show a face.
   int items_drawn() const;
+  /// Paint layers held on the GPU, used or free (for tests).
+  int paint_layers() const;
 
  private:
   GlRenderer();

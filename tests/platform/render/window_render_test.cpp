@@ -319,3 +319,32 @@ TEST_F(WindowRender, SquashedBallsKeepTheirShape) {
   EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0.2f, 0, -0.1f}), hues), 0) << "wide";
   EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0, 0.15f, 0}), hues), 1) << "but not tall";
 }
+
+TEST_F(WindowRender, GivesBackThePaintLayersOfSurfacesThatAreGone) {
+  // Battle after battle, the tiles of the last one are destroyed and new ones made: the paint
+  // layers of the old ones are used again rather than piling up.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 9, -9}, {0, 0, 0});
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  int layers_after_first = 0;
+  for (int battle = 0; battle < 4; ++battle) {
+    std::vector<GameObject*> tiles;
+    for (int x = 0; x < 6; ++x)
+      for (int z = 0; z < 6; ++z) tiles.push_back(&make_tile(world, {x - 2.5f, 0, z - 2.5f}));
+    GameObject& splat = world.create_object("Splat");
+    splat.transform().set_position({0.5f, 0, 0.5f});
+    auto& decal = splat.add<PaintDecal>();
+    decal.color = kPaintColor;
+    decal.scale = {6, 4, 6};
+    ASSERT_GT(decal.stamp(), 0);
+    const Image img = renderer_->capture(system.build_frame(world, aspect), world.textures(), nullptr, kWidth, kHeight);
+    EXPECT_EQ(nearest_hue(pixel_at(img, cam, {0.5f, 0, 0.5f}), {kFloorColor, kPaintColor}), 1) << "battle " << battle;
+    if (battle == 0) layers_after_first = renderer_->paint_layers();
+    EXPECT_EQ(renderer_->paint_layers(), layers_after_first) << "battle " << battle;
+    for (GameObject* t : tiles) world.destroy(t);
+    world.destroy(&splat);
+    world.frame(1.0f / 60);
+  }
+  EXPECT_GE(layers_after_first, 36);
+}
