@@ -191,14 +191,20 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
     const Vec3 x{to_decal.m[0], to_decal.m[1], to_decal.m[2]}, y{to_decal.m[4], to_decal.m[5], to_decal.m[6]},
         z{to_decal.m[8], to_decal.m[9], to_decal.m[10]}, b{to_decal.m[12], to_decal.m[13], to_decal.m[14]};
     const float det = dot(cross(x, y), z);
-    if (!(std::abs(det) > 1e-20f)) return 0;  // a surface flattened to nothing takes no paint
-    // Rows of the inverse of the matrix whose columns are x, y, z.
-    const Vec3 rows[3] = {cross(y, z) / det, cross(z, x) / det, cross(x, y) / det};
-    for (int a = 0; a < 3; ++a) {
-      const float centre_a = -dot(rows[a], b);
-      const float half = reach * rows[a].length();
-      cell_lo[a] = map.cell_of(centre_a - half, a);
-      cell_hi[a] = map.cell_of(centre_a + half, a);
+    if (std::abs(det) > 1e-20f) {
+      // Rows of the inverse of the matrix whose columns are x, y, z.
+      const Vec3 rows[3] = {cross(y, z) / det, cross(z, x) / det, cross(x, y) / det};
+      for (int a = 0; a < 3; ++a) {
+        const float centre_a = -dot(rows[a], b);
+        const float half = reach * rows[a].length();
+        cell_lo[a] = map.cell_of(centre_a - half, a);
+        cell_hi[a] = map.cell_of(centre_a + half, a);
+      }
+    } else {  // a surface flattened along some axis has no inverse: look at every cell
+      for (int a = 0; a < 3; ++a) {
+        cell_lo[a] = 0;
+        cell_hi[a] = TexelMap::kCells - 1;
+      }
     }
     const Vec3 h = map.cell_size * 0.5f;
     const Vec3 e{std::abs(x.x) * h.x + std::abs(y.x) * h.y + std::abs(z.x) * h.z,

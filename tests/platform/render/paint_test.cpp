@@ -283,3 +283,13 @@ TEST(Paint, SurfaceFollowsItsRendererWhenTheMeshChanges) {
   EXPECT_EQ(img.height, h);
   EXPECT_GT(surface.painted_texels(), 0);
 }
+
+TEST(Paint, ABoxFlattenedToNoHeightStillTakesPaint) {
+  Fixture f;
+  GameObject& sheet = f.world.create_object("Sheet");
+  sheet.transform().set_local_scale({2, 0, 2});
+  sheet.add<MeshRenderer>(MeshKind::Box);
+  auto& surface = sheet.add<PaintSurface>();
+  EXPECT_EQ(make_decal(f.world, {0.3f, 0.05f, -0.2f}, kGreen).get<PaintDecal>()->stamp(), 1);
+  EXPECT_GT(surface.painted_texels(), 0);
+}
