@@ -96,8 +96,12 @@ out vec4 o_color;
 void main() {
   vec4 albedo = v_color;
   if (v_layer >= 0.0) {
+    // Texels are painted all or not at all, on a clear (0, 0, 0, 0) ground, so the filtered value
+    // is colour times cover: dividing gives the colour back, and a threshold on the cover draws
+    // the splat's edge as a smooth curve instead of texel steps.
     vec4 paint = texture(u_paint, vec3(v_uv, v_layer));
-    albedo.rgb = mix(albedo.rgb, paint.rgb, paint.a);
+    float cover = smoothstep(0.3, 0.6, paint.a);
+    albedo.rgb = mix(albedo.rgb, paint.rgb / max(paint.a, 0.001), cover);
   }
   o_color = shade(albedo, v_normal, v_world, v_unlit);
 }
