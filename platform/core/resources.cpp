@@ -87,8 +87,10 @@ std::string language_from_locale(std::string_view locale) {
       {"pl", "Polish"},  {"tr", "Turkish"},  {"ar", "Arabic"},   {"hi", "Hindi"}};
   for (auto& [c, n] : known)
     if (code == c) return n;
+  // The C locale ("C", "C.UTF-8", "POSIX") says nothing of a language: English, the game's own.
+  if (code.empty() || code == "c" || code == "posix") return "English";
   // Not one the game names: keep it apart from English so that nothing English-only applies.
-  return code.empty() ? "English" : "Unknown";
+  return "Unknown";
 }
 
 std::string language_from_environment() {

@@ -89,7 +89,7 @@ namespace {
 TEST(Locale, LanguagesAreNamedFromTheLocale) {
   const std::pair<const char*, const char*> cases[] = {
       {"ko_KR.UTF-8", "Korean"}, {"en-US", "English"}, {"ko", "Korean"}, {"sv_SE", "Swedish"},
-      {"xx_YY", "Unknown"},      {"", "English"}};
+      {"xx_YY", "Unknown"},      {"", "English"},     {"C.UTF-8", "English"}, {"POSIX", "English"}};
   for (auto [locale, language] : cases) EXPECT_EQ(platform::language_from_locale(locale), language) << locale;
 }
 
