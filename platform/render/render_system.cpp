@@ -103,6 +103,11 @@ void RenderSystem::write_poses() {
     if (!same(t.local_position(), p.written_position)) t.set_local_position(p.written_position);
     if (!same(t.local_rotation(), p.written_rotation)) t.set_local_rotation(p.written_rotation);
     if (!same(t.local_scale(), p.written_scale)) t.set_local_scale(p.written_scale);
+    // Keep what the transform holds, not what we asked for: it normalises rotations again, and a
+    // last-bit difference must not read as someone else's move (the offset would pile up).
+    p.written_position = t.local_position();
+    p.written_rotation = t.local_rotation();
+    p.written_scale = t.local_scale();
     // Back at rest and no longer animated: let go of it.
     if (!p.touched && off.is_rest()) it = posed_.erase(it);
     else ++it;

@@ -69,6 +69,20 @@ TEST(Animator, BodySettlesBackAtRestWhenTheFlagsAreCleared) {
   EXPECT_LT(angle_between(f.body().local_rotation(), Quat::identity()), 0.1f);
 }
 
+TEST(Animator, ATurnedPartComesBackToItsOwnRestAfterALongRun) {
+  // A part at an odd angle: the transform's own rounding of the rotation must not read as the
+  // game turning it, or the animation's turn piles up frame after frame.
+  Fixture f;
+  Transform& part = f.root->child(2) ? f.root->child(2)->transform() : f.body();
+  const Quat rest = Quat::euler(13.7f, 41.3f, 2.9f);
+  part.set_local_rotation(rest);
+  f.animator->set_bool("_Run", true);
+  f.run(10.0f);
+  f.animator->set_bool("_Run", false);
+  f.run(3.0f);
+  EXPECT_LT(angle_between(part.local_rotation(), rest), 0.5f);
+}
+
 TEST(Animator, IdleBreathesInScale) {
   Fixture f;
   f.animator->set_bool("_Idle", true);
