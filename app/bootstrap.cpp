@@ -133,7 +133,11 @@ int run(const platform::AppOptions& options) {
     }
     return run_windowed(options);
   }
-  if (options.headless || !has_display()) return run_headless_battle(options);
+  if (options.headless || !has_display()) {
+    if (!options.headless)
+      std::printf("Tilefall: no display, so this is a headless battle in which nobody steers the player.\n");
+    return run_headless_battle(options);
+  }
   return run_windowed(options);
 }
 
