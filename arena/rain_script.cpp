@@ -1,5 +1,6 @@
 #include "arena/rain_script.h"
 
+#include "combatants/random_points.h"
 #include "platform/core/contact.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -28,11 +29,7 @@ void RainScript::on_contact(const platform::Contact&) {
 }
 
 platform::Vec3 RainScript::RandomSphereInPoint(float radius) {
-  auto& random = world().random();
-  const platform::Vec3 u = random.unit_vector();
-  const float r = random.range(0.0f, radius);
-  const platform::Vec3 p = transform().position();
-  return {p.x + u.x * r, p.y + 5 * r, p.z + u.z * r};
+  return combatants::RandomRaisedPoint(world().random(), transform().position(), radius);
 }
 
 void RainScript::PutBackAboveFloor() {

@@ -1,5 +1,6 @@
 #include "combatants/enemy_movement.h"
 
+#include "combatants/random_points.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -7,11 +8,7 @@
 #include "platform/navigation/nav_agent.h"
 
 platform::Vec3 EnemyMovement::RandomSphereInPoint(float radius) {
-  auto& random = world().random();
-  const platform::Vec3 u = random.unit_vector();
-  const float r = random.range(0.0f, radius);
-  const platform::Vec3 p = transform().position();
-  return {p.x + u.x * r, p.y + 5 * r, p.z + u.z * r};
+  return combatants::RandomRaisedPoint(world().random(), transform().position(), radius);
 }
 
 void EnemyMovement::SetNewDestination() {
