@@ -177,6 +177,7 @@ class GameObject {
   bool shown_ = true;
   bool persistent_ = false;
   bool destroying_ = false;
+  bool removing_ = false;  // its hooks have run in this end-of-frame round: freed at the round's end
   bool born_ = false;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;

@@ -1,7 +1,6 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <charconv>
 
 #include "platform/core/log.h"
@@ -515,10 +514,8 @@ void World::destroy_pending() {
     }
     // Only this round's objects: one that a hook above marked goes in the next round, after its
     // own hooks and once it has left its parent.
-    const std::unordered_set<const GameObject*> this_round(dying.begin(), dying.end());
-    std::erase_if(objects_, [&this_round](const std::unique_ptr<GameObject>& o) {
-      return o->destroying_ && this_round.count(o.get()) != 0;
-    });
+    for (GameObject* o : dying) o->removing_ = true;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removing_; });
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.running; });
   }
 }
