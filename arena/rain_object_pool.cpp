@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 
 void RainObjectPool::on_created() {
-  Instance = platform::Handle<RainObjectPool>(this);
+  Instance.set(this);
   Initalize(RainCount);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/template.h"
+#include "platform/core/world.h"
 
 class RainScript;
 
@@ -17,7 +18,7 @@ class RainObjectPool : public platform::Component {
   TILEFALL_COMPONENT(RainObjectPool)
  public:
   /// The pool that GetObject draws from: the most recently created one.
-  static inline platform::Handle<RainObjectPool> Instance;
+  static inline platform::Instance<RainObjectPool> Instance;
 
   /// The drop template; it carries a RainScript.
   platform::TemplateRef poolingObjectPrefab;

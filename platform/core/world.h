@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -134,6 +135,17 @@ class World {
   const std::string& language() const { return language_; }
   void set_language(std::string language) { language_ = std::move(language); }
 
+  /// The world whose code is running on this thread: the one most recently created, stepped,
+  /// loaded or built into here (a call into a second world from inside the first hands back to
+  /// the first when it returns). Null when none is. Class-wide `instance` registrations live in it.
+  static World* current();
+  /// The slot of one class-wide registration in this world (used by Instance).
+  Handle<Component>& instance_slot(const void* key) { return instances_[key]; }
+  const Handle<Component>* find_instance_slot(const void* key) const {
+    auto it = instances_.find(key);
+    return it == instances_.end() ? nullptr : &it->second;
+  }
+
   /// Adds a system; systems run in the order they were added.
   template <class T, class... Args>
   T& add_system(Args&&... args) {
@@ -164,6 +176,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class EnteredWorld;
 
   struct RoutineEntry {
     RoutineId id;
@@ -212,6 +225,8 @@ class World {
   std::vector<std::pair<Handle<GameObject>, double>> timed_destroys_;
   std::vector<std::unique_ptr<System>> systems_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::unordered_map<const void*, Handle<Component>> instances_;  // class-wide registrations
+  int entered_ = 0;  // calls into this world now running on the stack
   std::vector<std::function<void(const std::string&)>> scene_listeners_;
   std::string scene_name_;
   std::string pending_scene_;
@@ -232,8 +247,10 @@ class World {
   bool has_pending_destroy_ = false;
 };
 
-/// The class-wide `instance` registration that scene-level controllers use. An instance whose
-/// object is gone reads as none, so every load of a scene registers its own controller.
+/// The class-wide `instance` registration that scene-level controllers use. Each world keeps its
+/// own registration, so two worlds in one process (tests, battles side by side on threads) never
+/// see each other's controllers. An instance whose object is gone reads as none, so every load of
+/// a scene registers its own controller. Reads go to World::current().
 ///
 ///   class InGameManager : public Component {
 ///    public:
@@ -243,20 +260,36 @@ class World {
 template <class T>
 class Instance {
  public:
-  /// Registers `candidate` unless a live instance is registered; true if it was registered.
+  /// Registers `candidate` in its own world unless a live instance is registered there; true if
+  /// it was registered.
   bool claim(T* candidate) {
-    if (handle_) return false;
-    handle_ = Handle<T>(candidate);
+    if (!candidate) return false;
+    Handle<Component>& slot = candidate->world().instance_slot(this);
+    if (slot) return false;
+    slot = Handle<Component>(candidate);
     return true;
   }
-  T* get() const { return handle_.get(); }
-  T* operator->() const { return handle_.get(); }
-  explicit operator bool() const { return handle_.get() != nullptr; }
-  Handle<T> handle() const { return handle_; }
-  void reset() { handle_.reset(); }
-
- private:
-  Handle<T> handle_;
+  /// Registers `candidate` in its own world, replacing any earlier one.
+  void set(T* candidate) {
+    if (candidate) candidate->world().instance_slot(this) = Handle<Component>(candidate);
+  }
+  /// The registered instance of the current world, or null.
+  T* get() const {
+    const World* w = World::current();
+    return w ? in(*w) : nullptr;
+  }
+  /// The registered instance of `world`, or null.
+  T* in(const World& world) const {
+    const Handle<Component>* slot = world.find_instance_slot(this);
+    return slot ? static_cast<T*>(slot->get()) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  Handle<T> handle() const { return Handle<T>(get()); }
+  /// Forgets the current world's registration.
+  void reset() {
+    if (World* w = World::current()) w->instance_slot(this).reset();
+  }
 };
 
 }  // namespace platform

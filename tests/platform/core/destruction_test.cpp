@@ -182,3 +182,51 @@ TEST_F(Destruction, AnObjectDestroyedFromARemovalHookLeavesItsParentCleanly) {
   EXPECT_EQ(holder.child_count(), 0u) << "no dangling child left behind";
   world.frame(0.02f);
 }
+
+// Remembers which controller its frame step saw.
+class Reader : public Component {
+  TILEFALL_COMPONENT(Reader)
+ public:
+  Controller* seen = nullptr;
+
+ protected:
+  void on_frame() override { seen = Controller::instance.get(); }
+};
+
+TEST(Instances, EachWorldKeepsItsOwnRegistrationWhileTheirFramesInterleave) {
+  World a, b;
+  Controller& in_a = a.create_object("Holder").add<Controller>();
+  Controller& in_b = b.create_object("Holder").add<Controller>();
+  EXPECT_TRUE(in_a.registered) << "b's controller must not block a's";
+  EXPECT_TRUE(in_b.registered);
+  EXPECT_EQ(Controller::instance.in(a), &in_a);
+  EXPECT_EQ(Controller::instance.in(b), &in_b);
+
+  // Code running inside a world's frame sees that world's controller.
+  Reader& reader_a = a.create_object("Reader").add<Reader>();
+  Reader& reader_b = b.create_object("Reader").add<Reader>();
+  for (int i = 0; i < 3; ++i) {
+    a.frame(0.02f);
+    EXPECT_EQ(Controller::instance.get(), &in_a) << "the world stepped last is the current one";
+    b.frame(0.02f);
+    EXPECT_EQ(Controller::instance.get(), &in_b);
+  }
+  EXPECT_EQ(reader_a.seen, &in_a);
+  EXPECT_EQ(reader_b.seen, &in_b);
+
+  // A's controller going leaves b's registered.
+  a.destroy(&in_a.object());
+  a.frame(0.02f);
+  EXPECT_EQ(Controller::instance.in(a), nullptr);
+  EXPECT_EQ(Controller::instance.in(b), &in_b);
+}
+
+TEST(Instances, AWorldThatIsGoneLeavesNoCurrentWorldBehind) {
+  {
+    World w;
+    w.create_object("Holder").add<Controller>();
+    EXPECT_EQ(World::current(), &w);
+  }
+  EXPECT_EQ(World::current(), nullptr);
+  EXPECT_FALSE(Controller::instance) << "nothing to read once the world is gone";
+}
