@@ -120,7 +120,7 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.CannonRenderer = &cannonLook;
   move.BulletObj = BulletTemplate(v);
   move.layerMask = world.layers().mask({"Floor", "Default"});
-  move.animator = &player.add<platform::render::Animator>();
+  move.animator = &AddGameAnimator(player);
   player.add<platform::render::RagdollReaction>();
   player.add<BulletStater>().speed = v.fireInterval;
   auto& rb = player.add<platform::RigidBody>();

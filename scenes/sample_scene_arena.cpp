@@ -30,6 +30,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/scene_parts.h"
 
 namespace scenes {
 
@@ -274,7 +275,7 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
   agent.speed = kBotSpeed;
   agent.radius = 0.45f;
   agent.height = 1.8f;
-  bot.add<platform::render::Animator>();
+  AddGameAnimator(bot);
   bot.add<BulletStater>().speed = kBotFireInterval;
   bot.add<platform::render::RagdollReaction>();
   bot.add<OffScreenIndicator>();

@@ -3,11 +3,24 @@
 #include "battle/game_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace scenes {
+
+platform::render::Animator& AddGameAnimator(platform::GameObject& object) {
+  using Motion = platform::render::Animator::Motion;
+  auto& a = object.add<platform::render::Animator>();
+  a.bind_flag("_Run", Motion::RunBob);
+  a.bind_flag("_Idle", Motion::IdleBreath);
+  a.bind_trigger("_Fall", Motion::Tumble);
+  a.bind_trigger("_Dance", Motion::Dance);
+  a.bind_trigger("_One", Motion::PopIn);
+  a.bind_trigger("KillAnim", Motion::Pulse);
+  return a;
+}
 
 platform::GameObject& BuildProfile(platform::World& world, int nickname_slots) {
   auto& o = world.create_object("GameManager");

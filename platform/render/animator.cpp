@@ -13,9 +13,23 @@ constexpr float kPopSeconds = 0.45f;
 constexpr float kPulseSeconds = 0.35f;
 }  // namespace
 
+void Animator::bind_flag(std::string name, Motion motion) { flag_motions_.emplace_back(std::move(name), motion); }
+
+void Animator::bind_trigger(std::string name, Motion motion) {
+  trigger_motions_.emplace_back(std::move(name), motion);
+}
+
+bool Animator::flag_drives(Motion motion) const {
+  for (const auto& [name, m] : flag_motions_)
+    if (m == motion && get_bool(name)) return true;
+  return false;
+}
+
 void Animator::set_bool(std::string_view name, bool value) {
   // Running or standing again ends a tumble or a dance.
-  if (value && (name == "_Run" || name == "_Idle")) action_ = Action::None;
+  if (value)
+    for (const auto& [n, m] : flag_motions_)
+      if (n == name && (m == Motion::RunBob || m == Motion::IdleBreath)) action_ = Action::None;
   for (auto& [n, v] : flags_)
     if (n == name) {
       v = value;
@@ -74,22 +88,23 @@ int Animator::trigger_count(std::string_view name) const {
 void Animator::animate(float dt) {
   if (dt < 0) dt = 0;
   clock_ += dt;
-  if (consume("_Fall")) {
-    action_ = Action::Fall;
-    action_time_ = 0;
+  for (const auto& [name, motion] : trigger_motions_) {
+    if (!consume(name)) continue;
+    switch (motion) {
+      case Motion::Tumble: action_ = Action::Fall; action_time_ = 0; break;
+      case Motion::Dance: action_ = Action::Dance; action_time_ = 0; break;
+      case Motion::PopIn: pop_time_ = 0; break;
+      case Motion::Pulse: pulse_time_ = 0; break;
+      case Motion::RunBob:
+      case Motion::IdleBreath: break;  // looping motions follow flags, not triggers
+    }
   }
-  if (consume("_Dance")) {
-    action_ = Action::Dance;
-    action_time_ = 0;
-  }
-  if (consume("_One")) pop_time_ = 0;
-  if (consume("KillAnim")) pulse_time_ = 0;
   action_time_ += dt;
   if (pop_time_ >= 0) pop_time_ = pop_time_ + dt > kPopSeconds ? -1 : pop_time_ + dt;
   if (pulse_time_ >= 0) pulse_time_ = pulse_time_ + dt > kPulseSeconds ? -1 : pulse_time_ + dt;
   const float step = clamp01(kBlendRate * dt);
-  run_weight_ += ((get_bool("_Run") ? 1.0f : 0.0f) - run_weight_) * step;
-  idle_weight_ += ((get_bool("_Idle") ? 1.0f : 0.0f) - idle_weight_) * step;
+  run_weight_ += ((flag_drives(Motion::RunBob) ? 1.0f : 0.0f) - run_weight_) * step;
+  idle_weight_ += ((flag_drives(Motion::IdleBreath) ? 1.0f : 0.0f) - idle_weight_) * step;
 }
 
 PoseOffset Animator::child_offset(std::size_t index) const {

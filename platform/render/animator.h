@@ -1,10 +1,11 @@
-// An animation controller: boolean flags and triggers driving procedural animations.
+// An animation controller: boolean flags and triggers driving procedural motions.
 //
-// The flags "_Run" and "_Idle" blend a run bob and idle breathing in and out. The triggers play:
-//   "_Fall"     a tumble that lasts until "_Run" or "_Idle" is set again
-//   "_Dance"    a victory dance that lasts until "_Run" or "_Idle" is set again
-//   "_One"      a pop-in: the children grow from nothing with a small overshoot
-//   "KillAnim"  a short pulse, for interface pop-ups
+// The content names its flags and triggers and binds each to a motion:
+//   RunBob, IdleBreath  looping motions that a flag blends in and out
+//   Tumble, Dance       one-off actions started by a trigger that last until a looping flag is set
+//   PopIn               the children grow from nothing with a small overshoot
+//   Pulse               a short pulse, for interface pop-ups
+// A flag or trigger that is bound to nothing is kept and counted but moves nothing.
 // The animation moves the object's children, never the object itself, so its body and collider stay
 // where the game put them. The render system advances it once a frame.
 #pragma once
@@ -22,6 +23,14 @@ class Animator : public Component {
   TILEFALL_COMPONENT(Animator)
  public:
   enum class Action { None, Fall, Dance };
+  /// The procedural motions a flag or trigger can drive.
+  enum class Motion { RunBob, IdleBreath, Tumble, Dance, PopIn, Pulse };
+
+  /// Binds a flag to a looping motion (RunBob or IdleBreath); called by the content that builds
+  /// the animator. Setting such a flag ends a tumble or a dance.
+  void bind_flag(std::string name, Motion motion);
+  /// Binds a trigger to a one-off motion (Tumble, Dance, PopIn or Pulse).
+  void bind_trigger(std::string name, Motion motion);
 
   void set_bool(std::string_view name, bool value);
   /// A flag's value; false for a flag never set.
@@ -55,14 +64,18 @@ class Animator : public Component {
   Trigger* find_trigger(std::string_view name, bool create);
   const Trigger* find_trigger(std::string_view name) const;
 
+  bool flag_drives(Motion motion) const;
+
+  std::vector<std::pair<std::string, Motion>> flag_motions_;
+  std::vector<std::pair<std::string, Motion>> trigger_motions_;
   std::vector<std::pair<std::string, bool>> flags_;
   std::vector<Trigger> triggers_;
   float clock_ = 0;
   float run_weight_ = 0, idle_weight_ = 0;
   Action action_ = Action::None;
   float action_time_ = 0;
-  float pop_time_ = -1;    // time since "_One", below zero when not popping
-  float pulse_time_ = -1;  // time since "KillAnim"
+  float pop_time_ = -1;    // time since the pop-in started, below zero when not popping
+  float pulse_time_ = -1;  // time since the pulse started
 };
 
 }  // namespace platform::render

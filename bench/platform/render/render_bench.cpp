@@ -91,7 +91,10 @@ void build_battle(World& world, std::vector<Bullet>& bullets, std::vector<GameOb
     cannon.transform().set_local_euler_angles({90, 0, 0});
     cannon.transform().set_local_scale({0.25f, 0.35f, 0.25f});
     cannon.add<MeshRenderer>(MeshKind::Cylinder, kPalette[i]);
-    root.add<Animator>().set_bool(i == 0 ? "_Idle" : "_Run", true);
+    auto& animator = root.add<Animator>();
+    animator.bind_flag("_Run", Animator::Motion::RunBob);
+    animator.bind_flag("_Idle", Animator::Motion::IdleBreath);
+    animator.set_bool(i == 0 ? "_Idle" : "_Run", true);
     root.add<RagdollReaction>();
     bots.push_back(&root);
   }

@@ -10,6 +10,16 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+// The bindings the tests below use; the engine itself knows no names.
+void BindMotions(Animator& a) {
+  a.bind_flag("_Run", Animator::Motion::RunBob);
+  a.bind_flag("_Idle", Animator::Motion::IdleBreath);
+  a.bind_trigger("_Fall", Animator::Motion::Tumble);
+  a.bind_trigger("_Dance", Animator::Motion::Dance);
+  a.bind_trigger("_One", Animator::Motion::PopIn);
+  a.bind_trigger("KillAnim", Animator::Motion::Pulse);
+}
+
 struct Fixture {
   World world;
   GameObject* root;
@@ -18,6 +28,7 @@ struct Fixture {
     world.add_system<RenderSystem>();
     root = &make_combatant(world, {0, 0, 0}, Color{0.2f, 0.4f, 0.9f});
     animator = &root->add<Animator>();
+    BindMotions(*animator);
   }
   void run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) world.frame(kDt);
@@ -207,4 +218,22 @@ TEST(RagdollReaction, SurvivesItsPartBeingDestroyedMidReaction) {
   f.world.destroy(f.root->child(1));
   f.run(0.5f);
   EXPECT_TRUE(f.ragdoll->parts().empty());
+}
+
+TEST(Animator, PlaysOnlyTheMotionsItsContentBoundAndUnderTheNamesItChose) {
+  Fixture f;
+  f.animator->bind_flag("Sprint", Animator::Motion::RunBob);
+  f.animator->bind_trigger("Cheer", Animator::Motion::Dance);
+  f.animator->set_bool("Unbound", true);
+  f.animator->set_trigger("AlsoUnbound");
+  f.run(0.5f);
+  EXPECT_FLOAT_EQ(f.animator->run_weight(), 0.0f) << "a flag bound to nothing moves nothing";
+  EXPECT_EQ(f.animator->action(), Animator::Action::None);
+  f.animator->set_bool("Sprint", true);
+  f.animator->set_trigger("Cheer");
+  f.run(0.5f);
+  EXPECT_GT(f.animator->run_weight(), 0.9f);
+  EXPECT_EQ(f.animator->action(), Animator::Action::Dance);
+  f.animator->set_bool("Sprint", true);
+  EXPECT_EQ(f.animator->action(), Animator::Action::None) << "a looping flag ends the action";
 }
