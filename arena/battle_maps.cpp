@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "arena/tile_walker.h"
 #include "battle/in_game_manager.h"
-#include "combatants/ai_movement.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -38,7 +38,7 @@ void BattleMaps::HandOutTiles() {
   for (std::size_t i = 1; i < battle->Targets.size(); ++i) {
     platform::Transform* entry = battle->Targets[i].get();
     if (!entry) continue;
-    if (auto* bot = entry->object().get<AIMovement>()) bot->Map = Maps;  // each bot its own copy
+    if (auto* bot = entry->object().get<TileWalker>()) bot->TileList() = Maps;  // each bot its own copy
   }
 }
 
@@ -84,7 +84,7 @@ void BattleMaps::GetMapSizeDown() {
       for (std::size_t i = 1; i < battle->Targets.size(); ++i) {
         platform::Transform* entry = battle->Targets[i].get();
         if (!entry || entry->object().destroying()) continue;  // a dead bot has no list to trim
-        if (auto* bot = entry->object().get<AIMovement>()) RemoveFirst(bot->Map, t);
+        if (auto* bot = entry->object().get<TileWalker>()) RemoveFirst(bot->TileList(), t);
       }
     }
     RemoveFirst(Maps, t);

@@ -1,6 +1,6 @@
 #include "arena/rain_script.h"
 
-#include "combatants/random_points.h"
+#include "arena/random_points.h"
 #include "platform/core/contact.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -29,7 +29,7 @@ void RainScript::on_contact(const platform::Contact&) {
 }
 
 platform::Vec3 RainScript::RandomSphereInPoint(float radius) {
-  return combatants::RandomRaisedPoint(world().random(), transform().position(), radius);
+  return arena::RandomRaisedPoint(world().random(), transform().position(), radius);
 }
 
 void RainScript::PutBackAboveFloor() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/tile_walker.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
@@ -33,7 +34,7 @@ class OffScreenIndicator;
 
 /// One computer-controlled combatant. Needs a navigation agent, an animator, a fire-interval
 /// holder, a ragdoll and an off-screen indicator on its own object.
-class AIMovement : public platform::Component {
+class AIMovement : public platform::Component, public TileWalker {
   TILEFALL_COMPONENT(AIMovement)
  public:
   /// The agent on the bot's own object, taken before the first frame.
@@ -52,6 +53,7 @@ class AIMovement : public platform::Component {
   platform::Handle<platform::render::RagdollReaction> m_Ragdoll;
   /// The tiles this bot may pick as destinations; its own copy, handed out by the arena.
   std::vector<platform::Handle<platform::Transform>> Map;
+  std::vector<platform::Handle<platform::Transform>>& TileList() override { return Map; }
   /// The first frame of the battle is still to come.
   bool startGame = true;
   /// The bot's level, one above or below the player's; set before the first frame.

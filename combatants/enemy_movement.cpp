@@ -1,6 +1,6 @@
 #include "combatants/enemy_movement.h"
 
-#include "combatants/random_points.h"
+#include "arena/random_points.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -8,7 +8,7 @@
 #include "platform/navigation/nav_agent.h"
 
 platform::Vec3 EnemyMovement::RandomSphereInPoint(float radius) {
-  return combatants::RandomRaisedPoint(world().random(), transform().position(), radius);
+  return arena::RandomRaisedPoint(world().random(), transform().position(), radius);
 }
 
 void EnemyMovement::SetNewDestination() {

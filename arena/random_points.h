@@ -4,7 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/core/random.h"
 
-namespace combatants {
+namespace arena {
 
 /// A point within `radius` of `centre` across the floor, raised by five times the distance drawn:
 /// the rule that both the spare walker and the rain drops use for their next spot.
@@ -14,4 +14,4 @@ inline platform::Vec3 RandomRaisedPoint(platform::Random& random, platform::Vec3
   return {centre.x + u.x * r, centre.y + 5 * r, centre.z + u.z * r};
 }
 
-}  // namespace combatants
+}  // namespace arena
