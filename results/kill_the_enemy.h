@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/fields.h"
 #include "platform/core/world.h"
 
 /// Owns the player's kill count and placing. Until the kill feed lands it only holds the counters.
@@ -17,11 +16,8 @@ class KilltheEnemy : public platform::Component {
   /// The player's placing at this moment: 8, one less for every bot death.
   int RankCount = 8;
 
-  void describe(platform::FieldVisitor& v) override {
-    v.field("KillCount", KillCount);
-    v.field("RankCount", RankCount);
-  }
+  void describe(platform::FieldVisitor& v) override;
 
  protected:
-  void on_created() override { instance.claim(this); }
+  void on_created() override;
 };

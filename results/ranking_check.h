@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/fields.h"
 #include "platform/core/world.h"
 
 /// Fills the ranking board. Until the board's own behaviour lands it only registers itself and
@@ -14,20 +13,13 @@ class RankingCheck : public platform::Component {
   static inline platform::Instance<RankingCheck> instance;
 
   /// Fills the board; `B` is true for a victory, false for a defeat.
-  void UpSort(bool B) {
-    ++UpSortCalls;
-    LastUpSortVictory = B;
-  }
+  void UpSort(bool B);
   /// How often UpSort ran and with what, so the victory and defeat paths can be checked.
   int UpSortCalls = 0;
   bool LastUpSortVictory = false;
 
-  void describe(platform::FieldVisitor& v) override {
-    v.field("UpSortCalls", UpSortCalls);
-    v.field("LastUpSortVictory", LastUpSortVictory);
-    v.method("UpSort", [this](const platform::MethodCall& c) { UpSort(c.boolean(0)); });
-  }
+  void describe(platform::FieldVisitor& v) override;
 
  protected:
-  void on_created() override { instance.claim(this); }
+  void on_created() override;
 };
