@@ -29,10 +29,20 @@ bool call_binding(const MethodBinding& b, std::span<const MethodArg> extra) {
   return true;
 }
 
-void call_bindings(const std::vector<MethodBinding>& bindings, std::span<const MethodArg> extra) {
-  // A call may change the list (a scene rewiring its buttons); walk a copy.
+void call_bindings(std::vector<MethodBinding>& bindings, std::span<const MethodArg> extra) {
+  // A target never comes back, and widgets often outlive theirs (the joystick goes at a fall while
+  // its area keeps taking drags): drop such bindings instead of reporting them on every event.
+  // This happens before any call, since a call may load a scene and take the list with it.
+  std::erase_if(bindings, [](const MethodBinding& b) {
+    if (b.target) return false;
+    log_info("ui: the target of \"{}\" is gone; the binding is dropped", b.method);
+    return true;
+  });
+  // A call may change the list (a scene rewiring its buttons); walk a copy. A target that goes
+  // during the walk is skipped here and dropped, with its one line, at the next event.
   const std::vector<MethodBinding> copy = bindings;
-  for (const auto& b : copy) call_binding(b, extra);
+  for (const auto& b : copy)
+    if (b.target) call_binding(b, extra);
 }
 
 }  // namespace platform::ui

@@ -22,7 +22,8 @@ struct MethodBinding {
 /// refuses give one log line and false; nothing is thrown.
 bool call_binding(const MethodBinding& binding, std::span<const MethodArg> extra = {});
 
-/// Calls every binding in order; stops nothing when one fails.
-void call_bindings(const std::vector<MethodBinding>& bindings, std::span<const MethodArg> extra = {});
+/// Calls every binding in order; stops nothing when one fails. A binding whose target is gone is
+/// taken out of the list with one log line, so a widget that outlives its target stays quiet.
+void call_bindings(std::vector<MethodBinding>& bindings, std::span<const MethodArg> extra = {});
 
 }  // namespace platform::ui

@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 namespace {
-void fire(const std::vector<MethodBinding>& list, Vec2 p) {
+void fire(std::vector<MethodBinding>& list, Vec2 p) {
   const MethodArg xy[] = {static_cast<double>(p.x), static_cast<double>(p.y)};
   call_bindings(list, xy);
 }

@@ -68,9 +68,16 @@ void UiSystem::object_removed(World&, GameObject& object) { placed_.erase(&objec
 // --- layout and drawing --------------------------------------------------------------------------
 
 void UiSystem::refresh() {
+  lay_out();
+  draw_list_.clear();
+  Painter painter(draw_list_, *text_, sprites_, world_.textures());
+  for (auto& item : items_)
+    if (Graphic* g = item.graphic.get()) g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
+}
+
+void UiSystem::lay_out() {
   items_.clear();
   placed_.clear();
-  draw_list_.clear();
 
   {
     // Canvases: world-space panels far to near, then screen-space ones by sort order.
@@ -96,10 +103,6 @@ void UiSystem::refresh() {
     });
     for (auto& r : roots) layout_canvas(*r.canvas, r.index);
   }
-
-  Painter painter(draw_list_, *text_, sprites_, world_.textures());
-  for (auto& item : items_)
-    if (Graphic* g = item.graphic.get()) g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
 }
 
 void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
@@ -184,6 +187,10 @@ Graphic* UiSystem::hit_test(Vec2 p) const {
 void UiSystem::route(const PointerEvent& e) {
   switch (e.kind) {
     case PointerEvent::Kind::Down: {
+      // The last layout is from before the frame's routines and delayed calls, and from before the
+      // handlers of earlier events; test against what is shown now, or a panel that a routine has
+      // just shown misses its first press.
+      lay_out();
       Component* h = handler_for(hit_test(e.position));
       auto* field = dynamic_cast<InputField*>(h);
       focus(field && field->interactable ? field : nullptr);
@@ -204,6 +211,7 @@ void UiSystem::route(const PointerEvent& e) {
       Handle<Component> h = it->second;
       captured_.erase(it);
       if (Component* c = h.get()) {
+        lay_out();
         const bool over = handler_for(hit_test(e.position)) == c;
         dynamic_cast<PointerTarget*>(c)->pointer_up(e.position, over);
       }

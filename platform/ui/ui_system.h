@@ -48,7 +48,8 @@ class UiSystem : public System {
   void frame(World& world, float dt) override;
   void object_removed(World& world, GameObject& object) override;
 
-  /// Lays out and draws every canvas now (the frame hook does this each frame).
+  /// Lays out and draws every canvas now (the frame hook does this each frame; the input hook lays
+  /// out again before each press and release, so they meet what is shown at that moment).
   void refresh();
   /// The quads of the last refresh, back to front.
   const UiDrawList& draw_list() const { return draw_list_; }
@@ -58,7 +59,8 @@ class UiSystem : public System {
 
   /// How world-space canvases reach the screen (set by the app from the camera).
   void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
-  /// The topmost shown pointer-catching element under `screen` (pixels, y up), or null.
+  /// The topmost shown pointer-catching element under `screen` (pixels, y up) in the last layout,
+  /// or null.
   Graphic* hit_test(Vec2 screen) const;
 
   // --- text input ----------------------------------------------------------------------------
@@ -94,6 +96,7 @@ class UiSystem : public System {
     bool started = false;
   };
   void run_tweens(float dt);
+  void lay_out();
   void layout_canvas(Canvas& canvas, std::size_t canvas_index);
   void route(const PointerEvent& e);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/button.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/pointer_area.h"
@@ -92,6 +94,64 @@ TEST(Pointer, DragAndUpGoToTheAreaThatGotTheDown) {
   s.world.input().queue(PointerEvent{PointerEvent::Kind::Up, {510, 210}});
   s.world.frame(0.02f);
   EXPECT_EQ(s.target.calls.size(), 5u);
+}
+
+TEST(Pointer, APressHitsWhatIsShownWhenItIsHandledNotWhatTheLastFrameLaidOut) {
+  // Each change happens after a frame's layout, as a timed routine's would, and the press comes
+  // in the next frame's input.
+  struct Case {
+    const char* what;
+    bool shown_before;
+    std::function<void(GameObject&)> change;
+    Vec2 press;
+    bool reaches;
+  };
+  const auto move_up = [](GameObject& o) { o.get<RectTransform>()->anchored_position = {540, 1500}; };
+  const Case cases[] = {
+      {"shown since", false, [](GameObject& o) { o.set_shown(true); }, {500, 200}, true},
+      {"hidden since", true, [](GameObject& o) { o.set_shown(false); }, {500, 200}, false},
+      {"moved under the pointer since", true, move_up, {540, 1500}, true},
+      {"moved away from the pointer since", true, move_up, {500, 200}, false},
+  };
+  for (const Case& c : cases) {
+    PointerScene s;
+    auto& o = s.element("Joystick", {540, 300}, {1080, 600});
+    o.add<ImageWidget>().color = Color{1, 1, 1, 0};
+    o.add<PointerArea>().on_down.push_back({Handle<Component>(&s.target), "Down", {}});
+    o.set_shown(c.shown_before);
+    s.world.frame(0.02f);
+
+    c.change(o);
+    s.world.input().queue(PointerEvent{PointerEvent::Kind::Down, c.press});
+    s.world.frame(0.02f);
+    EXPECT_EQ(s.target.calls.size(), c.reaches ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(Pointer, DragsBoundToATargetThatIsGoneLogOneLineAndStillReachTheOtherBindings) {
+  PointerScene s;
+  auto& gone_obj = s.element("Gone", {0, 0}, {1, 1});
+  auto& gone = gone_obj.add<ui_test::Target>();
+  auto& o = s.element("Joystick", {540, 300}, {1080, 600});
+  o.add<ImageWidget>().color = Color{1, 1, 1, 0};
+  auto& area = o.add<PointerArea>();
+  area.on_drag.push_back({Handle<Component>(&gone), "Drag", {}});
+  area.on_drag.push_back({Handle<Component>(&s.target), "Drag", {}});
+  s.world.frame(0.02f);
+  s.world.destroy(&gone_obj);
+  s.world.frame(0.02f);
+
+  ui_test::LogCapture log;
+  s.world.input().queue(PointerEvent{PointerEvent::Kind::Down, {500, 200}});
+  s.world.frame(0.02f);
+  for (int i = 0; i < 30; ++i) {
+    s.world.input().queue(PointerEvent{PointerEvent::Kind::Drag, {500.0f + static_cast<float>(i), 200}});
+    s.world.frame(0.02f);
+  }
+  EXPECT_EQ(s.target.calls.size(), 30u);
+  EXPECT_EQ(s.target.calls.back(), "Drag 529,200");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("\"Drag\""), std::string::npos) << log.lines[0];
 }
 
 TEST(Pointer, AButtonClicksOnlyWhenTheUpIsOverIt) {

@@ -142,4 +142,19 @@ TEST(Button, ABrokenBindingLogsAndCallsTheRestInsteadOfCrashing) {
   EXPECT_EQ(log.lines.size(), 4u);
 }
 
+TEST(Button, ABindingWhoseTargetIsGoneLogsOnceHoweverOftenItIsPressed) {
+  ui_test::UiScene s;
+  auto& keep = s.element("Keep", {0, 0}, {1, 1}).add<ui_test::Target>();
+  auto& gone_obj = s.element("Gone", {0, 0}, {1, 1});
+  auto& b = s.element("Btn", {540, 960}, {200, 100}).add<Button>();
+  b.bind_click(gone_obj.add<ui_test::Target>(), "RetryButton");
+  b.bind_click(keep, "RetryButton");
+  s.world.destroy(&gone_obj);
+  s.world.frame(0.02f);
+  ui_test::LogCapture log;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(b.press());
+  EXPECT_EQ(keep.calls.size(), 5u);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 }  // namespace
