@@ -69,12 +69,16 @@ TEST(TwoBattles, InterleavedFramesNeitherSeesTheOthersObjects) {
   EXPECT_EQ(JoyStick::instance.in(*b)->joyVec, Vec3::zero()) << "b's joystick heard nothing";
 
   // Every bot's tile list holds only its own world's tiles.
-  for (auto* world : {a.get(), b.get()})
-    for (auto& t : InGameManager::instance.in(*world)->Targets)
-      if (t)
-        if (auto* bot = t->object().get<AIMovement>())
-          for (auto& tile : bot->Map)
-            if (tile) EXPECT_EQ(&tile->object().world(), world);
+  for (auto* world : {a.get(), b.get()}) {
+    for (auto& t : InGameManager::instance.in(*world)->Targets) {
+      auto* bot = t ? t->object().get<AIMovement>() : nullptr;
+      if (!bot) continue;
+      for (auto& tile : bot->Map) {
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(&tile->object().world(), world);
+      }
+    }
+  }
 }
 
 TEST(TwoBattles, ABattleSteppedBesideAnotherEndsAsItDoesAlone) {
