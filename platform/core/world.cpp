@@ -88,6 +88,10 @@ GameObject* World::spawn(const TemplateRef& tpl, Vec3 position, Quat rotation, G
     log_warning("spawn: the template is empty; nothing was spawned");
     return nullptr;
   }
+  if (tpl->scene_load != 0 && tpl->scene_load != scene_load_serial_) {
+    log_warning("spawn: the template \"{}\" belongs to a scene that is gone; nothing was spawned", tpl->name);
+    return nullptr;
+  }
   const std::size_t first_new = objects_.size();
   ++building_;
   GameObject& root = tpl->build(*this);
@@ -100,6 +104,7 @@ GameObject* World::spawn(const TemplateRef& tpl, Vec3 position, Quat rotation, G
     std::vector<GameObject*> batch;
     for (std::size_t i = first_new; i < objects_.size(); ++i) batch.push_back(objects_[i].get());
     for (GameObject* o : batch) o->born_ = true;
+    for (auto& s : systems_) s->objects_added(*this, batch);
     for (GameObject* o : batch)
       if (!o->parent_ || std::find(batch.begin(), batch.end(), o->parent_) == batch.end())
         if (o->shown_in_hierarchy() && !o->destroying_) activate_tree(*o, false);
@@ -289,10 +294,15 @@ void World::perform_scene_load(const std::string& name) {
   for (auto& o : objects_)
     if (!o->parent_ && !o->persistent_) destroy(o.get());
   destroy_pending();
+  // The old scene's recipes go with it; the new scene's are registered as it builds.
+  templates_.drop_scene_templates();
+  ++scene_load_serial_;
 
   const std::size_t first_new = objects_.size();
   ++building_;
+  templates_.set_scope(scene_load_serial_);
   scenes_.find(name)->second(*this);
+  templates_.set_scope(0);
   --building_;
   scene_name_ = name;
   events_.record("scene", name, "", time_.frame_);
@@ -301,6 +311,7 @@ void World::perform_scene_load(const std::string& name) {
   std::vector<GameObject*> batch;
   for (std::size_t i = first_new; i < objects_.size(); ++i) batch.push_back(objects_[i].get());
   for (GameObject* o : batch) o->born_ = true;
+  for (auto& s : systems_) s->objects_added(*this, batch);
   for (GameObject* o : batch)
     if (!o->parent_ && o->shown_ && !o->destroying_) activate_tree(*o, false);
   for (auto& l : scene_listeners_) l(name);

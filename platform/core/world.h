@@ -48,6 +48,9 @@ class System {
   virtual void frame(World&, float /*dt*/) {}
   /// Just before an object is removed at the end of the frame or by a scene load.
   virtual void object_removed(World&, GameObject&) {}
+  /// When a scene load or a spawn has built all its objects, before any of their hooks run: every
+  /// object it built, hidden ones included, in creation order.
+  virtual void objects_added(World&, const std::vector<GameObject*>& /*objects*/) {}
 };
 
 /// A scene is a named recipe that builds its objects.
@@ -65,7 +68,7 @@ class World {
   /// Creates an empty object. Inside a scene load or spawn its hooks wait for the whole build.
   GameObject& create_object(std::string name, GameObject* parent = nullptr);
   /// Builds a copy of a template's tree at a pose (and under a parent), then runs its hooks.
-  /// Returns null, with a log line, for an empty template.
+  /// Returns null, with a log line, for an empty template or one made for an earlier scene load.
   GameObject* spawn(const TemplateRef& tpl, Vec3 position, Quat rotation, GameObject* parent = nullptr);
   GameObject* spawn(const TemplateRef& tpl) { return spawn(tpl, {}, {}, nullptr); }
   /// Marks an object and its children for removal at the end of the frame.
@@ -104,6 +107,9 @@ class World {
   /// log line, for an unknown scene.
   bool load_scene(std::string_view name);
   const std::string& scene_name() const { return scene_name_; }
+  /// Counts scene loads; a load's builders see the new value. Templates made for one load
+  /// (make_scene_template) are refused by spawn after the next.
+  std::uint64_t scene_load_serial() const { return scene_load_serial_; }
   /// Called after every scene load, with the scene's name.
   void on_scene_loaded(std::function<void(const std::string&)> listener) { scene_listeners_.push_back(std::move(listener)); }
 
@@ -240,6 +246,7 @@ class World {
   EventRecord events_;
   TextureBank textures_;
   std::uint64_t next_serial_ = 1;
+  std::uint64_t scene_load_serial_ = 0;
   RoutineId next_routine_ = 1;
   std::uint64_t next_invoke_ = 1;
   int building_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "test_components.h"
 
 using namespace platform;
@@ -172,3 +173,41 @@ TEST_F(Lifecycle, ContactsStillReachADisabledComponentAndAnObjectDestroyedThisFr
 }
 
 }  // namespace
+
+TEST(SceneTemplates, ARecipeMadeForOneSceneIsRefusedOnceAnotherHasLoadedAndTheLibraryStartsEmpty) {
+  World world;
+  TemplateRef made_for_battle;
+  TemplateRef anytime = make_template("Spark", [](World& w) -> GameObject& { return w.create_object("Spark"); });
+  world.register_scene("Battle", [&](World& w) {
+    GameObject& floor = w.create_object("Floor");
+    Handle<GameObject> at(&floor);
+    made_for_battle = make_scene_template(w.scene_load_serial(), "Drop", [at](World& inner) -> GameObject& {
+      GameObject& drop = inner.create_object("Drop");
+      if (GameObject* f = at.get()) drop.transform().set_position(f->transform().position());
+      return drop;
+    });
+    w.templates().add(made_for_battle);
+  });
+  world.register_scene("Menu", [](World& w) { w.create_object("Title"); });
+
+  world.load_scene("Battle");
+  world.templates().add(anytime);  // outside any scene build: it stays
+  EXPECT_EQ(world.templates().find("Drop"), made_for_battle);
+  EXPECT_NE(world.spawn(made_for_battle), nullptr) << "its own scene may spawn it";
+
+  int lines = 0;
+  const int id = add_log_listener([&](LogLevel, std::string_view line) {
+    if (line.find("\"Drop\" belongs to a scene that is gone") != std::string_view::npos) ++lines;
+  });
+  world.load_scene("Menu");
+  EXPECT_EQ(world.templates().find("Drop"), nullptr) << "a scene's templates leave with it";
+  EXPECT_EQ(world.templates().find("Spark"), anytime);
+  EXPECT_EQ(world.spawn(made_for_battle), nullptr);
+  EXPECT_EQ(lines, 1);
+  EXPECT_NE(world.spawn(anytime), nullptr) << "a recipe tied to no scene spawns in any";
+  const TemplateRef first_battle = made_for_battle;
+  world.load_scene("Battle");
+  EXPECT_EQ(world.spawn(first_battle), nullptr) << "a later load of the same scene is another scene";
+  EXPECT_NE(world.spawn(made_for_battle), nullptr);
+  remove_log_listener(id);
+}
