@@ -37,7 +37,7 @@ class GameSceneCanvasScriptHolder : public platform::Component {
   float Sec = 0;
   /// Minutes part of the clock.
   int _Min = 0;
-  /// The clock label; destroyed at victory.
+  /// The clock label; destroyed at victory together with the object that carries it.
   platform::Handle<platform::ui::Text> TimerTxT;
   /// The board has not been filled for a victory yet.
   bool OneChance = true;

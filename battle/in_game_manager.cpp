@@ -27,6 +27,17 @@ bool InGameManager::PlayerIsAlone() const {
   return only && !only->object().destroying() && only->object().name() == "Player";
 }
 
+namespace {
+
+// Whether `object` is the holder's own object or one above it, which must outlive the clock.
+bool HoldsTheHolder(const platform::GameObject& object, const GameSceneCanvasScriptHolder& holder) {
+  for (const platform::GameObject* o = &holder.object(); o; o = o->parent())
+    if (o == &object) return true;
+  return false;
+}
+
+}  // namespace
+
 void InGameManager::on_frame() {
   if (PlayerIsAlone() && OnlyOne) RunVictory();
 }
@@ -52,7 +63,11 @@ void InGameManager::RunVictory() {
   if (joy) world().destroy(joy);
 
   if (auto* holder = GameSceneCanvasScriptHolder::instance.get()) {
-    if (auto* timer = holder->TimerTxT.get()) world().destroy(timer);
+    if (auto* timer = holder->TimerTxT.get()) {
+      // The clock's whole object, so that what it is drawn on (its pill) leaves with the label.
+      if (HoldsTheHolder(timer->object(), *holder)) world().destroy(timer);
+      else world().destroy(&timer->object());
+    }
     holder->GameVictoryEnd();
   }
 

@@ -1,6 +1,7 @@
 #include "combatants/player_movement.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
@@ -53,25 +54,32 @@ void PlayerMovement::describe(platform::FieldVisitor& v) {
   v.method("GameVictoryEndCheck", [this](const platform::MethodCall&) { GameVictoryEndCheck(); });
 }
 
-std::string PlayerMovement::ContentProblem() const {
-  if (CameraPositions.size() < 3)
-    return fmt::format("object \"{}\": PlayerMovement.CameraPositions has {} entries; it needs 3 (x, y, z)",
-                       object().path(), CameraPositions.size());
+std::vector<std::string> PlayerMovement::ContentProblems() const {
+  std::vector<std::string> problems;
+  if (CameraPositions.size() < kDefaultCameraPositions.size()) {
+    std::vector<float> missing(kDefaultCameraPositions.begin() + static_cast<std::ptrdiff_t>(CameraPositions.size()),
+                               kDefaultCameraPositions.end());
+    problems.push_back(fmt::format(
+        "object \"{}\": PlayerMovement.CameraPositions has {} entries; it needs 3 (x, y, z), the missing ones "
+        "are taken as {}",
+        object().path(), CameraPositions.size(), fmt::join(missing, ", ")));
+  }
   const std::size_t needed = static_cast<std::size_t>(std::max(0, MultiShotCount) + kPickupMuzzles);
   if (BulletTransform.size() < needed)
-    return fmt::format("object \"{}\": PlayerMovement.BulletTransform has {} muzzles; MultiShotCount {} needs {}",
-                       object().path(), BulletTransform.size(), MultiShotCount, needed);
-  return {};
+    problems.push_back(fmt::format(
+        "object \"{}\": PlayerMovement.BulletTransform has {} muzzles; MultiShotCount {} needs {}, so larger "
+        "volleys fire only from the muzzles there are",
+        object().path(), BulletTransform.size(), MultiShotCount, needed));
+  return problems;
 }
 
 void PlayerMovement::on_created() {
-  const std::string problem = ContentProblem();
-  if (!problem.empty()) {
-    // Refused: a player that would index past its lists never runs.
-    platform::log_error("scene \"{}\" refused: {}", world().scene_name(), problem);
-    set_enabled(false);
-    return;
-  }
+  // Content that falls short is named once, and the player still steers, fires and falls: the
+  // volley fires from the muzzles there are, and missing camera offsets take their defaults.
+  for (const std::string& problem : ContentProblems())
+    platform::log_warning("scene \"{}\": {}", world().scene_name(), problem);
+  for (std::size_t i = CameraPositions.size(); i < kDefaultCameraPositions.size(); ++i)
+    CameraPositions.push_back(kDefaultCameraPositions[i]);
   instance.claim(this);
 }
 

@@ -2,6 +2,7 @@
 // the victory freeze.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ class PlayerMovement : public platform::Component {
   /// The bullet template.
   platform::TemplateRef BulletObj;
   /// The camera's offset from the player in world axes: x, y, z. Needs three entries.
-  std::vector<float> CameraPositions{0, 12, -9};
+  std::vector<float> CameraPositions{kDefaultCameraPositions.begin(), kDefaultCameraPositions.end()};
   /// The camera's pitch in degrees.
   float CameraRotation = 55;
   /// The spine bone that a hit pushes.
@@ -98,10 +99,13 @@ class PlayerMovement : public platform::Component {
   /// Freezes the player, stops its routines and sets the victory camera.
   void GameVictoryEndCheck();
 
-  /// What is wrong with this player's designer-set content, or "" when nothing is. Checked when
-  /// the player is created; a player with a problem does not run.
-  std::string ContentProblem() const;
+  /// What falls short in this player's designer-set content, one line per field naming the object
+  /// and the field, or nothing. Checked when the player is created, which logs each line once;
+  /// the player runs with what it has.
+  std::vector<std::string> ContentProblems() const;
 
+  /// The camera offsets that stand in for entries missing from `CameraPositions`.
+  static constexpr std::array<float, 3> kDefaultCameraPositions{0, 12, -9};
   /// The height at which the fall starts, and the one at which the battle is lost.
   static constexpr float kFallHeight = -0.5f;
   static constexpr float kDefeatHeight = -15.0f;

@@ -124,7 +124,8 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   player.add<platform::render::RagdollReaction>();
   player.add<BulletStater>().speed = v.fireInterval;
   auto& rb = player.add<platform::RigidBody>();
-  rb.freeze_rotation = {true, false, true};
+  // Steering sets the heading itself; floor contacts must not give the body a spin of its own.
+  rb.freeze_rotation = {true, true, true};
   auto& collider = player.add<platform::CapsuleCollider>();
   collider.center = {0, 0.9f, 0};
   collider.radius = 0.45f;
@@ -181,14 +182,20 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   // Dark labels on light pills read over the sky and the floor alike.
   const Color ink = Color::rgb8(34, 40, 64);
   const Color pill{1, 1, 1, 0.72f};
-  auto& clockPill = world.create_object("TimerPill", &hud);
-  Element(clockPill, {0.5f, 1}, {300, 110}, {0, -110});
-  clockPill.add<platform::ui::ImageWidget>().color = pill;
+  // The clock is one object, its pill drawn under its label, so that the victory removes both.
+  auto& clock = world.create_object("Timer", &hud);
+  Element(clock, {0.5f, 1}, {300, 110}, {0, -110});
+  clock.add<platform::ui::ImageWidget>().color = pill;
+  auto& clockLabel = clock.add<platform::ui::Text>();
+  clockLabel.text = "00:00";
+  clockLabel.font_size = 72;
+  clockLabel.bold = true;
+  clockLabel.wrap = false;
+  clockLabel.color = ink;
+  holder.TimerTxT = &clockLabel;
   auto& killPill = world.create_object("KillPill", &hud);
   Element(killPill, {0, 1}, {220, 110}, {160, -110});
   killPill.add<platform::ui::ImageWidget>().color = pill;
-  holder.TimerTxT = &Label(world, hud, "Timer", "00:00", {0.5f, 1}, {400, 110}, 72, {0, -110});
-  holder.TimerTxT->color = ink;
   auto& kills = world.create_object("KillCount", &hud);
   Element(kills, {0, 1}, {220, 100}, {160, -110});
   auto& killLabel = kills.add<platform::ui::RichText>();

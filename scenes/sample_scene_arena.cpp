@@ -17,6 +17,7 @@
 #include "combatants/player_movement.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_surface.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
@@ -275,6 +276,10 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
   agent.speed = kBotSpeed;
   agent.radius = 0.45f;
   agent.height = 1.8f;
+  // The walkable surface lies one cell height above the tile tops it is built from; the origin,
+  // and the feet drawn from it, go back down onto the tiles.
+  const auto* navigation = world.system<platform::NavigationSystem>();
+  agent.base_offset = -(navigation ? navigation->settings() : platform::NavBuildSettings{}).cell_height;
   AddGameAnimator(bot);
   bot.add<BulletStater>().speed = kBotFireInterval;
   bot.add<platform::render::RagdollReaction>();

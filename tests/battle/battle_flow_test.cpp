@@ -70,6 +70,7 @@ TEST(Countdown, SaysReadyThenGoThenOpensTheBattle) {
 TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   fixture::Battle b;
   fixture::Load(b, {.bots = 0, .countdown = true, .physics = true});
+  const Handle<GameObject> clock(&b.clock->object());
   b.world.frame(0.02f);
   EXPECT_FALSE(b.battle->OnlyOne);
   EXPECT_FALSE(b.battle->GameStart) << "still counting down";
@@ -81,6 +82,7 @@ TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   EXPECT_FALSE(JoyStick::instance) << "the joystick component is gone";
   EXPECT_NE(b.world.find("Canvas"), nullptr) << "its interface root stays";
   EXPECT_FALSE(b.holder->TimerTxT) << "the clock label is gone";
+  EXPECT_FALSE(clock) << "and the object that carries it";
   EXPECT_FALSE(b.player->rb) << "the body is gone";
   EXPECT_FLOAT_EQ(b.player->CameraRotation, 45);
   EXPECT_FLOAT_EQ(b.player->CameraPositions[1], 7);
@@ -88,6 +90,20 @@ TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   EXPECT_LT(angle_between(b.player->transform().rotation(), Quat::euler(0, 180, 0)), 0.01f);
   fixture::Run(b.world, 3.0f);
   EXPECT_EQ(b.board->UpSortCalls, 1) << "the sequence ran once";
+}
+
+TEST(Victory, TakesOnlyTheClockLabelWhenItSitsOnTheInterfaceRoot) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 0, .physics = false});
+  auto& label = b.holder->object().add<ui::Text>();
+  b.holder->TimerTxT = &label;
+  fixture::Run(b.world, 0.1f);
+  EXPECT_FALSE(b.battle->OnlyOne);
+  EXPECT_NE(b.world.find("Canvas"), nullptr) << "the interface root stays";
+  auto* holder = GameSceneCanvasScriptHolder::instance.get();
+  ASSERT_NE(holder, nullptr) << "and so does its holder";
+  EXPECT_FALSE(holder->TimerTxT) << "the clock label is gone";
+  EXPECT_TRUE(holder->GameEnd->shown_self());
 }
 
 TEST(Victory, FollowsInTheFrameAfterTheLastBotLeavesTheRegistry) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/battle_outcome.h"
 #include "battle/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -43,31 +44,47 @@ int CountNamed(World& w, const std::string& name) {
   return n;
 }
 
-TEST(PlayerContent, IsRefusedWhenItsOffsetsOrMuzzlesFallShort) {
+TEST(PlayerContent, ThatFallsShortIsNamedOnceAndThePlayerStillSteersFiresAndFalls) {
   struct Case {
     std::vector<float> offsets;
     int muzzles;
-    bool runs;
-    const char* mentions;
+    const char* named;  // the field the one log line names, or "" for none
   };
   const Case cases[] = {
-      {{0, 12, -9}, 7, true, ""},
-      {{0, 12}, 7, false, "CameraPositions"},
-      {{0, 12, -9}, 6, false, "BulletTransform"},
+      {{0, 12, -9}, 7, ""},
+      {{0, 12, -9}, 6, "BulletTransform"},
+      {{0, 12}, 7, "CameraPositions"},
   };
   for (const Case& c : cases) {
-    std::string logged;
-    const int id = add_log_listener([&](LogLevel, std::string_view line) { logged += std::string(line) + "\n"; });
+    std::vector<std::string> lines;
+    const int id = add_log_listener([&](LogLevel, std::string_view line) {
+      if (line.find("PlayerMovement.") != std::string_view::npos) lines.emplace_back(line);
+    });
     fixture::Battle b;
     fixture::Load(b, {.bots = 1, .physics = true, .muzzles = c.muzzles, .multishot = 1, .camera_positions = c.offsets});
+    const Handle<PlayerMovement> player(b.player);
+    EXPECT_EQ(player->CameraPositions, (std::vector<float>{0, 12, -9})) << "missing offsets take their defaults";
     fixture::Run(b.world, 0.2f);  // the first volley is in flight
+    EXPECT_GT(CountNamed(b.world, "PlayerBullet"), 0) << c.named;
+
+    // Steer right, off the edge of the 20-unit floor, and on down past -15.
+    b.joy->PointDown({100, 100});
+    b.joy->Drag({200, 100});
+    fixture::Run(b.world, 0.5f);
+    ASSERT_TRUE(player);
+    EXPECT_GT(player->transform().position().x, 2.5f) << "it steers: " << c.named;
+    fixture::Run(b.world, 5.0f);
+    EXPECT_EQ(BattleOutcome(b.world), "Defeat (fell)") << c.named;
+    EXPECT_FALSE(player) << "the fall defeat removed the player";
     remove_log_listener(id);
-    EXPECT_EQ(b.player->enabled(), c.runs) << c.mentions;
-    EXPECT_EQ(CountNamed(b.world, "PlayerBullet") > 0, c.runs) << "a refused player never fires";
-    if (!c.runs) {
-      EXPECT_NE(logged.find(c.mentions), std::string::npos) << logged;
-      EXPECT_NE(logged.find("Player"), std::string::npos) << "the message names the object: " << logged;
+
+    if (*c.named == '\0') {
+      EXPECT_TRUE(lines.empty()) << (lines.empty() ? "" : lines.front());
+      continue;
     }
+    ASSERT_EQ(lines.size(), 1u) << "one line for the field that falls short";
+    EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"Player\""), std::string::npos) << "the line names the object: " << lines[0];
   }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "battle/battle_outcome.h"
 #include "battle/game_manager.h"
+#include "battle/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
@@ -13,9 +17,13 @@
 #include "platform/haptics/haptics.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "app/game_services.h"
 #include "scenes/scenes.h"
@@ -101,6 +109,96 @@ TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
   EXPECT_EQ(g.world.scene_name(), "Main");
   EXPECT_TRUE(GameManager::instance->GetExp);
   EXPECT_NE(g.world.find("StartButton"), nullptr);
+  EXPECT_EQ(g.errors, "");
+}
+
+TEST(SampleScene, ThePlayerFacesTheDragWhileSteeringAndHoldsItsHeadingOnceReleased) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(2.0f);
+  JoyStick* joy = JoyStick::instance.get();
+  PlayerMovement* player = PlayerMovement::instance.get();
+  ASSERT_NE(joy, nullptr);
+  ASSERT_NE(player, nullptr);
+
+  // Twelve seconds of a drag swept round at one turn every three seconds: a circle of about
+  // 3.6 units that stays on the floor, bumping the tiles the whole way.
+  const Vec2 press{540, 600};
+  joy->PointDown(press);
+  float worst_while_steering = 0;
+  for (int i = 0; i < 600; ++i) {
+    const float angle = 2.1f * 0.02f * static_cast<float>(i);
+    joy->Drag({press.x + 200 * std::cos(angle), press.y + 200 * std::sin(angle)});
+    g.world.frame(0.02f);
+    const Quat drag = Quat::look_rotation({joy->joyVec.x, 0, joy->joyVec.y});
+    worst_while_steering = std::max(worst_while_steering, angle_between(player->transform().rotation(), drag));
+  }
+  EXPECT_LT(worst_while_steering, 0.5f) << "degrees between the heading and the drag";
+
+  joy->Drop();
+  g.world.frame(0.02f);
+  const Quat released = player->transform().rotation();
+  float worst_turn = 0;
+  for (int i = 0; i < 250; ++i) {
+    g.world.frame(0.02f);
+    ASSERT_TRUE(PlayerMovement::instance) << "the player is still in the battle";
+    worst_turn = std::max(worst_turn, angle_between(player->transform().rotation(), released));
+  }
+  EXPECT_LT(worst_turn, 0.5f) << "degrees turned in five seconds after the release";
+  EXPECT_EQ(g.errors, "");
+}
+
+TEST(SampleScene, BotsStandWithTheirFeetOnTheTileTops) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(3.0f);  // the battle has been open for a while; the first ring goes only at 6 s
+  const auto& targets = InGameManager::instance->Targets;
+  ASSERT_EQ(targets.size(), 8u);
+  // The run bob lifts the body off the floor twice a stride: its lowest point over two seconds is
+  // where the feet stand.
+  std::vector<float> lowest(targets.size(), 1e9f);
+  for (int frame = 0; frame < 100; ++frame) {
+    g.world.frame(0.02f);
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+      const Transform* bot = targets[i].get();
+      ASSERT_NE(bot, nullptr);
+      const GameObject* body = bot->object().child(1);
+      const auto* look = body ? body->get<render::MeshRenderer>() : nullptr;
+      ASSERT_NE(look, nullptr) << bot->object().name() << " draws its body on child 1";
+      Vec3 low, high;
+      render::mesh_bounds(look->mesh, low, high);
+      const float feet = body->transform().local_to_world().transform_point({0, low.y, 0}).y;
+      lowest[i] = std::min(lowest[i], feet);
+    }
+  }
+  for (std::size_t i = 1; i < targets.size(); ++i)
+    EXPECT_NEAR(lowest[i], 0.0f, 0.02f) << targets[i]->object().name() << "'s feet against the tile tops at 0";
+}
+
+TEST(SampleScene, LeavesNothingOfTheClockOnScreenAfterTheVictory) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(0.5f);
+  auto* ui = g.world.system<ui::UiSystem>();
+  auto* holder = GameSceneCanvasScriptHolder::instance.get();
+  ASSERT_TRUE(ui && holder && holder->TimerTxT);
+  const auto clock = ui->placement(holder->TimerTxT->object());
+  ASSERT_TRUE(clock);
+  // Everything drawn over the clock's middle before the victory is the clock's look.
+  const Vec2 middle = (clock->screen.min + clock->screen.max) * 0.5f;
+  std::vector<Handle<ui::Graphic>> look;
+  for (auto& o : g.world.objects())
+    for (auto& c : o->components())
+      if (auto* graphic = dynamic_cast<ui::Graphic*>(c.get()); graphic && graphic->active())
+        if (auto at = ui->placement(*o); at && at->screen.contains(middle)) look.emplace_back(graphic);
+  ASSERT_GE(look.size(), 2u) << "the clock's pill and its label";
+
+  InGameManager::instance->Targets.resize(1);  // the player alone
+  g.Run(0.5f);
+  ASSERT_EQ(BattleOutcome(g.world), "Victory");
+  for (auto& graphic : look)
+    EXPECT_FALSE(graphic && graphic->active() && ui->placement(graphic->object()))
+        << graphic->object().name() << " is still drawn";
   EXPECT_EQ(g.errors, "");
 }
 
