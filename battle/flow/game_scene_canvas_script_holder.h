@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/victory_steps.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
@@ -16,8 +17,9 @@ class Text;
 }  // namespace platform::ui
 
 /// Keeps the battle interface current. The clock advances every physics step from the scene's
-/// first one; the arena shrinks first 6 s after this holder's first frame, then every 10 s.
-class GameSceneCanvasScriptHolder : public platform::Component {
+/// first one; the arena shrinks first 6 s after this holder's first frame, then every 10 s. It
+/// also plays the victory sequence's steps for the joystick, the clock and the player.
+class GameSceneCanvasScriptHolder : public VictorySteps {
   TILEFALL_COMPONENT(GameSceneCanvasScriptHolder)
  public:
   /// The single interface holder of the scene.
@@ -43,7 +45,7 @@ class GameSceneCanvasScriptHolder : public platform::Component {
   bool OneChance = true;
 
   /// Lays out the interface for the victory; fills the board at most once.
-  void GameVictoryEnd();
+  void GameVictoryEnd() override;
   /// The scheduled shrink step: asks the arena to lose its next set of tiles.
   void GameStartDeleteMapCheck();
   /// Called by result-screen buttons: credits a win when asked, then loads "Main".
@@ -51,6 +53,13 @@ class GameSceneCanvasScriptHolder : public platform::Component {
 
   /// The clock text for minutes and whole seconds, each at least two digits: "01:15".
   static std::string ClockText(int minutes, int seconds);
+
+  // The victory sequence's steps (see VictorySteps).
+  void StopSteering() override;
+  void PlayerDances() override;
+  void RemoveJoystick() override;
+  void RemoveClock() override;
+  void PlayerVictoryEnd() override;
 
   void describe(platform::FieldVisitor& v) override;
 

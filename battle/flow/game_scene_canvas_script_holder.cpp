@@ -1,11 +1,14 @@
-#include "battle/game_scene_canvas_script_holder.h"
+#include "battle/flow/game_scene_canvas_script_holder.h"
 
 #include <fmt/format.h>
 
 #include "arena/battle_maps.h"
 #include "battle/game_manager.h"
+#include "combatants/joy_stick.h"
+#include "combatants/player_movement.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/render/animator.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
@@ -30,7 +33,43 @@ std::string GameSceneCanvasScriptHolder::ClockText(int minutes, int seconds) {
   return fmt::format("{:02}:{:02}", minutes, seconds);
 }
 
-void GameSceneCanvasScriptHolder::on_created() { instance.claim(this); }
+void GameSceneCanvasScriptHolder::on_created() {
+  instance.claim(this);
+  VictorySteps::instance.claim(this);
+}
+
+void GameSceneCanvasScriptHolder::StopSteering() {
+  if (JoyStick* joy = JoyStick::instance.get()) joy->joyVec = platform::Vec3::zero();
+}
+
+void GameSceneCanvasScriptHolder::PlayerDances() {
+  PlayerMovement* player = PlayerMovement::instance.get();
+  if (!player) return;
+  if (auto* anim = player->animator.get()) anim->set_trigger("_Dance");
+  player->transform().set_euler_angles({0, 180, 0});
+}
+
+void GameSceneCanvasScriptHolder::RemoveJoystick() {
+  // The component only: the interface root that carries it stays.
+  if (JoyStick* joy = JoyStick::instance.get()) world().destroy(joy);
+}
+
+void GameSceneCanvasScriptHolder::RemoveClock() {
+  platform::ui::Text* timer = TimerTxT.get();
+  if (!timer) return;
+  // The clock's whole object, so that what it is drawn on (its pill) leaves with the label; but
+  // never this holder's own object or one above it.
+  for (const platform::GameObject* o = &object(); o; o = o->parent())
+    if (o == &timer->object()) {
+      world().destroy(timer);
+      return;
+    }
+  world().destroy(&timer->object());
+}
+
+void GameSceneCanvasScriptHolder::PlayerVictoryEnd() {
+  if (PlayerMovement* player = PlayerMovement::instance.get()) player->GameVictoryEndCheck();
+}
 
 void GameSceneCanvasScriptHolder::on_first_frame() {
   invoke_repeating("GameStartDeleteMapCheck", 6.0f, 10.0f, [this] { GameStartDeleteMapCheck(); });

@@ -1,0 +1,79 @@
+// The game's rooms depend one way, as the top-level README's room table says, and only the engine
+// layer reaches SDL, GL, Bullet and Detour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/rooms/room_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(Rooms, TheReadmeListsEveryRoomOfTheGame) {
+  const auto table = rooms::ReadRoomTable(Read(fs::path(TILEFALL_SOURCE_DIR) / "README.md"));
+  std::set<std::string> names;
+  for (const auto& r : table) names.insert(r.name);
+  for (const char* room : {"platform", "battle", "results", "arena", "combatants", "battle/flow", "scenes", "driver", "app"})
+    EXPECT_TRUE(names.count(room)) << room << " is missing from the README's room table";
+}
+
+TEST(Rooms, NoSourceBreaksTheRoomOrderOrReachesTheEngineLibrariesOutsidePlatform) {
+  const fs::path root(TILEFALL_SOURCE_DIR);
+  const auto table = rooms::ReadRoomTable(Read(root / "README.md"));
+  ASSERT_FALSE(table.empty());
+  const auto problems = rooms::CheckTree(root, table);
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(Rooms, TheCheckNamesFileAndLineOfEveryKindOfBrokenRule) {
+  const fs::path root = fs::temp_directory_path() / ("tilefall_rooms_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(root);
+  const std::string readme =
+      "# A tiny tree\n\n## Rooms\n\n| room | holds | may include |\n|---|---|---|\n"
+      "| `top/` | the flow | `low/`, `platform/` |\n"
+      "| `low/` | the state | `platform/` |\n"
+      "| `platform/` | the engine | nothing else |\n\n## Other\n\n| `ignored/` | x | anything |\n";
+  Write(root / "platform/core/a.h", "#pragma once\n#include <SDL.h>\n#include \"low/state.h\"\n");
+  Write(root / "low/state.h", "#pragma once\n#include \"platform/core/a.h\"\n\n#include \"top/flow.h\"\n");
+  Write(root / "top/flow.cpp", "#include \"low/state.h\"\n#include <btBulletDynamicsCommon.h>\n#include <vector>\n");
+  Write(root / "low/CMakeLists.txt", "add_library(low STATIC state.cpp)\ntarget_link_libraries(low PUBLIC top)\n");
+  Write(root / "top/CMakeLists.txt", "add_library(top STATIC flow.cpp)\ntarget_link_libraries(top PUBLIC low SDL2::SDL2)\n");
+
+  const auto table = rooms::ReadRoomTable(readme);
+  ASSERT_EQ(table.size(), 3u) << "rows outside the Rooms section are not rooms";
+  const std::string report = Joined(rooms::CheckTree(root, table));
+  fs::remove_all(root);
+
+  EXPECT_NE(report.find("platform/core/a.h:3: platform/ includes \"low/state.h\" from low/"), std::string::npos) << report;
+  EXPECT_EQ(report.find("platform/core/a.h:2:"), std::string::npos) << "platform/ may use SDL\n" << report;
+  EXPECT_NE(report.find("low/state.h:4: low/ includes \"top/flow.h\" from top/"), std::string::npos) << report;
+  EXPECT_NE(report.find("top/flow.cpp:2: top/ includes the engine library header <btBulletDynamicsCommon.h>"),
+            std::string::npos) << report;
+  EXPECT_EQ(report.find("top/flow.cpp:1:"), std::string::npos) << "top may include low\n" << report;
+  EXPECT_NE(report.find("low/CMakeLists.txt:2: low/ links top from top/"), std::string::npos) << report;
+  EXPECT_NE(report.find("top/CMakeLists.txt:2: top/ links SDL2::SDL2"), std::string::npos) << report;
+  EXPECT_EQ(report.find("top/CMakeLists.txt:2: top/ links low"), std::string::npos) << report;
+}
