@@ -33,6 +33,8 @@ class Handle {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  /// True when it was given a target that is gone since; a handle never given one is not expired.
+  bool expired() const { return ptr_ && life_.expired(); }
   void reset() { life_.reset(); ptr_ = nullptr; }
 
   /// Same target, alive or not.

@@ -11,7 +11,7 @@ Button& Button::bind_click(Component& target, std::string method, std::vector<Me
 
 bool Button::press() {
   if (!active() || !interactable) return false;
-  call_bindings(on_click);
+  call_bindings(*this, "on_click", on_click);
   return true;
 }
 

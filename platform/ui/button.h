@@ -10,7 +10,7 @@
 
 namespace platform::ui {
 
-class Button : public Component, public Pressable, public PointerTarget {
+class Button : public Component, public Pressable, public PointerTarget, public BindingCarrier {
   TILEFALL_COMPONENT(Button)
 
  public:
@@ -28,6 +28,10 @@ class Button : public Component, public Pressable, public PointerTarget {
     if (over) press();
   }
   void describe(FieldVisitor& v) override;
+  /// Its one list, "on_click".
+  void visit_bindings(const std::function<void(std::string_view, std::vector<MethodBinding>&)>& visit) override {
+    visit("on_click", on_click);
+  }
 };
 
 }  // namespace platform::ui

@@ -39,12 +39,12 @@ void InputField::end_edit() {
   composition_.clear();
   refresh_label();
   const MethodArg arg[] = {text_};
-  call_bindings(on_end_edit, arg);
+  call_bindings(*this, "on_end_edit", on_end_edit, arg);
 }
 
 void InputField::changed() {
   const MethodArg arg[] = {text_};
-  call_bindings(on_value_changed, arg);
+  call_bindings(*this, "on_value_changed", on_value_changed, arg);
 }
 
 void InputField::refresh_label() {

@@ -17,7 +17,7 @@ namespace platform::ui {
 /// composition (shown after the text until it is committed) and backspaces. Whatever is typed is
 /// cleaned: invalid UTF-8 and control characters never reach `text()`. Its label shows the text
 /// literally, even a rich-text label. Editing happens at the end of the text.
-class InputField : public Component, public TextEntry, public PointerTarget {
+class InputField : public Component, public TextEntry, public PointerTarget, public BindingCarrier {
   TILEFALL_COMPONENT(InputField)
 
  public:
@@ -49,6 +49,11 @@ class InputField : public Component, public TextEntry, public PointerTarget {
   void pointer_up(Vec2, bool) override {}
 
   void describe(FieldVisitor& v) override;
+  /// Its lists "on_value_changed" and "on_end_edit".
+  void visit_bindings(const std::function<void(std::string_view, std::vector<MethodBinding>&)>& visit) override {
+    visit("on_value_changed", on_value_changed);
+    visit("on_end_edit", on_end_edit);
+  }
 
  protected:
   void on_frame() override { refresh_label(); }

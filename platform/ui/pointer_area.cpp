@@ -5,15 +5,15 @@
 namespace platform::ui {
 
 namespace {
-void fire(std::vector<MethodBinding>& list, Vec2 p) {
+void fire(PointerArea& area, std::string_view event, std::vector<MethodBinding>& list, Vec2 p) {
   const MethodArg xy[] = {static_cast<double>(p.x), static_cast<double>(p.y)};
-  call_bindings(list, xy);
+  call_bindings(area, event, list, xy);
 }
 }  // namespace
 
-void PointerArea::pointer_down(Vec2 p) { if (active()) fire(on_down, p); }
-void PointerArea::pointer_drag(Vec2 p) { if (active()) fire(on_drag, p); }
-void PointerArea::pointer_up(Vec2 p, bool) { if (active()) fire(on_up, p); }
+void PointerArea::pointer_down(Vec2 p) { if (active()) fire(*this, "on_down", on_down, p); }
+void PointerArea::pointer_drag(Vec2 p) { if (active()) fire(*this, "on_drag", on_drag, p); }
+void PointerArea::pointer_up(Vec2 p, bool) { if (active()) fire(*this, "on_up", on_up, p); }
 
 void PointerArea::describe(FieldVisitor& v) {
   auto at = [](const MethodCall& c) { return Vec2{static_cast<float>(c.number(0)), static_cast<float>(c.number(1))}; };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/ui/binding.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -64,6 +65,10 @@ void UiSystem::frame(World&, float dt) {
 }
 
 void UiSystem::object_removed(World&, GameObject& object) { placed_.erase(&object); }
+
+void UiSystem::objects_added(World&, const std::vector<GameObject*>& objects) {
+  for (GameObject* o : objects) resolve_bindings(*o);
+}
 
 // --- layout and drawing --------------------------------------------------------------------------
 

@@ -47,6 +47,8 @@ class UiSystem : public System {
   void input(World& world) override;
   void frame(World& world, float dt) override;
   void object_removed(World& world, GameObject& object) override;
+  /// Looks up the bindings of every widget that a scene load or spawn built (see binding.h).
+  void objects_added(World& world, const std::vector<GameObject*>& objects) override;
 
   /// Lays out and draws every canvas now (the frame hook does this each frame; the input hook lays
   /// out again before each press and release, so they meet what is shown at that moment).

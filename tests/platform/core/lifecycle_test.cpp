@@ -90,6 +90,39 @@ TEST_F(Lifecycle, AnObjectHiddenAtLoadIsCreatedWhenFirstShown) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"Later:created", "Later:shown"}));
 }
 
+TEST_F(Lifecycle, SystemsSeeEveryObjectALoadOrSpawnBuiltHiddenOnesTooBeforeAnyOfTheirHooks) {
+  // Writes each batch it is handed into the journal, as "added:A,B".
+  struct Watcher : System {
+    void objects_added(World&, const std::vector<GameObject*>& objects) override {
+      std::string line = "added:";
+      for (GameObject* o : objects) line += o->name() + (o == objects.back() ? "" : ",");
+      journal().push_back(line);
+    }
+  };
+  world.add_system<Watcher>();
+  world.register_scene("Test", [](World& w) {
+    auto& a = w.create_object("A");
+    a.add<Recorder>();
+    auto& b = w.create_object("B", &a);
+    b.add<Recorder>();
+    b.set_shown(false);
+  });
+  world.load_scene("Test");
+  EXPECT_EQ(journal(), (std::vector<std::string>{"added:A,B", "A:created", "A:shown"}));
+
+  journal().clear();
+  world.spawn(make_template("Thing", [](World& w) -> GameObject& {
+    auto& o = w.create_object("Thing");
+    o.add<Recorder>();
+    w.create_object("Part", &o);
+    return o;
+  }));
+  world.create_object("Loose").add<Recorder>();
+  EXPECT_EQ(journal(), (std::vector<std::string>{"added:Thing,Part", "Thing:created", "Thing:shown", "Loose:created",
+                                                 "Loose:shown"}))
+      << "an object made outside a load or spawn is in the scene at once, with no batch";
+}
+
 TEST_F(Lifecycle, ADisabledComponentGetsNoFrameOrPhysicsSteps) {
   auto& r = world.create_object("A").add<Recorder>();
   world.frame(0.02f);
