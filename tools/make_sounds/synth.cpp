@@ -67,7 +67,51 @@ Clip make_kill_pop() {
   return c;
 }
 
-std::vector<Clip> make_all_clips() { return {make_hit_splat(), make_kill_pop()}; }
+Clip make_victory_jingle() {
+  const int n = kSampleRate * 110 / 100;
+  Clip c{"victory_jingle", std::vector<float>(n, 0.0f)};
+  // C5, E5, G5, then C6 held: each note a bell-like tone (fundamental, octave, a touch of fifth).
+  const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+  const float starts[] = {0.0f, 0.12f, 0.24f, 0.36f};
+  const float lengths[] = {0.16f, 0.16f, 0.16f, 0.74f};
+  for (int k = 0; k < 4; ++k) {
+    const int first = static_cast<int>(starts[k] * kSampleRate);
+    const int count = static_cast<int>(lengths[k] * kSampleRate);
+    for (int i = 0; i < count && first + i < n; ++i) {
+      const float t = static_cast<float>(i) / kSampleRate;
+      const float w = static_cast<float>(kTau) * notes[k] * t;
+      const float decay = k == 3 ? 4.5f : 9.0f;
+      // A quick rise, an exponential ring and a last fade so no note ends in a click.
+      const float env = std::min(1.0f, t * 250.0f) * std::exp(-t * decay) *
+                        std::min(1.0f, (lengths[k] - t) * 40.0f);
+      c.samples[first + i] += env * (std::sin(w) + 0.3f * std::sin(2 * w) + 0.12f * std::sin(1.5f * w));
+    }
+  }
+  normalise(c.samples, 0.75f);
+  return c;
+}
+
+Clip make_button_tap() {
+  const int n = kSampleRate * 7 / 100;
+  Clip c{"button_tap", std::vector<float>(n)};
+  Noise noise;
+  float phase = 0, lp = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    // A wooden knock: a tone sliding from 900 Hz down to 600 Hz over a breath of filtered noise.
+    const float f = 600.0f + 300.0f * std::exp(-t * 60.0f);
+    phase += static_cast<float>(kTau) * f / kSampleRate;
+    lp += 0.2f * (noise.next() - lp);
+    const float env = std::min(1.0f, t * 2000.0f) * std::exp(-t * 70.0f);
+    c.samples[i] = env * (std::sin(phase) + 0.4f * lp);
+  }
+  normalise(c.samples, 0.6f);
+  return c;
+}
+
+std::vector<Clip> make_all_clips() {
+  return {make_hit_splat(), make_kill_pop(), make_victory_jingle(), make_button_tap()};
+}
 
 std::vector<std::uint8_t> wav_bytes(const std::vector<float>& samples) {
   std::vector<std::uint8_t> out;

@@ -1,4 +1,5 @@
-// The game's effect sounds, synthesised: a paint-hit splat and a kill pop, as 16-bit mono WAV.
+// The game's effect sounds, synthesised: a paint-hit splat, a kill pop, a victory jingle and a
+// button tap, as 16-bit mono WAV.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ struct Clip {
 Clip make_hit_splat();
 /// A bright pop: a fast rising tone with a click on top.
 Clip make_kill_pop();
+/// A short bright jingle: four rising notes of a major chord with a soft bell tail.
+Clip make_victory_jingle();
+/// A soft, short tap for interface buttons.
+Clip make_button_tap();
 /// Every clip the game uses, in a fixed order.
 std::vector<Clip> make_all_clips();
 

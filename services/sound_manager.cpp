@@ -1,0 +1,38 @@
+#include "services/sound_manager.h"
+
+#include "battle/game_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+
+void SoundManager::describe(platform::FieldVisitor& v) {
+  v.field("audioSource", audioSource);
+  v.field("audioClip", audioClip);
+  v.method("PlayOneShotSound", [this](const platform::MethodCall& c) { PlayOneShotSound(c.integer(0)); });
+}
+
+void SoundManager::on_created() {
+  if (instance.claim(this)) {
+    object().keep_across_scenes();
+    return;
+  }
+  world().destroy(&object());
+}
+
+void SoundManager::on_first_frame() { audioSource = object().get<platform::audio::AudioSource>(); }
+
+void SoundManager::on_frame() {
+  platform::audio::AudioSource* source = audioSource.get();
+  const GameManager* profile = GameManager::instance.get();
+  if (!source || !profile) return;
+  source->set_volume(profile->SoundCheck == 0 ? 1.0f : 0.0f);
+}
+
+void SoundManager::PlayOneShotSound(int value) {
+  if (value < 0 || static_cast<std::size_t>(value) >= audioClip.size()) {
+    platform::log_warning("SoundManager: no clip {} (the table has {}); nothing played", value, audioClip.size());
+    return;
+  }
+  if (platform::audio::AudioSource* source = audioSource.get()) source->play_one_shot(audioClip[static_cast<std::size_t>(value)]);
+}
