@@ -1,10 +1,65 @@
 #include "results/kill_the_enemy.h"
 
 #include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/ui/text.h"
 
-void KilltheEnemy::describe(platform::FieldVisitor& v) {
-  v.field("KillCount", KillCount);
-  v.field("RankCount", RankCount);
+namespace {
+
+/// The rich-text label on the panel's child at `index`, or null.
+platform::ui::RichText* LabelOf(platform::Transform& panel, std::size_t index) {
+  platform::Transform* child = panel.child(index);
+  return child ? child->object().get<platform::ui::RichText>() : nullptr;
 }
 
-void KilltheEnemy::on_created() { instance.claim(this); }
+/// A colour from a driver call: "name" alone, or "name", r, g, b, a.
+platform::Color ColourArgument(const platform::MethodCall& c) {
+  if (c.size() < 5) return platform::Color::white();
+  return {static_cast<float>(c.number(1)), static_cast<float>(c.number(2)), static_cast<float>(c.number(3)),
+          static_cast<float>(c.number(4))};
+}
+
+}  // namespace
+
+void KilltheEnemy::describe(platform::FieldVisitor& v) {
+  v.field("KillPanel", KillPanel);
+  v.field("DefeatPanel", DefeatPanel);
+  v.field("KillCount", KillCount);
+  v.field("RankCount", RankCount);
+  v.field("animator", animator);
+  v.method("KilltheEnemyPanel", [this](const platform::MethodCall& c) { KilltheEnemyPanel(c.text(0), ColourArgument(c)); });
+  v.method("DeathEnemyPanel", [this](const platform::MethodCall& c) { DeathEnemyPanel(c.text(0), ColourArgument(c)); });
+}
+
+void KilltheEnemy::on_created() {
+  instance.claim(this);
+  animator = object().get<platform::render::Animator>();
+}
+
+void KilltheEnemy::KilltheEnemyPanel(const std::string& _ainame, const platform::Color& /*_aiColor*/) {
+  if (DefeatPanel) DefeatPanel->object().set_shown(false);
+  if (KillPanel) FillPanel(*KillPanel, "<color=#ff0000>You Killed</color>", _ainame);
+  ++KillCount;
+  PlayKillAnim();
+}
+
+void KilltheEnemy::DeathEnemyPanel(const std::string& _ainame, const platform::Color& /*_aiColor*/) {
+  if (DefeatPanel) DefeatPanel->object().set_shown(true);
+  if (DefeatPanel) FillPanel(*DefeatPanel, "<color=#ff0000>Defeated !</color>", _ainame);
+  PlayKillAnim();
+}
+
+void KilltheEnemy::FillPanel(platform::Transform& panel, const char* headline, const std::string& name) {
+  platform::ui::RichText* headline_label = LabelOf(panel, 0);
+  platform::ui::RichText* name_label = LabelOf(panel, 1);
+  if (name_label) name_label->color = platform::Color::white();
+  if (headline_label) headline_label->text = headline;
+  // A nickname is the players' text, never markup: "<color=...>" in it shows as typed.
+  if (name_label) name_label->set_literal_text(name);
+}
+
+void KilltheEnemy::PlayKillAnim() {
+  // An animator added to the object after this component was created still plays the feed.
+  if (!animator) animator = object().get<platform::render::Animator>();
+  if (animator) animator->set_trigger("KillAnim");
+}

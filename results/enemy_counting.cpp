@@ -1,0 +1,48 @@
+#include "results/enemy_counting.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/game_manager.h"
+#include "platform/core/fields.h"
+#include "platform/haptics/haptics.h"
+
+void EnemyCounting::describe(platform::FieldVisitor& v) {
+  v.field("Enemys", Enemys);
+  v.field("thisText", thisText);
+  v.field("WinPanel", WinPanel);
+  v.field("GameScenePanel", GameScenePanel);
+  v.field("HitPanel", HitPanel);
+}
+
+void EnemyCounting::on_first_frame() {
+  Enemys.clear();
+  for (platform::GameObject* combatant : world().find_all_with_tag("Player")) Enemys.emplace_back(combatant);
+}
+
+void EnemyCounting::on_frame() {
+  ShowCount();
+  RemoveDestroyed();
+  if (Enemys.size() == 1) ShowVictory();
+}
+
+void EnemyCounting::ShowCount() {
+  if (!thisText) return;
+  // Once every combatant is gone at a defeat the list is empty; a count of opponents is never negative.
+  const std::size_t opponents = Enemys.empty() ? 0 : Enemys.size() - 1;
+  thisText->text = std::to_string(opponents);
+}
+
+void EnemyCounting::RemoveDestroyed() {
+  // A destroyed combatant stays readable until the end of its frame, so its handle lets go one
+  // frame later; `destroying()` is deliberately not read.
+  std::erase_if(Enemys, [](const platform::Handle<platform::GameObject>& h) { return !h; });
+}
+
+void EnemyCounting::ShowVictory() {
+  if (WinPanel) WinPanel->set_shown(true);
+  if (GameScenePanel) GameScenePanel->set_shown(false);
+  if (HitPanel) HitPanel->set_shown(false);
+  if (auto* haptics = world().system<platform::haptics::Haptics>()) haptics->play(platform::haptics::HapticType::MediumImpact);
+  if (GameManager* profile = GameManager::instance.in(world())) profile->GameClearCheck = true;
+}
