@@ -13,7 +13,7 @@
 #include "platform/core/settings.h"
 #include "battle/battle_outcome.h"
 #include "platform/ui/ui_system.h"
-#include "platform/ui/text_input.h"
+#include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"

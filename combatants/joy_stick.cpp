@@ -33,6 +33,8 @@ void JoyStick::on_first_frame() {
   if (auto* player = Player.get()) animator = player->get<platform::render::Animator>();
 }
 
+void JoyStick::on_frame() { FollowSteering(); }
+
 bool JoyStick::BattleOpen() const { return InGameManager::instance && InGameManager::instance->GameStart; }
 
 void JoyStick::SetRunning(bool running) {
@@ -47,8 +49,27 @@ platform::Vec3 JoyStick::DragDirection(platform::Vec3 from, platform::Vec2 to) {
   return d.normalized();
 }
 
+void JoyStick::FollowSteering() {
+  // A press on the joystick area owns the direction until it is released.
+  if (!BattleOpen() || m_pointerHeld) return;
+  const platform::Vec2 s = world().input().steering();
+  const platform::Vec3 dir = platform::Vec3{s.x, s.y, 0}.normalized();
+  if (dir != platform::Vec3::zero()) {
+    m_steering = true;
+    joyVec = dir;
+    isPlayerMoving = true;
+    SetRunning(true);
+  } else if (m_steering) {
+    Drop();
+  }
+}
+
 void JoyStick::PointDown(platform::Vec2 p) {
   if (!BattleOpen()) return;
+  m_pointerHeld = true;
+  // A press takes over from the keys: until it drags, it holds still as a fresh press does.
+  if (m_steering) joyVec = platform::Vec3::zero();
+  m_steering = false;
   stickFirstPosition = {p.x, p.y, 0};
   isPlayerMoving = true;
   SetRunning(true);
@@ -56,13 +77,17 @@ void JoyStick::PointDown(platform::Vec2 p) {
 
 void JoyStick::Drag(platform::Vec2 p) {
   if (!BattleOpen()) return;
+  m_pointerHeld = true;
+  m_steering = false;
   joyVec = DragDirection(stickFirstPosition, p);
   isPlayerMoving = true;
   SetRunning(true);
 }
 
 void JoyStick::Drop() {
+  m_pointerHeld = false;
   if (!BattleOpen()) return;
+  m_steering = false;
   joyVec = platform::Vec3::zero();
   isPlayerMoving = false;
   SetRunning(false);

@@ -1,4 +1,5 @@
-// The on-screen drag joystick: pointer events on the joystick area become a direction.
+// The on-screen drag joystick: pointer events on the joystick area, or the keys and stick held,
+// become a direction.
 #pragma once
 
 #include "platform/core/component.h"
@@ -10,8 +11,9 @@ namespace platform { class GameObject; }
 namespace platform::render { class Animator; }
 
 /// Sits on the battle interface root "Canvas". A press fixes a start point; a drag gives the unit
-/// direction from it (x to the right of the screen, y up); a release clears it. Every handler
-/// does nothing until the battle opens.
+/// direction from it (x to the right of the screen, y up); a release clears it. Without a press,
+/// the input's steering vector (keys, stick) steers the same way and letting go of it acts as a
+/// release. Every handler and the steering do nothing until the battle opens.
 class JoyStick : public platform::Component {
   TILEFALL_COMPONENT(JoyStick)
  public:
@@ -20,9 +22,9 @@ class JoyStick : public platform::Component {
 
   /// The pointer position at the press, in screen pixels; z is always 0.
   platform::Vec3 stickFirstPosition{};
-  /// The drag direction: a unit vector, or zero when there is no drag.
+  /// The drag or steering direction: a unit vector, or zero when there is neither.
   platform::Vec3 joyVec{};
-  /// True from a press or drag to the release.
+  /// True from a press, drag or steering to the release.
   bool isPlayerMoving = false;
   /// The player's animations; taken from `Player` before the first frame.
   platform::Handle<platform::render::Animator> animator;
@@ -38,14 +40,21 @@ class JoyStick : public platform::Component {
 
   /// The unit direction from `from` to `to`, or zero when they are 0.00001 or less apart.
   static platform::Vec3 DragDirection(platform::Vec3 from, platform::Vec2 to);
+  /// True while the direction comes from the steering vector rather than a pointer.
+  bool FollowsSteering() const { return m_steering; }
 
   void describe(platform::FieldVisitor& v) override;
 
  protected:
   void on_created() override;
   void on_first_frame() override;
+  void on_frame() override;
 
  private:
   bool BattleOpen() const;
   void SetRunning(bool running);
+  void FollowSteering();
+
+  bool m_pointerHeld = false;  // a press on the joystick area is in progress
+  bool m_steering = false;     // joyVec was last set by the steering vector
 };

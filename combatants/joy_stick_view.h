@@ -5,8 +5,8 @@
 #include "platform/ui/graphic.h"
 
 /// Shown on the joystick area. While the joystick is held it draws a ring centred on the press
-/// point and a knob that follows the finger, kept inside the ring. It reads the joystick and
-/// never changes it.
+/// point and a knob that follows the finger, kept inside the ring; while keys or a stick steer it
+/// draws nothing. It reads the joystick and never changes it.
 class JoyStickView : public platform::ui::Graphic {
   TILEFALL_COMPONENT(JoyStickView)
  public:

@@ -235,6 +235,15 @@ struct Driver::Impl {
     return Json{{"queued", action}, {"frame", w.time().frame() + 1}};
   }
 
+  Json steer(const Args& a) {
+    a.only({"x", "y"});
+    const double x = a.number("x"), y = a.number("y");
+    if (!(x >= -1 && x <= 1) || !(y >= -1 && y <= 1)) throw Refusal("\"x\" and \"y\" must each be from -1 to 1");
+    platform::Input& input = the_world().input();
+    input.set_steering({static_cast<float>(x), static_cast<float>(y)});
+    return Json{{"x", input.steering().x}, {"y", input.steering().y}};
+  }
+
   Json click(const Args& a) {
     a.only({"path"});
     platform::GameObject& o = object_at(a);
@@ -410,6 +419,7 @@ struct Driver::Impl {
     static const std::map<std::string, Handler, std::less<>> table = {
         {"configure", &Impl::configure}, {"load", &Impl::load},       {"step", &Impl::step},
         {"pointer", &Impl::pointer},     {"click", &Impl::click},     {"type", &Impl::type},
+        {"steer", &Impl::steer},
         {"find", &Impl::find},           {"get", &Impl::get},         {"set", &Impl::set},
         {"call", &Impl::call},           {"destroy", &Impl::destroy}, {"settings", &Impl::settings},
         {"events", &Impl::events},       {"screenshot", &Impl::screenshot},

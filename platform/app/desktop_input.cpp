@@ -27,7 +27,6 @@ static bool primary_taken_by_touch(const std::map<std::int64_t, int>& fingers) {
 
 void DesktopInput::mouse_down(Vec2 p) {
   if (mouse_held_ || primary_taken_by_touch(fingers_)) return;
-  end_steering();
   mouse_held_ = true;
   send(PointerEvent::Kind::Down, to_pixels(p), 0);
 }
@@ -45,7 +44,7 @@ void DesktopInput::mouse_up(Vec2 p) {
 void DesktopInput::touch_down(std::int64_t finger, Vec2 n) {
   if (fingers_.count(finger)) return;
   int id = 0;
-  if (mouse_held_ || steering_ || primary_taken_by_touch(fingers_)) {
+  if (mouse_held_ || primary_taken_by_touch(fingers_)) {
     // The primary pointer is busy: this finger is an extra one.
     id = 1;
     while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
@@ -89,39 +88,9 @@ Vec2 DesktopInput::held_direction() const {
   return d;
 }
 
-Vec2 DesktopInput::steering_anchor() const { return {drawable_.x * 0.5f, drawable_.y * 0.22f}; }
-
-void DesktopInput::update() {
-  const Vec2 d = held_direction();
-  const float len = d.length();
-  if (len < 1e-4f) {
-    end_steering();
-    return;
-  }
-  // A real press owns the primary pointer; the keys wait until it is released.
-  if (mouse_held_ || primary_taken_by_touch(fingers_)) return;
-  const Vec2 anchor = steering_anchor();
-  if (!steering_) {
-    steering_ = true;
-    steering_position_ = anchor;
-    send(PointerEvent::Kind::Down, anchor, 0);
-  }
-  const float radius = 0.12f * std::min(drawable_.x, drawable_.y);
-  const Vec2 target = anchor + d * (radius / std::max(len, 1.0f));
-  if (!(target == steering_position_)) {
-    steering_position_ = target;
-    send(PointerEvent::Kind::Drag, target, 0);
-  }
-}
-
-void DesktopInput::end_steering() {
-  if (!steering_) return;
-  steering_ = false;
-  send(PointerEvent::Kind::Up, steering_position_, 0);
-}
+void DesktopInput::update() { input_.set_steering(held_direction()); }
 
 void DesktopInput::release_all() {
-  end_steering();
   if (mouse_held_) {
     mouse_held_ = false;
     send(PointerEvent::Kind::Up, input_.pointer_position(), 0);
@@ -134,6 +103,7 @@ void DesktopInput::release_all() {
       input_.queue(KeyEvent{name, false});
     }
   stick_ = {};
+  input_.set_steering({});
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
-// Turns desktop and phone input into the world's pointer and key events.
+// Turns desktop and phone input into the world's pointer, key and steering input.
 //
 // Window coordinates (origin top left, in screen points) become pixels of the drawable with y up.
 // Each press arrives once: the primary pointer is the mouse or the first finger, other fingers
-// get pointers 1 and up. The arrow keys, WASD and a controller's left stick steer as a drag
-// would: a press at the joystick's anchor, drags towards the held direction, a release when let go.
+// get pointers 1 and up. The arrow keys, WASD and a controller's left stick make no pointer
+// events: together they set the input's steering vector, which the game reads as it likes.
 #pragma once
 
 #include <cstdint>
@@ -33,21 +33,18 @@ class DesktopInput {
   void key(const std::string& name, bool down, bool repeat = false);
   /// The controller's left stick, each axis in -1..1 with y up.
   void stick(Vec2 axis);
-  /// Sends the steering drag for the directions held now; called once before each frame.
+  /// Sets the input's steering vector from the keys and the stick held now (their sum, at most
+  /// 1 long); called once before each frame.
   void update();
-  /// Lets go of everything held (the window lost focus).
+  /// Lets go of everything held and zeroes the steering vector (the window lost focus).
   void release_all();
 
-  /// Where a steering press starts, in pixels.
-  Vec2 steering_anchor() const;
-  bool steering() const { return steering_; }
-
+  /// A stick pushed no further than this from the centre counts as let go.
   static constexpr float kStickDeadZone = 0.25f;
 
  private:
   Vec2 to_pixels(Vec2 window_point) const;
   Vec2 touch_to_pixels(Vec2 normalized) const;
-  void end_steering();
   Vec2 held_direction() const;
   void send(PointerEvent::Kind kind, Vec2 position, int pointer);
 
@@ -57,8 +54,6 @@ class DesktopInput {
   std::map<std::int64_t, int> fingers_;  // finger id -> pointer id
   std::map<std::string, bool> keys_;
   Vec2 stick_{};
-  bool steering_ = false;
-  Vec2 steering_position_{};
 };
 
 }  // namespace platform

@@ -1,6 +1,15 @@
 #include "platform/core/input.h"
 
+#include <cmath>
+
 namespace platform {
+
+void Input::set_steering(Vec2 d) {
+  if (!std::isfinite(d.x) || !std::isfinite(d.y)) d = {};
+  // In double, so that a huge but finite vector keeps its direction.
+  const double len = std::hypot(static_cast<double>(d.x), static_cast<double>(d.y));
+  steering_ = len > 1 ? Vec2{static_cast<float>(d.x / len), static_cast<float>(d.y / len)} : d;
+}
 
 void Input::begin_frame() {
   pointer_events_.swap(pending_pointer_);

@@ -1,4 +1,4 @@
-// Pointer and key input as the world hands it to the game.
+// Pointer, key and steering input as the world hands it to the game.
 #pragma once
 
 #include <string>
@@ -36,6 +36,13 @@ class Input {
   bool pointer_held() const { return held_; }
   Vec2 pointer_position() const { return position_; }
 
+  /// The direction held on the keys or a controller's stick (x to the right, y up), at most 1
+  /// long; zero when nothing is held. It stays as last set until it is set again.
+  Vec2 steering() const { return steering_; }
+  /// Sets the held direction (the desktop input before each frame, the driver); a longer vector
+  /// is shortened to length 1 and one that is not finite reads as zero.
+  void set_steering(Vec2 direction);
+
   /// Screen size in pixels; headless runs use the interface's reference size.
   Vec2 screen_size() const { return screen_; }
   void set_screen_size(Vec2 s) { screen_ = s; }
@@ -49,6 +56,7 @@ class Input {
   bool pressed_this_frame_ = false;
   bool held_ = false;
   Vec2 position_{};
+  Vec2 steering_{};
   Vec2 screen_{1080, 1920};
 };
 

@@ -1,4 +1,4 @@
-#include "platform/ui/text_input.h"
+#include "platform/ui/sdl_text_input.h"
 
 #include <SDL.h>
 

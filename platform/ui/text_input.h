@@ -1,15 +1,10 @@
-// The platform's text input (on-screen keyboard, IME) as the interface switches it.
+// The platform's text input (on-screen keyboard, IME) as the interface switches it. The SDL
+// backend is in sdl_text_input.h, for the window loop's wiring only.
 #pragma once
-
-#include <memory>
 
 #include "platform/ui/rect_transform.h"
 
-union SDL_Event;
-
 namespace platform::ui {
-
-class UiSystem;
 
 /// Started while a text field has focus and stopped otherwise.
 class TextInputControl {
@@ -32,12 +27,5 @@ class HeadlessTextInput : public TextInputControl {
  private:
   bool active_ = false;
 };
-
-/// SDL's text input. SDL turns text input on by itself when its video starts on the desktop; this
-/// turns it off when made (make it after SDL's video is up) so it runs only while a field has focus.
-std::unique_ptr<TextInputControl> make_sdl_text_input(int screen_height);
-
-/// Hands an SDL text, editing or key event to the focused field; true if the interface used it.
-bool feed_sdl_event(UiSystem& ui, const SDL_Event& event);
 
 }  // namespace platform::ui

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/game_services.h"
 #include "combatants/joy_stick_view.h"
+#include "platform/render/animator.h"
 #include "tests/combatants/battle_fixture.h"
 
 using namespace platform;
@@ -66,6 +68,98 @@ TEST(JoyStick, ADragStraightRightMovesThePlayerAlongPlusX) {
   const Vec3 stopped = b.player->transform().position();
   fixture::Run(b.world, 0.5f);
   EXPECT_LT(distance(b.player->transform().position(), stopped), 0.02f) << "released, it stands still";
+}
+
+TEST(JoyStick, FollowsTheSteeringVectorOnceTheBattleOpensAndDropsWhenItIsLetGo) {
+  struct Case {
+    Vec2 steering;
+    Vec3 joyVec;
+  };
+  const Case cases[] = {
+      {{1, 0}, {1, 0, 0}},
+      {{0, -0.5f}, {0, -1, 0}},  // a stick pushed half way still gives a unit direction
+      {{0.3f, 0.4f}, {0.6f, 0.8f, 0}},
+  };
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .countdown = true, .physics = false});
+  auto& anim = b.player->object().add<render::Animator>();
+  b.world.input().set_steering({1, 0});
+  b.world.frame(0.02f);
+  EXPECT_EQ(b.joy->joyVec, Vec3::zero()) << "nothing steers before the battle opens";
+  EXPECT_FALSE(b.joy->isPlayerMoving);
+  fixture::Run(b.world, 1.6f);
+  ASSERT_TRUE(b.battle->GameStart);
+  for (const Case& c : cases) {
+    b.world.input().set_steering(c.steering);
+    b.world.frame(0.02f);
+    EXPECT_EQ(b.joy->joyVec, c.joyVec) << c.steering.x << "," << c.steering.y;
+    EXPECT_TRUE(b.joy->isPlayerMoving);
+    EXPECT_TRUE(anim.get_bool("_Run"));
+    EXPECT_FALSE(anim.get_bool("_Idle"));
+  }
+  b.world.input().set_steering({});
+  b.world.frame(0.02f);
+  EXPECT_EQ(b.joy->joyVec, Vec3::zero());
+  EXPECT_FALSE(b.joy->isPlayerMoving);
+  EXPECT_FALSE(anim.get_bool("_Run"));
+  EXPECT_TRUE(anim.get_bool("_Idle"));
+}
+
+TEST(JoyStick, APressOnTheAreaTakesOverFromTheKeysUntilItIsReleased) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .physics = false});
+  b.world.input().set_steering({1, 0});
+  b.world.frame(0.02f);
+  ASSERT_EQ(b.joy->joyVec, (Vec3{1, 0, 0}));
+  EXPECT_TRUE(b.joy->FollowsSteering());
+
+  b.joy->PointDown({300, 300});
+  b.world.frame(0.02f);
+  EXPECT_EQ(b.joy->joyVec, Vec3::zero()) << "a fresh press holds still until it drags";
+  EXPECT_TRUE(b.joy->isPlayerMoving);
+  b.joy->Drag({300, 500});
+  b.world.frame(0.02f);
+  EXPECT_EQ(b.joy->joyVec, (Vec3{0, 1, 0})) << "the drag, not the keys";
+  EXPECT_FALSE(b.joy->FollowsSteering());
+
+  b.joy->Drop();
+  EXPECT_EQ(b.joy->joyVec, Vec3::zero());
+  b.world.frame(0.02f);
+  EXPECT_EQ(b.joy->joyVec, (Vec3{1, 0, 0})) << "released, the keys still held steer again";
+  EXPECT_TRUE(b.joy->FollowsSteering());
+
+  // With no steering ever held, a drag is left alone by the frame steps.
+  b.world.input().set_steering({});
+  b.world.frame(0.02f);
+  b.joy->PointDown({300, 300});
+  b.joy->Drag({100, 300});
+  fixture::Run(b.world, 0.1f);
+  EXPECT_EQ(b.joy->joyVec, (Vec3{-1, 0, 0}));
+  EXPECT_TRUE(b.joy->isPlayerMoving);
+}
+
+TEST(JoyStick, TheSteeringVectorMovesThePlayerOfTheSampleSceneAlongPlusX) {
+  World world;
+  world.random().reseed(7);
+  tilefall::install_game(world, tilefall::ServiceChoice{false, false});
+  ASSERT_TRUE(world.load_scene("SampleScene"));
+  fixture::Run(world, 2.5f);  // past the countdown
+  ASSERT_TRUE(InGameManager::instance.in(world) && InGameManager::instance.in(world)->GameStart);
+  GameObject* player = world.find("Player");
+  ASSERT_TRUE(player);
+  const Vec3 start = player->transform().position();
+  world.input().set_steering({1, 0});
+  fixture::Run(world, 1.0f);
+  const Vec3 end = player->transform().position();
+  EXPECT_GT(end.x - start.x, 5.0f) << "at 7.5 units a second";
+  EXPECT_NEAR(end.z, start.z, 0.25f) << "along x only, but for a jolt where it crosses between tiles";
+  world.input().set_steering({});
+  fixture::Run(world, 0.1f);
+  const Vec3 stopped = player->transform().position();
+  fixture::Run(world, 0.5f);
+  EXPECT_LT(distance(player->transform().position(), stopped), 0.05f) << "let go, it stands still";
+  ASSERT_TRUE(JoyStick::instance.in(world));
+  EXPECT_FALSE(JoyStick::instance.in(world)->isPlayerMoving);
 }
 
 TEST(JoyStick, ReadsAsNoneOnceDestroyedAndThePlayerThenIgnoresIt) {

@@ -279,6 +279,20 @@ TEST_F(DriverRequests, HandAPointerEventToTheNextFrame) {
   EXPECT_EQ(get("Canvas", "TouchProbe", "Seen"), Json::array({"down 540 960", "drag 600 900", "up 0 1920"}));
 }
 
+TEST_F(DriverRequests, HoldTheSteeringVectorUntilItIsSetAgain) {
+  load_arena();
+  const Json held = ok({{"cmd", "steer"}, {"x", 1}, {"y", -1}});
+  EXPECT_NEAR(held["x"].get<double>(), 0.7071068, 1e-6) << "a diagonal is shortened to length 1";
+  EXPECT_NEAR(held["y"].get<double>(), -0.7071068, 1e-6);
+  ok({{"cmd", "step"}, {"frames", 3}});
+  EXPECT_NEAR(d.world()->input().steering().x, 0.7071068f, 1e-6f) << "frames do not let go of it";
+  EXPECT_NE(refused({{"cmd", "steer"}, {"x", 1.5}, {"y", 0}}).find("from -1 to 1"), std::string::npos);
+  EXPECT_NE(refused({{"cmd", "steer"}, {"x", 0}}).find("needs \"y\""), std::string::npos);
+  EXPECT_NEAR(d.world()->input().steering().x, 0.7071068f, 1e-6f) << "a refused request changes nothing";
+  EXPECT_EQ(ok({{"cmd", "steer"}, {"x", 0}, {"y", 0}}), (Json{{"x", 0.0}, {"y", 0.0}}));
+  EXPECT_EQ(d.world()->input().steering(), (platform::Vec2{0, 0}));
+}
+
 TEST_F(DriverRequests, CallAMethodWithItsArguments) {
   load_arena();
   ok({{"cmd", "call"}, {"path", "Player"}, {"component", "Gauge"}, {"method", "Add"}, {"args", {5}}});

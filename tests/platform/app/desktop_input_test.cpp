@@ -55,64 +55,60 @@ TEST(DesktopInput, EachPressArrivesOnceWhetherTouchOrMouse) {
   EXPECT_FALSE(f.world.input().pointer_held());
 }
 
-TEST(DesktopInput, HeldKeysAndTheStickSteerAsADrag) {
+TEST(DesktopInput, HeldKeysAndTheStickSetTheSteeringVectorWithoutAnyPointerEvent) {
   struct Case {
     std::vector<std::string> keys;
     Vec2 stick;
-    Vec2 direction;  // expected drag direction from the anchor
+    Vec2 steering;
   };
   const std::vector<Case> cases = {
       {{"Up"}, {}, {0, 1}},
       {{"A"}, {}, {-1, 0}},
-      {{"Right", "S"}, {}, {1, -1}},
-      {{}, {0.8f, 0.0f}, {1, 0}},
-      {{}, {0.1f, 0.1f}, {0, 0}},  // inside the dead zone: no steering
+      {{"Right", "S"}, {}, {0.7071068f, -0.7071068f}},  // a diagonal is no longer than a straight
+      {{"Left", "D"}, {}, {0, 0}},                      // opposite keys cancel
+      {{}, {0.8f, 0.0f}, {0.8f, 0}},                    // the stick keeps how far it is pushed
+      {{}, {1, 1}, {0.7071068f, 0.7071068f}},
+      {{}, {0.1f, 0.1f}, {0, 0}},                       // inside the dead zone: nothing held
+      {{"W"}, {0.1f, 0.1f}, {0, 1}},
+      {{"W"}, {0.75f, 0}, {0.6f, 0.8f}},                // keys and stick add up, then shorten to 1
   };
   for (const Case& c : cases) {
     Fixture f;
     for (const auto& k : c.keys) f.input.key(k, true);
     f.input.stick(c.stick);
     f.input.update();
-    const auto events = take(f.world);
-    if (c.direction == Vec2{0, 0}) {
-      EXPECT_TRUE(events.empty());
-      continue;
-    }
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].kind, Kind::Down);
-    EXPECT_EQ(events[0].position, f.input.steering_anchor());
-    EXPECT_EQ(events[1].kind, Kind::Drag);
-    const Vec2 d = events[1].position - events[0].position;
-    EXPECT_GT(d.x * c.direction.x + d.y * c.direction.y, 0);
-    EXPECT_NEAR(d.x * c.direction.y - d.y * c.direction.x, 0, 1e-3f);  // and nowhere else
+    const Vec2 s = f.world.input().steering();
+    EXPECT_NEAR(s.x, c.steering.x, 1e-5f) << c.keys.size() << " keys, stick " << c.stick.x << "," << c.stick.y;
+    EXPECT_NEAR(s.y, c.steering.y, 1e-5f) << c.keys.size() << " keys, stick " << c.stick.x << "," << c.stick.y;
+    EXPECT_TRUE(take(f.world).empty()) << "steering makes up no pointer events";
+    EXPECT_EQ(f.world.input().key_events().size(), c.keys.size()) << "the keys still arrive as keys";
   }
 }
 
-TEST(DesktopInput, LettingGoOfTheKeysReleasesTheDrag) {
+TEST(DesktopInput, LettingGoOfTheKeysAndTheStickZeroesTheSteeringVector) {
   Fixture f;
-  f.input.key("W", true);
+  f.input.key("Left", true);
+  f.input.stick({0, 0.9f});
   f.input.update();
-  f.input.update();  // no change: no new drag
-  EXPECT_EQ(take(f.world).size(), 2u);
-  f.input.key("W", false);
+  EXPECT_NE(f.world.input().steering(), (Vec2{0, 0}));
+  f.input.key("Left", false);
+  f.input.stick({0.05f, -0.1f});  // a stick that springs back rarely rests at exactly zero
+  f.input.update();
+  EXPECT_EQ(f.world.input().steering(), (Vec2{0, 0}));
+}
+
+TEST(DesktopInput, APressWhileKeysAreHeldIsThePrimaryPointer) {
+  Fixture f;
+  f.input.key("Right", true);
+  f.input.update();
+  f.input.touch_down(4, {0.5f, 0.5f});
   f.input.update();
   const auto events = take(f.world);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].kind, Kind::Up);
-  EXPECT_FALSE(f.world.input().pointer_held());
-}
-
-TEST(DesktopInput, ARealPressTakesOverFromTheKeys) {
-  Fixture f;
-  f.input.key("Left", true);
-  f.input.update();
-  f.input.mouse_down({100, 100});
-  f.input.update();  // the key is still held but the mouse owns the pointer now
-  const auto events = take(f.world);
-  ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[2].kind, Kind::Up);
-  EXPECT_EQ(events[3].kind, Kind::Down);
+  EXPECT_EQ(events[0].kind, Kind::Down);
+  EXPECT_EQ(events[0].pointer, 0);
   EXPECT_TRUE(f.world.input().pointer_held());
+  EXPECT_EQ(f.world.input().steering(), (Vec2{1, 0})) << "which of the two steers is the game's choice";
 }
 
 TEST(DesktopInput, LosingFocusReleasesEverythingHeld) {
@@ -120,13 +116,18 @@ TEST(DesktopInput, LosingFocusReleasesEverythingHeld) {
   f.input.mouse_down({100, 100});
   f.input.touch_down(3, {0.1f, 0.1f});
   f.input.key("Escape", true);
+  f.input.stick({-1, 0});
+  f.input.update();
   take(f.world);
   f.input.release_all();
+  EXPECT_EQ(f.world.input().steering(), (Vec2{0, 0}));
   f.world.frame(1.0f / 60);
   EXPECT_EQ(f.world.input().pointer_events().size(), 2u);
   EXPECT_FALSE(f.world.input().pointer_held());
   ASSERT_EQ(f.world.input().key_events().size(), 1u);
   EXPECT_FALSE(f.world.input().key_events()[0].down);
+  f.input.update();
+  EXPECT_EQ(f.world.input().steering(), (Vec2{0, 0})) << "the stick was let go too";
 }
 
 TEST(AppPause, StopsGameTimeAndGivesBackTheScaleItHad) {
