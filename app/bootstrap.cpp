@@ -20,6 +20,21 @@
 
 namespace tilefall {
 
+namespace {
+// World-space panels (the bots' level badges) reach the screen through the main camera, at the
+// screen size of the moment, so that the window, its screenshot and the driver's all show them.
+void see_panels_through_the_camera(platform::World& world) {
+  auto* ui = world.system<platform::ui::UiSystem>();
+  if (!ui) return;
+  platform::World* w = &world;
+  ui->set_world_to_screen([w](platform::Vec3 p) -> std::optional<platform::Vec3> {
+    auto* camera = platform::render::Camera::main(*w);
+    if (!camera) return std::nullopt;
+    return camera->world_to_screen(p, w->input().screen_size());
+  });
+}
+}  // namespace
+
 std::unique_ptr<platform::World> make_world(const platform::AppOptions& options, Backend backend) {
   const bool window = backend == Backend::Window;
   auto world = std::make_unique<platform::World>();
@@ -30,6 +45,7 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
   world->set_settings(std::make_shared<platform::SettingsStore>(
       platform::SettingsStore::default_directory(options.settings_dir)));
   install_game(*world, ServiceChoice{window, true});
+  if (window) see_panels_through_the_camera(*world);
   return world;
 }
 
@@ -72,11 +88,6 @@ void connect_window_services(platform::World& world, platform::WindowAppConfig& 
     config.on_event = [ui](const SDL_Event& e) { return platform::ui::feed_sdl_event(*ui, e); };
     config.on_started = [ui, w] {
       ui->set_text_input(platform::ui::make_sdl_text_input(static_cast<int>(w->input().screen_size().y)));
-      ui->set_world_to_screen([w](platform::Vec3 p) -> std::optional<platform::Vec3> {
-        auto* camera = platform::render::Camera::main(*w);
-        if (!camera) return std::nullopt;
-        return camera->world_to_screen(p, w->input().screen_size());
-      });
     };
   }
   if (audio)
@@ -108,23 +119,40 @@ int run(const platform::AppOptions& options) {
   // Each mode adds its branch here.
   if (options.driver) {
     driver::DriverHooks hooks;
+    driver::WorldFactory factory = [](const platform::AppOptions& o) {
+      return make_world(o, o.window ? Backend::Window : Backend::Headless);
+    };
     if (options.window) {
-      // One window for the whole session, opened at the first screenshot.
+      // One window for the whole session, opened with its first world. The worlds run at the
+      // window's screen size, as in the game's own window, so a screenshot shows what it would.
       auto snapshots = std::make_shared<std::unique_ptr<platform::SnapshotWindow>>();
-      hooks.screenshot = [snapshots](platform::World& world, const std::string& file) -> std::string {
-        std::string error;
+      auto window = [snapshots](std::string& error) -> platform::SnapshotWindow* {
         if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error);
-        if (!*snapshots) return error;
+        return snapshots->get();
+      };
+      factory = [factory, window](const platform::AppOptions& o) {
+        auto world = factory(o);
+        std::string error;  // told at the first screenshot, which tries again
+        if (platform::SnapshotWindow* shots = window(error)) world->input().set_screen_size(shots->screen_size());
+        return world;
+      };
+      hooks.screenshot = [window](platform::World& world, const std::string& file) -> std::string {
+        std::string error;
+        platform::SnapshotWindow* shots = window(error);
+        if (!shots) return error;
         auto* ui = world.system<platform::ui::UiSystem>();
-        if (ui) ui->refresh();
-        if (!(*snapshots)->shoot(world, ui ? &ui->draw_list() : nullptr, file, error)) return error;
+        // The interface is laid out for whatever screen size the shot puts in place.
+        std::function<const platform::UiDrawList*()> layout;
+        if (ui)
+          layout = [ui] {
+            ui->refresh();
+            return &ui->draw_list();
+          };
+        if (!shots->shoot(world, layout, file, error)) return error;
         return "";
       };
     }
-    return driver::run_driver_on_stdio(
-        options,
-        [](const platform::AppOptions& o) { return make_world(o, o.window ? Backend::Window : Backend::Headless); },
-        hooks);
+    return driver::run_driver_on_stdio(options, factory, hooks);
   }
   if (options.screenshot) {
     if (!has_display()) {

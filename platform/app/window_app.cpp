@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/app/app_pause.h"
@@ -31,12 +32,15 @@ std::string key_name(SDL_Keycode key) {
   }
 }
 
-// Hands SDL's events to the input translator and the pause; false when the window was closed.
+// Hands SDL's events to the input translator and the pause, first waiting up to `wait_ms` for one
+// to come; false when the window was closed. `redraw` is set when the window asks to be drawn again.
 bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameController*>& pads,
-                 const std::function<bool(const SDL_Event&)>& hook) {
+                 const std::function<bool(const SDL_Event&)>& hook, int wait_ms, bool& redraw) {
   SDL_Event e;
   bool open = true;
-  while (SDL_PollEvent(&e)) {
+  redraw = false;
+  for (bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0; have;
+       have = SDL_PollEvent(&e) != 0) {
     if (e.type != SDL_QUIT && hook && hook(e)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
@@ -72,6 +76,9 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
         break;
       }
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          redraw = true;
         if (!pause) break;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           input.release_all();
@@ -84,6 +91,26 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
     }
   }
   return open;
+}
+
+double seconds_now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+render::RenderSystem& render_system(World& world) {
+  auto* system = world.system<render::RenderSystem>();
+  return system ? *system : world.add_system<render::RenderSystem>();
+}
+
+// The one way a picture is taken, by the loop's screenshot and by SnapshotWindow alike: the world's
+// current frame at the world's screen size, with the interface that `ui` gives (laid out for that
+// size) over it.
+Image capture_screen(World& world, render::GlRenderer& renderer, const std::function<const UiDrawList*()>& ui) {
+  const Vec2 size = world.input().screen_size();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  const render::RenderFrame& scene = render_system(world).build_frame(world, h > 0 ? size.x / size.y : 1.0f);
+  const UiDrawList* list = ui ? ui() : nullptr;
+  return renderer.capture(scene, world.textures(), list, w, h);
 }
 
 }  // namespace
@@ -101,48 +128,55 @@ int run_window(World& world, const WindowAppConfig& config) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  auto* system = world.system<render::RenderSystem>();
-  if (!system) system = &world.add_system<render::RenderSystem>();
+  render::RenderSystem& system = render_system(world);
 
   DesktopInput input(world.input());
-  AppPause pause(world);
-  if (config.on_pause) pause.add_listener(config.on_pause);
+  std::optional<AppPause> own_pause;
+  AppPause& pause = config.pause ? *config.pause : own_pause.emplace(world);
+  // The loop's listener goes when the loop does; the caller's pause may outlive it.
+  const int pause_listener = config.on_pause ? pause.add_listener(config.on_pause) : 0;
   std::vector<SDL_GameController*> pads;
   if (config.on_started) config.on_started();
   const bool screenshot = config.screenshot.has_value();
   const int frames = config.screenshot_frames > 0 ? config.screenshot_frames : 90;
 
   int exit_code = 0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  for (int frame = 1;; ++frame) {
+  LoopPacing pacing(config.paused_wait_ms);
+  int frames_run = 0;
+  for (int pass = 1;; ++pass) {
     // A screenshot run keeps the game running whatever the focus does.
-    if (!pump_events(input, screenshot ? nullptr : &pause, pads, config.on_event)) break;
+    bool redraw = false;
+    if (!pump_events(input, screenshot ? nullptr : &pause, pads, config.on_event,
+                     pacing.event_wait_ms(!screenshot && pause.paused()), redraw))
+      break;
     const Vec2 size = window->drawable_size();
     input.set_screen(size, window->window_size());
     input.update();
 
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float real_dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-    last = now;
-    world.frame(screenshot ? config.screenshot_frame_time : real_dt);
-
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    const render::RenderFrame& scene = system->build_frame(world, h > 0 ? size.x / size.y : 1.0f);
-    const UiDrawList* ui = config.ui ? config.ui() : nullptr;
-    if (screenshot && frame >= frames) {
-      const Image shot = renderer->capture(scene, world.textures(), ui, w, h);
+    const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.paused(), redraw);
+    if (step.frame) {
+      world.frame(screenshot ? config.screenshot_frame_time : step.dt);
+      ++frames_run;
+    }
+    if (screenshot && frames_run >= frames) {
+      const Image shot = capture_screen(world, *renderer, config.ui);
       if (!render::write_png(shot, *config.screenshot, error)) {
         std::fprintf(stderr, "tilefall: %s\n", error.c_str());
         exit_code = 1;
       } else {
-        std::printf("Wrote %s (%dx%d, frame %d).\n", config.screenshot->c_str(), w, h, frame);
+        std::printf("Wrote %s (%dx%d, frame %d).\n", config.screenshot->c_str(), shot.width, shot.height, frames_run);
       }
       break;
     }
-    renderer->draw(scene, world.textures(), ui, w, h);
-    window->swap();
-    if (!screenshot && config.max_frames >= 0 && frame >= config.max_frames) break;
+    if (step.draw) {
+      const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+      const render::RenderFrame& scene = system.build_frame(world, h > 0 ? size.x / size.y : 1.0f);
+      renderer->draw(scene, world.textures(), config.ui ? config.ui() : nullptr, w, h);
+      window->swap();
+    }
+    if (!screenshot && config.max_frames >= 0 && pass >= config.max_frames) break;
   }
+  if (pause_listener) pause.remove_listener(pause_listener);
   for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   renderer.reset();  // GL objects go before their context
@@ -165,13 +199,19 @@ SnapshotWindow::~SnapshotWindow() {
   window_.reset();
 }
 
-bool SnapshotWindow::shoot(World& world, const UiDrawList* ui, const std::string& file, std::string& error) {
-  auto* system = world.system<render::RenderSystem>();
-  if (!system) system = &world.add_system<render::RenderSystem>();
-  const Vec2 size = window_->drawable_size();
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  const render::RenderFrame& scene = system->build_frame(world, h > 0 ? size.x / size.y : 1.0f);
-  const Image image = renderer_->capture(scene, world.textures(), ui, w, h);
+Vec2 SnapshotWindow::screen_size() const { return window_->drawable_size(); }
+
+bool SnapshotWindow::shoot(World& world, const std::function<const UiDrawList*()>& ui, const std::string& file,
+                           std::string& error) {
+  // The picture is what the game's window of this size shows; the screen size the world runs at
+  // is given back afterwards, and the interface laid out for it again.
+  Input& input = world.input();
+  const Vec2 session_screen = input.screen_size();
+  const Vec2 size = screen_size();
+  if (size.x > 0 && size.y > 0) input.set_screen_size(size);
+  const Image image = capture_screen(world, *renderer_, ui);
+  input.set_screen_size(session_screen);
+  if (ui) ui();
   return render::write_png(image, file, error);
 }
 

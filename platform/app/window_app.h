@@ -1,5 +1,7 @@
 // The windowed main loop: an SDL2 window, input, pausing in the background, the world's frames and
-// drawing; and the screenshot run that renders a number of frames and writes the last one.
+// drawing; and the screenshot run that renders a number of frames and writes the last one. Both
+// screenshots, the loop's and SnapshotWindow's, are taken one way: the world at the size of the
+// picture, with the interface laid out for that size.
 #pragma once
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/loop_pacing.h"
 #include "platform/core/ui_draw.h"
 #include "platform/render/gl_window.h"
 
@@ -18,14 +21,19 @@ union SDL_Event;
 
 namespace platform {
 
+class AppPause;
 class World;
 
 struct WindowAppConfig {
   render::GlWindowConfig window;  // 540 x 960 portrait, resizable, vsync
-  /// The interface to draw over the scene this frame, or null for none.
+  /// The interface to draw over the scene this frame (laid out by the frame for the world's screen
+  /// size), or null for none.
   std::function<const UiDrawList*()> ui;
   /// Hears pauses (true) and resumes (false) when the window loses or regains focus.
   std::function<void(bool paused)> on_pause;
+  /// The pause that focus changes drive, on the same world; null makes the loop one of its own
+  /// (a tool or a test that pauses the game itself passes its own).
+  AppPause* pause = nullptr;
   /// Called once the window and its context exist (services that need SDL's video start here).
   std::function<void()> on_started;
   /// Sees every SDL event first; returning true keeps it from the game's pointer and key input
@@ -36,8 +44,12 @@ struct WindowAppConfig {
   std::optional<std::string> screenshot;
   int screenshot_frames = 90;
   float screenshot_frame_time = 1.0f / 60.0f;
-  /// Closes the window after this many frames; below zero, runs until it is closed.
+  /// Closes the window after this many passes of the loop (a frame each while the game runs, a
+  /// wait for events each while it is paused); below zero, runs until it is closed.
   int max_frames = -1;
+  /// While paused the loop runs no frames, draws again only when the window asks, and sleeps on its
+  /// events, waking after at most this many milliseconds to look again. A screenshot run never pauses.
+  int paused_wait_ms = LoopPacing::kPausedWaitMs;
 };
 
 /// Opens the window and runs until it is closed (or the screenshot is written). Adds a render
@@ -51,8 +63,15 @@ class SnapshotWindow {
   /// Opens the window and its renderer; null with `error` set when there is no display or GL.
   static std::unique_ptr<SnapshotWindow> open(std::string& error);
   ~SnapshotWindow();
-  /// Renders the world as it is now (with `ui` over it) and writes the PNG; false with `error`.
-  bool shoot(World& world, const UiDrawList* ui, const std::string& file, std::string& error);
+  /// The size of its pictures in pixels, the drawable of a game window; a session that is to look
+  /// like the game's window runs its world at this screen size.
+  Vec2 screen_size() const;
+  /// Renders the world as it is now at this window's size and writes the PNG; false with `error`.
+  /// `ui` lays the interface out for the world's screen size and returns it (or null for none); it
+  /// is called for the picture's size and once more after it, when the world's own screen size is
+  /// given back, so a shot changes nothing the game sees.
+  bool shoot(World& world, const std::function<const UiDrawList*()>& ui, const std::string& file,
+             std::string& error);
 
  private:
   SnapshotWindow() = default;

@@ -1,0 +1,212 @@
+// The window loop in a hidden window: what it draws while paused, and its screenshot against the
+// snapshot window's. Needs a display: the test command starts Xvfb. Without one it fails on CI and
+// is skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>  // its definitions come with the interface library
+
+#include "platform/app/app_pause.h"
+#include "platform/app/window_app.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image_widget.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+using namespace platform;
+
+namespace {
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  return d && *d;
+}
+
+bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// A picture read back from a PNG file, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+Picture read_png(const std::string& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
+  if (!data) return {};
+  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+class WindowApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_available()) {
+      if (on_ci()) FAIL() << "CI=true but there is no DISPLAY: the test command must start Xvfb";
+      GTEST_SKIP() << "no DISPLAY";
+    }
+    set_log_quiet(true);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tilefall_window_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  // A hidden, unsynchronised window, so that nothing shows and nothing waits for the screen.
+  static WindowAppConfig hidden_window() {
+    WindowAppConfig config;
+    config.window.hidden = true;
+    config.window.vsync = false;
+    return config;
+  }
+  std::filesystem::path dir_;
+};
+
+// An element of `size` canvas units anchored at `anchor` of its parent, with its pivot there too.
+GameObject& element(World& world, const char* name, GameObject& parent, Vec2 anchor, Vec2 size) {
+  GameObject& o = world.create_object(name, &parent);
+  auto& rect = o.add<ui::RectTransform>();
+  rect.set_anchor(anchor);
+  rect.pivot = anchor;
+  rect.size_delta = size;
+  return o;
+}
+
+constexpr Color kBarColor{0.1f, 0.12f, 0.25f};
+constexpr Color kCornerColor{1.0f, 0.85f, 0.0f};
+
+// A floor under a camera, and an interface over it: a bar along the top with a clock in it, and a
+// square in the top right corner (where an interface laid out for a larger screen than the
+// picture's would fall outside it).
+ui::UiSystem& build_scene(World& world) {
+  auto& system = world.add_system<ui::UiSystem>(world);
+  GameObject& floor = world.create_object("Floor");
+  floor.transform().set_local_scale({10, 1, 10});
+  floor.add<render::MeshRenderer>(render::MeshKind::Plane, Color{0.55f, 0.6f, 0.7f});
+  GameObject& eye = world.create_object("Main Camera");
+  eye.set_tag("MainCamera");
+  eye.transform().set_position({0, 7, -7});
+  eye.transform().look_at({0, 0.5f, 0});
+  eye.add<render::Camera>();
+
+  GameObject& canvas = world.create_object("Canvas");
+  canvas.add<ui::RectTransform>().stretch();
+  canvas.add<ui::Canvas>();
+  GameObject& bar = element(world, "Bar", canvas, {0.5f, 1}, {1000, 160});
+  bar.add<ui::ImageWidget>().color = kBarColor;
+  auto& clock = element(world, "Clock", bar, {0.5f, 0.5f}, {400, 120}).add<ui::Text>();
+  clock.text = "00:04";
+  clock.font_size = 80;
+  clock.color = Color::white();
+  element(world, "Corner", canvas, {1, 1}, {120, 120}).add<ui::ImageWidget>().color = kCornerColor;
+  // The corner sits just below the bar, so that the two do not overlap.
+  world.find_path("Canvas/Corner")->get<ui::RectTransform>()->anchored_position = {-20, -200};
+  return system;
+}
+
+}  // namespace
+
+TEST_F(WindowApp, TheLoopsScreenshotAndTheSnapshotWindowDrawTheSamePicture) {
+  const std::string loop_file = (dir_ / "loop.png").string();
+  const std::string snapshot_file = (dir_ / "snapshot.png").string();
+
+  World shown;
+  ui::UiSystem& shown_ui = build_scene(shown);
+  WindowAppConfig config = hidden_window();
+  config.ui = [&shown_ui] { return &shown_ui.draw_list(); };
+  config.screenshot = loop_file;
+  config.screenshot_frames = 1;
+  ASSERT_EQ(run_window(shown, config), 0);
+
+  // The same world stepped without a window, at the interface's reference screen of 1080 by 1920.
+  World driven;
+  ui::UiSystem& driven_ui = build_scene(driven);
+  driven.frame(config.screenshot_frame_time);
+  const Vec2 session_screen = driven.input().screen_size();
+  const auto corner_before = driven_ui.placement(*driven.find_path("Canvas/Corner"));
+  ASSERT_TRUE(corner_before);
+  std::string error;
+  auto snapshots = SnapshotWindow::open(error);
+  ASSERT_TRUE(snapshots) << error;
+  const auto layout = [&driven_ui] {
+    driven_ui.refresh();
+    return &driven_ui.draw_list();
+  };
+  ASSERT_TRUE(snapshots->shoot(driven, layout, snapshot_file, error)) << error;
+  snapshots.reset();
+
+  const Picture loop = read_png(loop_file), snapshot = read_png(snapshot_file);
+  ASSERT_GT(loop.width, 0);
+  ASSERT_EQ(snapshot.width, loop.width);
+  ASSERT_EQ(snapshot.height, loop.height);
+  // The corner square where the loop's own layout put it, rows from the top.
+  const Vec2 corner = shown_ui.placement(*shown.find_path("Canvas/Corner"))->screen.center();
+  const int cx = static_cast<int>(corner.x), cy = loop.height - 1 - static_cast<int>(corner.y);
+  for (const Picture* p : {&loop, &snapshot}) {
+    const unsigned char* px = p->at(cx, cy);
+    const char* which = p == &loop ? "the loop's" : "the snapshot's";
+    EXPECT_GT(int{px[0]}, 240) << which;
+    EXPECT_GT(int{px[1]}, 200) << which;
+    EXPECT_LT(int{px[2]}, 20) << which;
+  }
+  int differing = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < loop.height; ++y)
+    for (int x = 0; x < loop.width; ++x)
+      if (std::memcmp(loop.at(x, y), snapshot.at(x, y), 4) != 0 && differing++ == 0) first_x = x, first_y = y;
+  EXPECT_EQ(differing, 0) << "the first at " << first_x << "," << first_y << " (rows from the top)";
+
+  // The shot changed nothing the session sees: its screen and the layout for it are as they were.
+  EXPECT_EQ(driven.input().screen_size(), session_screen);
+  const auto corner_after = driven_ui.placement(*driven.find_path("Canvas/Corner"));
+  ASSERT_TRUE(corner_after);
+  EXPECT_EQ(corner_after->screen.min, corner_before->screen.min);
+  EXPECT_EQ(corner_after->screen.max, corner_before->screen.max);
+}
+
+TEST_F(WindowApp, APausedLoopRunsNoFramesAndDrawsNothingNewUntilItIsResumed) {
+  World world;
+  AppPause pause(world);
+  int drawn = 0, pause_at = 5;
+  std::vector<bool> heard;
+  WindowAppConfig config = hidden_window();
+  config.pause = &pause;
+  config.on_pause = [&heard](bool paused) { heard.push_back(paused); };
+  config.ui = [&]() -> const UiDrawList* {
+    // The game goes to the background right after this drawing.
+    if (++drawn == pause_at) pause.pause();
+    return nullptr;
+  };
+  config.max_frames = 40;  // passes of the loop, paused or not
+  config.paused_wait_ms = 1;
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_EQ(world.time().frame(), 5u) << "no world frame runs while paused";
+  EXPECT_LE(drawn, 5 + 2) << "a paused loop draws again only when the window asks for it";
+
+  pause.resume();
+  drawn = 0;
+  pause_at = -1;
+  config.max_frames = 10;
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_EQ(world.time().frame(), 15u) << "once resumed, every pass is a frame again";
+  EXPECT_EQ(drawn, 10);
+
+  // Each loop heard the pause only while it ran: the pause outlives them both.
+  pause.pause();
+  EXPECT_EQ(heard, (std::vector<bool>{true}));
+}
