@@ -109,8 +109,16 @@ class AIMovement : public platform::Component, public TileWalker {
  protected:
   void on_first_frame() override;
   void on_frame() override;
+  /// Resolves a touch: a live bullet costs one health (and may kill), a pickup box strengthens.
+  void on_contact(const platform::Contact& contact) override;
 
  private:
+  /// The bullet rule, step by step; the death steps run only when health reaches exactly 0.
+  void BulletHit(platform::GameObject& bullet);
+  /// The bot dies: its death effect, the announcement, its registry entry, its object.
+  void Die(const platform::GameObject& bullet);
+  /// The pickup rule: read the kind, apply it, then remove the box.
+  void TakePickup(platform::GameObject& box);
   /// Clears or sets the agent's stopped flag and the matching animation flags.
   void SetRunning(bool running);
   void SetAnimation(bool running);

@@ -12,7 +12,6 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/haptics/haptics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/image_widget.h"
 #include "platform/ui/text.h"
 #include "results/ranking_check.h"
+#include "services/haptic_events.h"
 
 void PlayerMovement::describe(platform::FieldVisitor& v) {
   v.field("rb", rb);
@@ -99,7 +99,9 @@ void PlayerMovement::on_frame() {
       BulletCheck = false;
       start_routine(BulletInstantiateCoroutine(MultiShotCount));
     }
-    if (world().input().pointer_pressed_this_frame())
+    // Keys or a stick steering count as the first press on a desktop.
+    const platform::Input& input = world().input();
+    if (input.pointer_pressed_this_frame() || input.steering().length() > 0)
       if (auto* hint = Tutorial.get()) world().destroy(hint);
   }
   Fall();
@@ -139,7 +141,7 @@ void PlayerMovement::FallDefeat() {
   if (auto* panel = GameScenePanel.get()) panel->set_shown(false);
   if (auto* profile = GameManager::instance.get()) profile->DieCheck = true;
   if (auto* panel = HitPanel.get()) panel->set_shown(false);
-  if (auto* haptics = world().system<platform::haptics::Haptics>()) haptics->play(platform::haptics::HapticType::Failure);
+  PlayHaptic(world(), HapticEvent::PlayerFell);
   if (auto* board = RankingCheck::instance.get()) board->UpSort(false);
   if (auto* battle = InGameManager::instance.get())
     for (auto& entry : battle->Targets)

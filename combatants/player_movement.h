@@ -119,9 +119,17 @@ class PlayerMovement : public platform::Component {
   void on_first_frame() override;
   void on_frame() override;
   void on_physics_step() override;
+  /// Resolves a touch: a bullet costs one health (and may defeat), a pickup box strengthens.
+  void on_contact(const platform::Contact& contact) override;
 
  private:
   void CameraFollow();
   void Fall();
   void FallDefeat();
+  /// The bullet rule, step by step; the defeat runs only at exactly 0 health before the victory.
+  void BulletHit(platform::GameObject& bullet);
+  /// The defeat by a hit, in its twelve steps.
+  void ShotDownDefeat();
+  /// The pickup rule: remove the box first, then read and apply its kind.
+  void TakePickup(platform::GameObject& box);
 };

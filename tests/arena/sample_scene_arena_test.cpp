@@ -120,11 +120,13 @@ TEST_F(Battle, ShrinksRingByRingToTheMiddleTwoByTwo) {
   EXPECT_FLOAT_EQ(last_side, 4);
 
   // Through the battle's own schedule: stages at 6, 16, ... 56 s; the floor object follows. The
-  // player holds the middle (bots that walk into it would shove it off a shrinking edge), so that
-  // everyone is still there at the end.
+  // player holds the middle (bots that walk into it would shove it off a shrinking edge) and
+  // nobody's health runs out, so that everyone is still there at the end.
   Transform& player = world.find("Player")->transform();
   for (int i = 0; i < static_cast<int>(60.5f * 50 + 0.5f); ++i) {
     player.set_position({0, 0.05f, 0});
+    player.object().get<PlayerMovement>()->HealthCount = 100;
+    for (AIMovement* bot : Bots()) bot->HealthCount = 100;
     world.frame(0.02f);
   }
   ASSERT_EQ(Bots().size(), 7u);

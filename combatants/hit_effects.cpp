@@ -1,0 +1,39 @@
+#include "combatants/hit_effects.h"
+
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/ragdoll.h"
+
+platform::Color BulletColor(const platform::GameObject& bullet) {
+  const auto* look = bullet.get<platform::render::MeshRenderer>();
+  return look ? look->material().color("_Color") : platform::Color::white();
+}
+
+platform::GameObject* SpawnColouredEffect(platform::World& world, const platform::TemplateRef& effect, platform::Vec3 at,
+                                          platform::Color color, bool child_too) {
+  if (!effect) return nullptr;
+  platform::GameObject* spawned = world.spawn(effect, at, platform::Quat::identity());
+  if (!spawned) return nullptr;
+  if (auto* fx = spawned->get<platform::render::ParticleEffect>()) fx->start_color = color;
+  if (child_too)
+    if (platform::GameObject* child = spawned->child(0))
+      if (auto* fx = child->get<platform::render::ParticleEffect>()) fx->start_color = color;
+  return spawned;
+}
+
+void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdoll,
+               const platform::Handle<platform::GameObject>& spine) {
+  platform::Random& random = world.random();
+  const float a = random.range(-1.0f, 1.0f);
+  const float b = random.range(-1.0f, 1.0f);
+  const float c = random.range(-1.0f, 1.0f);
+  if (!ragdoll) return;
+  const platform::GameObject* part_object = spine.get();
+  const auto* part = part_object ? part_object->get<platform::render::RagdollPart>() : nullptr;
+  if (!part) return;
+  ragdoll->start_reaction(std::vector<int>{part->index}, {15 * a, 15 * b, 15 * c});
+}
