@@ -122,12 +122,12 @@ void BattleMaps::describe(platform::FieldVisitor& v) {
     v.field(prefix + "ScalePos", SmokeDelete[i].ScalePos);
     v.field(prefix + "Cubes", SmokeDelete[i].Cubes);
   }
-  v.field("changeColor", changeColor);
-  v.field("Count", Count);
-  v.field("Maps", Maps);
-  v.field("RealMap", RealMap);
-  v.field("navMeshSurface", navMeshSurface);
-  v.field("BoxObject", BoxObject);
+  TILEFALL_FIELD(v, changeColor);
+  TILEFALL_FIELD(v, Count);
+  TILEFALL_FIELD(v, Maps);
+  TILEFALL_FIELD(v, RealMap);
+  TILEFALL_FIELD(v, navMeshSurface);
+  TILEFALL_FIELD(v, BoxObject);
   v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
   v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
 }

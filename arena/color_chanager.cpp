@@ -22,7 +22,7 @@ void ColorChanager::on_created() {
 }
 
 void ColorChanager::describe(platform::FieldVisitor& v) {
-  v.field("colorparent", colorparent);
-  v.field("paintTexture", paintTexture);
-  v.field("value", value);
+  TILEFALL_FIELD(v, colorparent);
+  TILEFALL_FIELD(v, paintTexture);
+  TILEFALL_FIELD(v, value);
 }

@@ -7,4 +7,4 @@ std::optional<platform::Color> ColorsParent::ColorOf(int value) const {
   return colors[static_cast<std::size_t>(value - 1)];
 }
 
-void ColorsParent::describe(platform::FieldVisitor& v) { v.field("colors", colors); }
+void ColorsParent::describe(platform::FieldVisitor& v) { TILEFALL_FIELD(v, colors); }

@@ -11,7 +11,7 @@ void GetEffectColor::GetParticleColor(platform::Color color) {
 }
 
 void GetEffectColor::describe(platform::FieldVisitor& v) {
-  v.field("particles", particles);
+  TILEFALL_FIELD(v, particles);
   v.method("GetParticleColor", [this](const platform::MethodCall& c) {
     GetParticleColor({static_cast<float>(c.number(0)), static_cast<float>(c.number(1)),
                       static_cast<float>(c.number(2)), c.size() > 3 ? static_cast<float>(c.number(3)) : 1.0f});

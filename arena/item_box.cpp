@@ -5,10 +5,10 @@
 #include "platform/core/world.h"
 
 void ItemBox::describe(platform::FieldVisitor& v) {
-  v.field("itemState", itemState);
-  v.field("ItemPacks", ItemPacks);
-  v.field("ItemRotateSpeed", ItemRotateSpeed);
-  v.field("FallLimit", FallLimit);
+  TILEFALL_FIELD(v, itemState);
+  TILEFALL_FIELD(v, ItemPacks);
+  TILEFALL_FIELD(v, ItemRotateSpeed);
+  TILEFALL_FIELD(v, FallLimit);
 }
 
 void ItemBox::on_first_frame() {

@@ -11,4 +11,4 @@ void NavigationBaker::Rebuild() {
   if (auto* surface = surfaces.get()) surface->rebuild();
 }
 
-void NavigationBaker::describe(platform::FieldVisitor& v) { v.field("surfaces", surfaces); }
+void NavigationBaker::describe(platform::FieldVisitor& v) { TILEFALL_FIELD(v, surfaces); }

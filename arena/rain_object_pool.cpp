@@ -58,13 +58,13 @@ RainScript* RainObjectPool::GetObject() {
 }
 
 void RainObjectPool::describe(platform::FieldVisitor& v) {
-  v.field("poolingObjectPrefab", poolingObjectPrefab);
+  TILEFALL_FIELD(v, poolingObjectPrefab);
   // Tools see the queue as a list, front first; a list they write back becomes the queue.
   std::vector<platform::Handle<RainScript>> queue(poolingObjectQueue.begin(), poolingObjectQueue.end());
   v.field("poolingObjectQueue", queue);
   poolingObjectQueue.assign(queue.begin(), queue.end());
-  v.field("RainCount", RainCount);
-  v.field("colors", colors);
+  TILEFALL_FIELD(v, RainCount);
+  TILEFALL_FIELD(v, colors);
   v.method("GetObject", [](const platform::MethodCall&) { GetObject(); });
   v.method("Initalize", [this](const platform::MethodCall& c) { Initalize(c.integer(0)); });
   v.method("CreateNewObject", [this](const platform::MethodCall&) { CreateNewObject(); });

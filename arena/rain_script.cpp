@@ -45,11 +45,11 @@ void RainScript::PutBackAboveFloor() {
 }
 
 void RainScript::describe(platform::FieldVisitor& v) {
-  v.field("renderer", renderer);
-  v.field("Map", Map);
-  v.field("paintDecal", paintDecal);
-  v.field("rainColor", rainColor);
-  v.field("FallLimit", FallLimit);
+  TILEFALL_FIELD(v, renderer);
+  TILEFALL_FIELD(v, Map);
+  TILEFALL_FIELD(v, paintDecal);
+  TILEFALL_FIELD(v, rainColor);
+  TILEFALL_FIELD(v, FallLimit);
   v.method("RandomSphereInPoint", [this](const platform::MethodCall& c) {
     RandomSphereInPoint(static_cast<float>(c.number(0)));
   });

@@ -4,9 +4,9 @@
 #include "platform/core/object.h"
 
 void rotate::describe(platform::FieldVisitor& v) {
-  v.field("XSpeed", XSpeed);
-  v.field("YSpeed", YSpeed);
-  v.field("ZSpeed", ZSpeed);
+  TILEFALL_FIELD(v, XSpeed);
+  TILEFALL_FIELD(v, YSpeed);
+  TILEFALL_FIELD(v, ZSpeed);
 }
 
 void rotate::on_frame() { transform().rotate({XSpeed, YSpeed, ZSpeed}, platform::Space::World); }

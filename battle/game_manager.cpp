@@ -6,14 +6,14 @@
 #include "platform/haptics/haptics.h"
 
 void GameManager::describe(platform::FieldVisitor& v) {
-  v.field("AINames", AINames);
-  v.field("GameClearCheck", GameClearCheck);
-  v.field("DieCheck", DieCheck);
-  v.field("PlayerName", PlayerName);
-  v.field("SoundCheck", SoundCheck);
-  v.field("VibeCheck", VibeCheck);
-  v.field("Level", Level);
-  v.field("GetExp", GetExp);
+  TILEFALL_FIELD(v, AINames);
+  TILEFALL_FIELD(v, GameClearCheck);
+  TILEFALL_FIELD(v, DieCheck);
+  TILEFALL_FIELD(v, PlayerName);
+  TILEFALL_FIELD(v, SoundCheck);
+  TILEFALL_FIELD(v, VibeCheck);
+  TILEFALL_FIELD(v, Level);
+  TILEFALL_FIELD(v, GetExp);
 }
 
 void GameManager::on_created() {

@@ -5,13 +5,13 @@
 #include "platform/core/object.h"
 
 void InGameManager::describe(platform::FieldVisitor& v) {
-  v.field("Targets", Targets);
-  v.field("GameStart", GameStart);
-  v.field("VictoryParticleTransform", VictoryParticleTransform);
-  v.field("VictoryParticle", VictoryParticle);
-  v.field("pointValue", pointValue);
-  v.field("OnlyOne", OnlyOne);
-  v.field("GoBack", GoBack);
+  TILEFALL_FIELD(v, Targets);
+  TILEFALL_FIELD(v, GameStart);
+  TILEFALL_FIELD(v, VictoryParticleTransform);
+  TILEFALL_FIELD(v, VictoryParticle);
+  TILEFALL_FIELD(v, pointValue);
+  TILEFALL_FIELD(v, OnlyOne);
+  TILEFALL_FIELD(v, GoBack);
 }
 
 void InGameManager::on_created() { instance.claim(this); }

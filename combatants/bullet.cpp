@@ -7,8 +7,8 @@
 #include "platform/render/paint.h"
 
 void Bullet::describe(platform::FieldVisitor& v) {
-  v.field("target", target);
-  v.field("speed", speed);
+  TILEFALL_FIELD(v, target);
+  TILEFALL_FIELD(v, speed);
   v.method("GoDestroyObj", [this](const platform::MethodCall&) { GoDestroyObj(); });
   v.method("DelayNameChanger", [this](const platform::MethodCall&) { DelayNameChanger(); });
 }

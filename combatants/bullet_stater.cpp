@@ -2,7 +2,7 @@
 
 #include "platform/core/fields.h"
 
-void BulletStater::describe(platform::FieldVisitor& v) { v.field("speed", speed); }
+void BulletStater::describe(platform::FieldVisitor& v) { TILEFALL_FIELD(v, speed); }
 
 void BulletStater::on_frame() {
   if (speed <= kFloor) speed = kFloor;

@@ -31,20 +31,20 @@ std::string FlagSprite(int number) { return CameraLookAt::kFlagPath + std::to_st
 }  // namespace
 
 void CameraLookAt::describe(platform::FieldVisitor& v) {
-  v.field("aimovement", aimovement);
-  v.field("value", value);
-  v.field("slider", slider);
-  v.field("BackHpSlider", BackHpSlider);
-  v.field("backHpHit", backHpHit);
-  v.field("nationImage", nationImage);
-  v.field("fill", fill);
-  v.field("itemSprite", itemSprite);
-  v.field("itemImage", itemImage);
-  v.field("valueCount", valueCount);
-  v.field("MinusCount", MinusCount);
-  v.field("bulletStater", bulletStater);
-  v.field("playerMovement", playerMovement);
-  v.field("Parent", Parent);
+  TILEFALL_FIELD(v, aimovement);
+  TILEFALL_FIELD(v, value);
+  TILEFALL_FIELD(v, slider);
+  TILEFALL_FIELD(v, BackHpSlider);
+  TILEFALL_FIELD(v, backHpHit);
+  TILEFALL_FIELD(v, nationImage);
+  TILEFALL_FIELD(v, fill);
+  TILEFALL_FIELD(v, itemSprite);
+  TILEFALL_FIELD(v, itemImage);
+  TILEFALL_FIELD(v, valueCount);
+  TILEFALL_FIELD(v, MinusCount);
+  TILEFALL_FIELD(v, bulletStater);
+  TILEFALL_FIELD(v, playerMovement);
+  TILEFALL_FIELD(v, Parent);
   v.method("HitTarget", [this](const platform::MethodCall&) { HitTarget(); });
   v.method("GetItem", [this](const platform::MethodCall& c) { GetItem(c.integer(0)); });
   v.method("BackHpFun", [this](const platform::MethodCall&) { BackHpFun(); });

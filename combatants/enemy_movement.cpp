@@ -33,8 +33,8 @@ void EnemyMovement::on_frame() {
 }
 
 void EnemyMovement::describe(platform::FieldVisitor& v) {
-  v.field("navMesh", navMesh);
-  v.field("Map", Map);
+  TILEFALL_FIELD(v, navMesh);
+  TILEFALL_FIELD(v, Map);
   v.method("RandomSphereInPoint", [this](const platform::MethodCall& c) {
     RandomSphereInPoint(static_cast<float>(c.number(0)));
   });

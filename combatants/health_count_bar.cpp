@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 
 void HealthCountBar::describe(platform::FieldVisitor& v) {
-  v.field("healthCount", healthCount);
+  TILEFALL_FIELD(v, healthCount);
   v.method("HealthCountMinus", [this](const platform::MethodCall&) { HealthCountMinus(); });
 }
 

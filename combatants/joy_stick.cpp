@@ -17,11 +17,11 @@ platform::Vec2 PointerFrom(const platform::MethodCall& call, platform::World& wo
 }  // namespace
 
 void JoyStick::describe(platform::FieldVisitor& v) {
-  v.field("stickFirstPosition", stickFirstPosition);
-  v.field("joyVec", joyVec);
-  v.field("isPlayerMoving", isPlayerMoving);
-  v.field("animator", animator);
-  v.field("Player", Player);
+  TILEFALL_FIELD(v, stickFirstPosition);
+  TILEFALL_FIELD(v, joyVec);
+  TILEFALL_FIELD(v, isPlayerMoving);
+  TILEFALL_FIELD(v, animator);
+  TILEFALL_FIELD(v, Player);
   v.method("PointDown", [this](const platform::MethodCall& c) { PointDown(PointerFrom(c, world())); });
   v.method("Drag", [this](const platform::MethodCall& c) { Drag(PointerFrom(c, world())); });
   v.method("Drop", [this](const platform::MethodCall&) { Drop(); });

@@ -37,10 +37,10 @@ platform::ui::Rect Around(platform::Vec2 c, float r) { return {{c.x - r, c.y - r
 }  // namespace
 
 void JoyStickView::describe(platform::FieldVisitor& v) {
-  v.field("RingRadius", RingRadius);
-  v.field("KnobRadius", KnobRadius);
-  v.field("RingColor", RingColor);
-  v.field("KnobColor", KnobColor);
+  TILEFALL_FIELD(v, RingRadius);
+  TILEFALL_FIELD(v, KnobRadius);
+  TILEFALL_FIELD(v, RingColor);
+  TILEFALL_FIELD(v, KnobColor);
 }
 
 platform::Vec2 JoyStickView::KnobCentre(platform::Vec2 press, platform::Vec2 finger, float reach) {

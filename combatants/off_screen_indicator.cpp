@@ -105,9 +105,9 @@ void OffScreenIndicator::on_destroyed() {
 }
 
 void OffScreenIndicator::describe(platform::FieldVisitor& v) {
-  v.field("OffScreenSpriteColor", OffScreenSpriteColor);
-  v.field("EdgeMargin", EdgeMargin);
-  v.field("ArrowSize", ArrowSize);
+  TILEFALL_FIELD(v, OffScreenSpriteColor);
+  TILEFALL_FIELD(v, EdgeMargin);
+  TILEFALL_FIELD(v, ArrowSize);
 }
 
 void OffScreenArrow::paint(platform::ui::Painter& painter, const platform::ui::Rect& screen, float) {
@@ -129,6 +129,6 @@ void OffScreenArrow::paint(platform::ui::Painter& painter, const platform::ui::R
 }
 
 void OffScreenArrow::describe(platform::FieldVisitor& v) {
-  v.field("color", color);
-  v.field("direction", direction);
+  TILEFALL_FIELD(v, color);
+  TILEFALL_FIELD(v, direction);
 }

@@ -23,34 +23,34 @@
 #include "services/haptic_events.h"
 
 void PlayerMovement::describe(platform::FieldVisitor& v) {
-  v.field("rb", rb);
-  v.field("moveSpeed", moveSpeed);
-  v.field("HealthCount", HealthCount);
-  v.field("cameraLookAt", cameraLookAt);
-  v.field("cam", cam);
-  v.field("BulletTransform", BulletTransform);
-  v.field("bulletStater", bulletStater);
-  v.field("m_ragdoll", m_ragdoll);
-  v.field("Tutorial", Tutorial);
-  v.field("MultiShotCount", MultiShotCount);
-  v.field("OnlyOneDeath", OnlyOneDeath);
-  v.field("BulletCheck", BulletCheck);
-  v.field("playerLayerMask", playerLayerMask);
-  v.field("layerMask", layerMask);
-  v.field("HitParticle", HitParticle);
-  v.field("DeathParticle", DeathParticle);
-  v.field("DeathPanel", DeathPanel);
-  v.field("GameScenePanel", GameScenePanel);
-  v.field("GraveStone", GraveStone);
-  v.field("animator", animator);
-  v.field("HitPanel", HitPanel);
-  v.field("hitcolor", hitcolor);
-  v.field("CannonRenderer", CannonRenderer);
-  v.field("LevelText", LevelText);
-  v.field("BulletObj", BulletObj);
-  v.field("CameraPositions", CameraPositions);
-  v.field("CameraRotation", CameraRotation);
-  v.field("Spine", Spine);
+  TILEFALL_FIELD(v, rb);
+  TILEFALL_FIELD(v, moveSpeed);
+  TILEFALL_FIELD(v, HealthCount);
+  TILEFALL_FIELD(v, cameraLookAt);
+  TILEFALL_FIELD(v, cam);
+  TILEFALL_FIELD(v, BulletTransform);
+  TILEFALL_FIELD(v, bulletStater);
+  TILEFALL_FIELD(v, m_ragdoll);
+  TILEFALL_FIELD(v, Tutorial);
+  TILEFALL_FIELD(v, MultiShotCount);
+  TILEFALL_FIELD(v, OnlyOneDeath);
+  TILEFALL_FIELD(v, BulletCheck);
+  TILEFALL_FIELD(v, playerLayerMask);
+  TILEFALL_FIELD(v, layerMask);
+  TILEFALL_FIELD(v, HitParticle);
+  TILEFALL_FIELD(v, DeathParticle);
+  TILEFALL_FIELD(v, DeathPanel);
+  TILEFALL_FIELD(v, GameScenePanel);
+  TILEFALL_FIELD(v, GraveStone);
+  TILEFALL_FIELD(v, animator);
+  TILEFALL_FIELD(v, HitPanel);
+  TILEFALL_FIELD(v, hitcolor);
+  TILEFALL_FIELD(v, CannonRenderer);
+  TILEFALL_FIELD(v, LevelText);
+  TILEFALL_FIELD(v, BulletObj);
+  TILEFALL_FIELD(v, CameraPositions);
+  TILEFALL_FIELD(v, CameraRotation);
+  TILEFALL_FIELD(v, Spine);
   v.method("GameVictoryEndCheck", [this](const platform::MethodCall&) { GameVictoryEndCheck(); });
 }
 

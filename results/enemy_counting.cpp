@@ -8,11 +8,11 @@
 #include "platform/haptics/haptics.h"
 
 void EnemyCounting::describe(platform::FieldVisitor& v) {
-  v.field("Enemys", Enemys);
-  v.field("thisText", thisText);
-  v.field("WinPanel", WinPanel);
-  v.field("GameScenePanel", GameScenePanel);
-  v.field("HitPanel", HitPanel);
+  TILEFALL_FIELD(v, Enemys);
+  TILEFALL_FIELD(v, thisText);
+  TILEFALL_FIELD(v, WinPanel);
+  TILEFALL_FIELD(v, GameScenePanel);
+  TILEFALL_FIELD(v, HitPanel);
 }
 
 void EnemyCounting::on_first_frame() {

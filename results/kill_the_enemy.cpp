@@ -22,11 +22,11 @@ platform::Color ColourArgument(const platform::MethodCall& c) {
 }  // namespace
 
 void KilltheEnemy::describe(platform::FieldVisitor& v) {
-  v.field("KillPanel", KillPanel);
-  v.field("DefeatPanel", DefeatPanel);
-  v.field("KillCount", KillCount);
-  v.field("RankCount", RankCount);
-  v.field("animator", animator);
+  TILEFALL_FIELD(v, KillPanel);
+  TILEFALL_FIELD(v, DefeatPanel);
+  TILEFALL_FIELD(v, KillCount);
+  TILEFALL_FIELD(v, RankCount);
+  TILEFALL_FIELD(v, animator);
   v.method("KilltheEnemyPanel", [this](const platform::MethodCall& c) { KilltheEnemyPanel(c.text(0), ColourArgument(c)); });
   v.method("DeathEnemyPanel", [this](const platform::MethodCall& c) { DeathEnemyPanel(c.text(0), ColourArgument(c)); });
 }

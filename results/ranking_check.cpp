@@ -8,8 +8,8 @@ void RankingCheck::UpSort(bool B) {
 }
 
 void RankingCheck::describe(platform::FieldVisitor& v) {
-  v.field("UpSortCalls", UpSortCalls);
-  v.field("LastUpSortVictory", LastUpSortVictory);
+  TILEFALL_FIELD(v, UpSortCalls);
+  TILEFALL_FIELD(v, LastUpSortVictory);
   v.method("UpSort", [this](const platform::MethodCall& c) { UpSort(c.boolean(0)); });
 }
 

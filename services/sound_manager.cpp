@@ -7,8 +7,8 @@
 #include "platform/core/object.h"
 
 void SoundManager::describe(platform::FieldVisitor& v) {
-  v.field("audioSource", audioSource);
-  v.field("audioClip", audioClip);
+  TILEFALL_FIELD(v, audioSource);
+  TILEFALL_FIELD(v, audioClip);
   v.method("PlayOneShotSound", [this](const platform::MethodCall& c) { PlayOneShotSound(c.integer(0)); });
 }
 

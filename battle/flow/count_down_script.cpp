@@ -6,8 +6,8 @@
 #include "platform/ui/text.h"
 
 void CountDownScript::describe(platform::FieldVisitor& v) {
-  v.field("CountDownText", CountDownText);
-  v.field("JoyStickPanel", JoyStickPanel);
+  TILEFALL_FIELD(v, CountDownText);
+  TILEFALL_FIELD(v, JoyStickPanel);
 }
 
 void CountDownScript::on_first_frame() { start_routine(CoundDownCoroutine()); }

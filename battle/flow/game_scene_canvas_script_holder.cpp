@@ -15,15 +15,15 @@
 #include "results/ranking_check.h"
 
 void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
-  v.field("KillCountText", KillCountText);
-  v.field("GameEnd", GameEnd);
-  v.field("Victory", Victory);
-  v.field("Rank", Rank);
-  v.field("Map", Map);
-  v.field("Sec", Sec);
-  v.field("_Min", _Min);
-  v.field("TimerTxT", TimerTxT);
-  v.field("OneChance", OneChance);
+  TILEFALL_FIELD(v, KillCountText);
+  TILEFALL_FIELD(v, GameEnd);
+  TILEFALL_FIELD(v, Victory);
+  TILEFALL_FIELD(v, Rank);
+  TILEFALL_FIELD(v, Map);
+  TILEFALL_FIELD(v, Sec);
+  TILEFALL_FIELD(v, _Min);
+  TILEFALL_FIELD(v, TimerTxT);
+  TILEFALL_FIELD(v, OneChance);
   v.method("GameVictoryEnd", [this](const platform::MethodCall&) { GameVictoryEnd(); });
   v.method("GameStartDeleteMapCheck", [this](const platform::MethodCall&) { GameStartDeleteMapCheck(); });
   v.method("ReturnGame", [this](const platform::MethodCall& c) { ReturnGame(c.boolean(0)); });

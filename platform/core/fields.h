@@ -3,11 +3,14 @@
 // A component lists what it exposes once, in its describe():
 //
 //   void describe(platform::FieldVisitor& v) override {
-//     v.field("HealthCount", HealthCount);
-//     v.field("Targets", Targets);
+//     TILEFALL_FIELD(v, HealthCount);
+//     TILEFALL_FIELD(v, Targets);
 //     v.method("ReturnGame", [this](const platform::MethodCall& c) { ReturnGame(c.boolean(0)); });
 //   }
 //
+// TILEFALL_FIELD writes a member's name once: the field is listed under the member's own
+// spelling, so the two cannot drift apart. A field listed under another name than its member's
+// (an engine component's "text" for a private member) uses v.field("name", member) directly.
 // The visitor may read or write each field in place.
 #pragma once
 
@@ -26,6 +29,9 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/template.h"
+
+/// Lists `member` with the visitor under the member's own name.
+#define TILEFALL_FIELD(visitor, member) (visitor).field(#member, member)
 
 namespace platform {
 

@@ -8,12 +8,12 @@
 namespace platform {
 
 void NavAgent::describe(FieldVisitor& v) {
-  v.field("speed", speed);
-  v.field("acceleration", acceleration);
-  v.field("radius", radius);
-  v.field("height", height);
-  v.field("base_offset", base_offset);
-  v.field("update_rotation", update_rotation);
+  TILEFALL_FIELD(v, speed);
+  TILEFALL_FIELD(v, acceleration);
+  TILEFALL_FIELD(v, radius);
+  TILEFALL_FIELD(v, height);
+  TILEFALL_FIELD(v, base_offset);
+  TILEFALL_FIELD(v, update_rotation);
   v.method("set_destination", [this](const MethodCall& c) {
     set_destination({float(c.number(0)), float(c.number(1)), float(c.number(2))});
   });

@@ -7,8 +7,8 @@
 namespace platform {
 
 void Collider::describe(FieldVisitor& v) {
-  v.field("center", center);
-  v.field("is_trigger", is_trigger);
+  TILEFALL_FIELD(v, center);
+  TILEFALL_FIELD(v, is_trigger);
 }
 
 void Collider::on_shown() {
@@ -22,18 +22,18 @@ void Collider::on_hidden() {
 
 void BoxCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  v.field("size", size);
+  TILEFALL_FIELD(v, size);
 }
 
 void SphereCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  v.field("radius", radius);
+  TILEFALL_FIELD(v, radius);
 }
 
 void CapsuleCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  v.field("radius", radius);
-  v.field("height", height);
+  TILEFALL_FIELD(v, radius);
+  TILEFALL_FIELD(v, height);
 }
 
 }  // namespace platform

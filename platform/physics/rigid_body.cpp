@@ -13,14 +13,14 @@ btRigidBody* live_body(BodyEntry* entry) { return entry && entry->rb ? entry->rb
 }  // namespace
 
 void RigidBody::describe(FieldVisitor& v) {
-  v.field("mass", mass);
-  v.field("use_gravity", use_gravity);
-  v.field("is_kinematic", is_kinematic);
+  TILEFALL_FIELD(v, mass);
+  TILEFALL_FIELD(v, use_gravity);
+  TILEFALL_FIELD(v, is_kinematic);
   v.field("freeze_rotation_x", freeze_rotation.x);
   v.field("freeze_rotation_y", freeze_rotation.y);
   v.field("freeze_rotation_z", freeze_rotation.z);
-  v.field("linear_damping", linear_damping);
-  v.field("angular_damping", angular_damping);
+  TILEFALL_FIELD(v, linear_damping);
+  TILEFALL_FIELD(v, angular_damping);
 }
 
 void RigidBody::on_shown() {

@@ -61,17 +61,17 @@ std::optional<Vec3> Camera::world_to_screen(Vec3 point, Vec2 screen) const {
 }
 
 void Camera::describe(FieldVisitor& v) {
-  v.field("field_of_view", field_of_view);
-  v.field("near_plane", near_plane);
-  v.field("far_plane", far_plane);
-  v.field("background", background);
+  TILEFALL_FIELD(v, field_of_view);
+  TILEFALL_FIELD(v, near_plane);
+  TILEFALL_FIELD(v, far_plane);
+  TILEFALL_FIELD(v, background);
 }
 
 void DirectionalLight::describe(FieldVisitor& v) {
-  v.field("color", color);
-  v.field("intensity", intensity);
-  v.field("ambient", ambient);
-  v.field("ambient_intensity", ambient_intensity);
+  TILEFALL_FIELD(v, color);
+  TILEFALL_FIELD(v, intensity);
+  TILEFALL_FIELD(v, ambient);
+  TILEFALL_FIELD(v, ambient_intensity);
 }
 
 }  // namespace platform::render

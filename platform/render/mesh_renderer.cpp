@@ -5,9 +5,9 @@
 namespace platform::render {
 
 void MeshRenderer::describe(FieldVisitor& v) {
-  v.field("mesh", mesh);
-  v.field("casts_shadow", casts_shadow);
-  v.field("unlit", unlit);
+  TILEFALL_FIELD(v, mesh);
+  TILEFALL_FIELD(v, casts_shadow);
+  TILEFALL_FIELD(v, unlit);
   Color c = material_.color("_Color");
   v.field("_Color", c);
   if (!(c == material_.color("_Color"))) material_.set_color("_Color", c);

@@ -316,7 +316,7 @@ void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
 }
 
 void PaintSurface::describe(FieldVisitor& v) {
-  v.field("resolution_scale", resolution_scale);
+  TILEFALL_FIELD(v, resolution_scale);
   Color base = base_color_.value_or(Color::white());
   v.field("base_color", base);
   if (base_color_ || !(base == Color::white())) base_color_ = base;
@@ -347,10 +347,10 @@ void PaintDecal::on_contact(const Contact&) {
 }
 
 void PaintDecal::describe(FieldVisitor& v) {
-  v.field("color", color);
-  v.field("scale", scale);
-  v.field("size", size);
-  v.field("stamp_on_contact", stamp_on_contact);
+  TILEFALL_FIELD(v, color);
+  TILEFALL_FIELD(v, scale);
+  TILEFALL_FIELD(v, size);
+  TILEFALL_FIELD(v, stamp_on_contact);
   v.method("stamp", [this](const MethodCall&) { stamp(); });
 }
 

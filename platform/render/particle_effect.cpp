@@ -62,12 +62,12 @@ bool ParticleEffect::everything_below_finished() const {
 }
 
 void ParticleEffect::describe(FieldVisitor& v) {
-  v.field("start_color", start_color);
-  v.field("burst_count", burst_count);
-  v.field("lifetime", lifetime);
-  v.field("speed", speed);
-  v.field("size", size);
-  v.field("gravity", gravity);
+  TILEFALL_FIELD(v, start_color);
+  TILEFALL_FIELD(v, burst_count);
+  TILEFALL_FIELD(v, lifetime);
+  TILEFALL_FIELD(v, speed);
+  TILEFALL_FIELD(v, size);
+  TILEFALL_FIELD(v, gravity);
 }
 
 }  // namespace platform::render

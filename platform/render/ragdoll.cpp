@@ -8,7 +8,7 @@
 
 namespace platform::render {
 
-void RagdollPart::describe(FieldVisitor& v) { v.field("index", index); }
+void RagdollPart::describe(FieldVisitor& v) { TILEFALL_FIELD(v, index); }
 
 std::vector<RagdollPart*> RagdollReaction::parts() const {
   std::vector<RagdollPart*> out;
@@ -60,10 +60,10 @@ Quat RagdollReaction::part_tilt(int index) const {
 }
 
 void RagdollReaction::describe(FieldVisitor& v) {
-  v.field("min_interval", min_interval);
-  v.field("strength", strength);
-  v.field("stiffness", stiffness);
-  v.field("damping", damping);
+  TILEFALL_FIELD(v, min_interval);
+  TILEFALL_FIELD(v, strength);
+  TILEFALL_FIELD(v, stiffness);
+  TILEFALL_FIELD(v, damping);
 }
 
 }  // namespace platform::render

@@ -16,7 +16,7 @@ bool Button::press() {
 }
 
 void Button::describe(FieldVisitor& v) {
-  v.field("interactable", interactable);
+  TILEFALL_FIELD(v, interactable);
   v.method("press", [this](const MethodCall&) { press(); });
 }
 

@@ -15,10 +15,10 @@ float Canvas::scale_factor(Vec2 screen) const {
 }
 
 void Canvas::describe(FieldVisitor& v) {
-  v.field("world_space", world_space);
-  v.field("reference_resolution", reference_resolution);
-  v.field("match_width_or_height", match_width_or_height);
-  v.field("sort_order", sort_order);
+  TILEFALL_FIELD(v, world_space);
+  TILEFALL_FIELD(v, reference_resolution);
+  TILEFALL_FIELD(v, match_width_or_height);
+  TILEFALL_FIELD(v, sort_order);
 }
 
 }  // namespace platform::ui

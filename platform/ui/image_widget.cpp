@@ -12,9 +12,9 @@ void ImageWidget::paint(Painter& painter, const Rect& screen, float) {
 }
 
 void ImageWidget::describe(FieldVisitor& v) {
-  v.field("sprite", sprite);
-  v.field("color", color);
-  v.field("raycast_target", raycast_target);
+  TILEFALL_FIELD(v, sprite);
+  TILEFALL_FIELD(v, color);
+  TILEFALL_FIELD(v, raycast_target);
 }
 
 }  // namespace platform::ui

@@ -59,10 +59,10 @@ void InputField::describe(FieldVisitor& v) {
   std::string t = text_;
   v.field("text", t);
   if (t != text_) set_text(t);
-  v.field("character_limit", character_limit);
-  v.field("interactable", interactable);
-  v.field("text_label", text_label);
-  v.field("placeholder", placeholder);
+  TILEFALL_FIELD(v, character_limit);
+  TILEFALL_FIELD(v, interactable);
+  TILEFALL_FIELD(v, text_label);
+  TILEFALL_FIELD(v, placeholder);
   v.method("type_text", [this](const MethodCall& c) { type_text(c.text(0)); });
 }
 

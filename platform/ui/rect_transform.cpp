@@ -18,11 +18,11 @@ Rect RectTransform::local_rect(const Rect& parent) const {
 }
 
 void RectTransform::describe(FieldVisitor& v) {
-  v.field("anchor_min", anchor_min);
-  v.field("anchor_max", anchor_max);
-  v.field("pivot", pivot);
-  v.field("size_delta", size_delta);
-  v.field("anchored_position", anchored_position);
+  TILEFALL_FIELD(v, anchor_min);
+  TILEFALL_FIELD(v, anchor_max);
+  TILEFALL_FIELD(v, pivot);
+  TILEFALL_FIELD(v, size_delta);
+  TILEFALL_FIELD(v, anchored_position);
 }
 
 }  // namespace platform::ui

@@ -22,8 +22,8 @@ void ShineEffect::describe(FieldVisitor& v) {
   float f = factor_;
   v.field("effect_factor", f);
   set_effect_factor(f);
-  v.field("width", width);
-  v.field("color", color);
+  TILEFALL_FIELD(v, width);
+  TILEFALL_FIELD(v, color);
 }
 
 }  // namespace platform::ui

@@ -22,7 +22,7 @@ void Slider::describe(FieldVisitor& v) {
   float x = value_;
   v.field("value", x);
   set_value(x);
-  v.field("fill", fill);
+  TILEFALL_FIELD(v, fill);
 }
 
 }  // namespace platform::ui

@@ -123,14 +123,14 @@ void TextGraphic::paint(Painter& painter, const Rect& screen, float ppu) {
 }
 
 void TextGraphic::describe(FieldVisitor& v) {
-  v.field("text", text);
-  v.field("color", color);
-  v.field("font_size", font_size);
-  v.field("bold", bold);
-  v.field("h_align", h_align);
-  v.field("v_align", v_align);
-  v.field("wrap", wrap);
-  v.field("raycast_target", raycast_target);
+  TILEFALL_FIELD(v, text);
+  TILEFALL_FIELD(v, color);
+  TILEFALL_FIELD(v, font_size);
+  TILEFALL_FIELD(v, bold);
+  TILEFALL_FIELD(v, h_align);
+  TILEFALL_FIELD(v, v_align);
+  TILEFALL_FIELD(v, wrap);
+  TILEFALL_FIELD(v, raycast_target);
 }
 
 std::vector<TextSpan> Text::spans() const {

@@ -8,23 +8,23 @@
 namespace driver_test {
 
 void Gauge::describe(platform::FieldVisitor& v) {
-  v.field("Flag", Flag);
-  v.field("Count", Count);
-  v.field("Speed", Speed);
-  v.field("Label", Label);
-  v.field("Offset", Offset);
-  v.field("Spot", Spot);
-  v.field("Turn", Turn);
-  v.field("Tint", Tint);
-  v.field("Hits", Hits);
-  v.field("Spawned", Spawned);
-  v.field("Ints", Ints);
-  v.field("Floats", Floats);
-  v.field("Words", Words);
-  v.field("Points", Points);
-  v.field("Colors", Colors);
-  v.field("Target", Target);
-  v.field("Mood", Mood);
+  TILEFALL_FIELD(v, Flag);
+  TILEFALL_FIELD(v, Count);
+  TILEFALL_FIELD(v, Speed);
+  TILEFALL_FIELD(v, Label);
+  TILEFALL_FIELD(v, Offset);
+  TILEFALL_FIELD(v, Spot);
+  TILEFALL_FIELD(v, Turn);
+  TILEFALL_FIELD(v, Tint);
+  TILEFALL_FIELD(v, Hits);
+  TILEFALL_FIELD(v, Spawned);
+  TILEFALL_FIELD(v, Ints);
+  TILEFALL_FIELD(v, Floats);
+  TILEFALL_FIELD(v, Words);
+  TILEFALL_FIELD(v, Points);
+  TILEFALL_FIELD(v, Colors);
+  TILEFALL_FIELD(v, Target);
+  TILEFALL_FIELD(v, Mood);
   v.method("Add", [this](const platform::MethodCall& c) { Count += c.integer(0); });
   v.method("Rename", [this](const platform::MethodCall& c) { Label = c.text(0); });
   v.method("Shout", [this](const platform::MethodCall&) {
@@ -42,12 +42,12 @@ void Registry::Leave() {
 }
 
 void Registry::describe(platform::FieldVisitor& v) {
-  v.field("Targets", Targets);
-  v.field("Leaves", Leaves);
+  TILEFALL_FIELD(v, Targets);
+  TILEFALL_FIELD(v, Leaves);
   v.method("Leave", [this](const platform::MethodCall&) { Leave(); });
 }
 
-void Profile::describe(platform::FieldVisitor& v) { v.field("PlayerName", PlayerName); }
+void Profile::describe(platform::FieldVisitor& v) { TILEFALL_FIELD(v, PlayerName); }
 
 void Profile::on_created() {
   if (!instance.claim(this)) {
@@ -69,8 +69,8 @@ bool TestButton::press() {
 }
 
 void TestButton::describe(platform::FieldVisitor& v) {
-  v.field("Presses", Presses);
-  v.field("LoadsMenu", LoadsMenu);
+  TILEFALL_FIELD(v, Presses);
+  TILEFALL_FIELD(v, LoadsMenu);
 }
 
 void TestField::type_text(std::string_view text) {
@@ -79,11 +79,11 @@ void TestField::type_text(std::string_view text) {
 }
 
 void TestField::describe(platform::FieldVisitor& v) {
-  v.field("Text", Text);
-  v.field("CharacterLimit", CharacterLimit);
+  TILEFALL_FIELD(v, Text);
+  TILEFALL_FIELD(v, CharacterLimit);
 }
 
-void TouchProbe::describe(platform::FieldVisitor& v) { v.field("Seen", Seen); }
+void TouchProbe::describe(platform::FieldVisitor& v) { TILEFALL_FIELD(v, Seen); }
 
 void TouchProbe::on_frame() {
   for (const auto& e : world().input().pointer_events()) {
