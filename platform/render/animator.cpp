@@ -16,6 +16,7 @@ constexpr float kPulseSeconds = 0.35f;
 void Animator::bind_flag(std::string name, Motion motion) { flag_motions_.emplace_back(std::move(name), motion); }
 
 void Animator::bind_trigger(std::string name, Motion motion) {
+  if (motion == Motion::Announce) announces_ = true;
   trigger_motions_.emplace_back(std::move(name), motion);
 }
 
@@ -95,6 +96,7 @@ void Animator::animate(float dt) {
       case Motion::Dance: action_ = Action::Dance; action_time_ = 0; break;
       case Motion::PopIn: pop_time_ = 0; break;
       case Motion::Pulse: pulse_time_ = 0; break;
+      case Motion::Announce: announce_time_ = 0; break;
       case Motion::RunBob:
       case Motion::IdleBreath: break;  // looping motions follow flags, not triggers
     }
@@ -102,6 +104,7 @@ void Animator::animate(float dt) {
   action_time_ += dt;
   if (pop_time_ >= 0) pop_time_ = pop_time_ + dt > kPopSeconds ? -1 : pop_time_ + dt;
   if (pulse_time_ >= 0) pulse_time_ = pulse_time_ + dt > kPulseSeconds ? -1 : pulse_time_ + dt;
+  if (announce_time_ >= 0) announce_time_ = announce_time_ + dt > kAnnounceSeconds ? -1 : announce_time_ + dt;
   const float step = clamp01(kBlendRate * dt);
   run_weight_ += ((flag_drives(Motion::RunBob) ? 1.0f : 0.0f) - run_weight_) * step;
   idle_weight_ += ((flag_drives(Motion::IdleBreath) ? 1.0f : 0.0f) - idle_weight_) * step;
@@ -132,6 +135,17 @@ PoseOffset Animator::child_offset(std::size_t index) const {
     const float x = pop_time_ / kPopSeconds;
     const float s = 1 - std::pow(1 - x, 3.0f) * std::cos(x * 3 * kPi);
     o.scale = scale(o.scale, Vec3{s, s, s});
+  }
+  if (announces_) {  // in with an overshoot, hold, then out again
+    constexpr float kIn = 0.3f, kOut = 0.25f;
+    float k = 0;
+    if (announce_time_ >= 0 && announce_time_ < kIn) {
+      const float x = announce_time_ / kIn;
+      k = 1 - std::pow(1 - x, 3.0f) * std::cos(x * 3 * kPi);
+    } else if (announce_time_ >= kIn) {
+      k = clamp01((kAnnounceSeconds - announce_time_) / kOut);
+    }
+    o.scale = scale(o.scale, Vec3{k, k, k});
   }
   if (pulse_time_ >= 0) {
     const float s = 1 + 0.25f * std::sin(pulse_time_ / kPulseSeconds * kPi);

@@ -5,6 +5,8 @@
 //   Tumble, Dance       one-off actions started by a trigger that last until a looping flag is set
 //   PopIn               the children grow from nothing with a small overshoot
 //   Pulse               a short pulse, for interface pop-ups
+//   Announce            the children stay shrunk to nothing until the trigger, then pop in, hold for
+//                       a moment and shrink away again: a notice that comes and goes by itself
 // A flag or trigger that is bound to nothing is kept and counted but moves nothing.
 // The animation moves the object's children, never the object itself, so its body and collider stay
 // where the game put them. The render system advances it once a frame.
@@ -24,12 +26,12 @@ class Animator : public Component {
  public:
   enum class Action { None, Fall, Dance };
   /// The procedural motions a flag or trigger can drive.
-  enum class Motion { RunBob, IdleBreath, Tumble, Dance, PopIn, Pulse };
+  enum class Motion { RunBob, IdleBreath, Tumble, Dance, PopIn, Pulse, Announce };
 
   /// Binds a flag to a looping motion (RunBob or IdleBreath); called by the content that builds
   /// the animator. Setting such a flag ends a tumble or a dance.
   void bind_flag(std::string name, Motion motion);
-  /// Binds a trigger to a one-off motion (Tumble, Dance, PopIn or Pulse).
+  /// Binds a trigger to a one-off motion (Tumble, Dance, PopIn, Pulse or Announce).
   void bind_trigger(std::string name, Motion motion);
 
   void set_bool(std::string_view name, bool value);
@@ -42,6 +44,8 @@ class Animator : public Component {
   bool trigger_pending(std::string_view name) const;
   /// Takes a waiting trigger: true once per firing.
   bool consume(std::string_view name);
+  /// How long an announced notice stays, from the trigger to the end of its way out.
+  static constexpr float kAnnounceSeconds = 2.2f;
   /// How many times a trigger has been fired in this animator's life (for tests and tools).
   int trigger_count(std::string_view name) const;
 
@@ -76,6 +80,8 @@ class Animator : public Component {
   float action_time_ = 0;
   float pop_time_ = -1;    // time since the pop-in started, below zero when not popping
   float pulse_time_ = -1;  // time since the pulse started
+  float announce_time_ = -1;  // time since the notice came in, below zero while it is away
+  bool announces_ = false;    // a trigger is bound to Announce: the children rest shrunk away
 };
 
 }  // namespace platform::render

@@ -237,3 +237,20 @@ TEST(Animator, PlaysOnlyTheMotionsItsContentBoundAndUnderTheNamesItChose) {
   f.animator->set_bool("Sprint", true);
   EXPECT_EQ(f.animator->action(), Animator::Action::None) << "a looping flag ends the action";
 }
+
+TEST(Animator, AnAnnouncedNoticeRestsAwayComesInOnItsTriggerAndLeavesByItself) {
+  Fixture f;
+  const float rest = f.body().local_scale().x;
+  f.animator->bind_trigger("Notice", Animator::Motion::Announce);
+  f.run(0.5f);
+  EXPECT_FLOAT_EQ(f.body().local_scale().x, 0.0f) << "away until announced";
+  f.animator->set_trigger("Notice");
+  f.run(0.6f);
+  const float held = f.body().local_scale().x;
+  EXPECT_NEAR(held, rest, 1e-4f) << "in and holding at its own size";
+  f.run(Animator::kAnnounceSeconds);
+  EXPECT_FLOAT_EQ(f.body().local_scale().x, 0.0f) << "gone again by itself";
+  f.animator->set_trigger("Notice");
+  f.run(0.6f);
+  EXPECT_NEAR(f.body().local_scale().x, held, 1e-4f) << "each announcement comes in the same way";
+}
