@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/ui/button.h"
+#include "platform/ui/fade_away.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/shine_effect.h"
 #include "platform/ui/slider.h"
@@ -155,6 +156,33 @@ TEST(Button, ABindingWhoseTargetIsGoneLogsOnceHoweverOftenItIsPressed) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(b.press());
   EXPECT_EQ(keep.calls.size(), 5u);
   EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(FadeAway, AShownOverlayFadesOutAndHidesItselfAndAFreshColourStartsItOver) {
+  ui_test::UiScene s;
+  auto& overlay = s.element("Flash", {540, 960}, {1080, 1920});
+  auto& image = overlay.add<ImageWidget>();
+  auto& fade = overlay.add<FadeAway>();
+  fade.image = &image;
+  fade.duration = 0.3f;
+  fade.peak_alpha = 0.5f;
+  overlay.set_shown(false);
+  s.world.frame(0.02f);
+
+  overlay.set_shown(true);
+  image.color = Color{1, 0, 0, 1};  // a hit tints it
+  s.world.frame(0.1f);
+  EXPECT_NEAR(image.color.a, 0.5f * (1 - 0.1f / 0.3f), 1e-4f);
+  EXPECT_EQ(image.color.r, 1.0f) << "the tint stays";
+  s.world.frame(0.1f);
+  image.color = Color{0, 1, 0, 1};  // a second hit while it fades
+  s.world.frame(0.1f);
+  EXPECT_NEAR(image.color.a, 0.5f * (1 - 0.1f / 0.3f), 1e-4f) << "started over";
+  for (int i = 0; i < 3; ++i) s.world.frame(0.1f);
+  EXPECT_FALSE(overlay.shown_self()) << "hidden by itself within its duration";
+  overlay.set_shown(true);
+  s.world.frame(0.02f);
+  EXPECT_NEAR(image.color.a, 0.5f * (1 - 0.02f / 0.3f), 1e-4f) << "each showing starts at its peak";
 }
 
 }  // namespace
