@@ -12,6 +12,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
 #include "battle/battle_outcome.h"
+#include "results/kill_the_enemy.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
@@ -74,8 +75,12 @@ int run_headless_battle(const platform::AppOptions& options) {
                                               if (outcome.empty()) outcome = BattleOutcome(*world);
                                               return !outcome.empty() && ++after > 30;
                                             });
-  std::printf("%s after %.2f s of game time (%d frames).\n", outcome.empty() ? "Undecided" : outcome.c_str(),
+  std::printf("%s after %.2f s of game time (%d frames)", outcome.empty() ? "Undecided" : outcome.c_str(),
               world->time().now(), frames);
+  if (const KilltheEnemy* feed = KilltheEnemy::instance.get())
+    std::printf("; the player killed %d bot%s and placed %d of 8", feed->KillCount, feed->KillCount == 1 ? "" : "s",
+                outcome == "Victory" ? 1 : feed->RankCount);
+  std::printf(".\n");
   return 0;
 }
 // Hooks the interface, sound and text input to the window loop.
