@@ -9,16 +9,30 @@
 #include "battle/player_name_script.h"
 #include "scenes/main_scene.h"
 #include "scenes/sample_scene.h"
+#include "scenes/sample_scene_values.h"
 #include "scenes/scenes.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
 
+namespace {
+
+// Every designer value of the menu scene.
+struct MainSceneValues {
+  platform::Vec3 cameraPosition{0, 6, -10};
+  platform::Vec3 cameraAngles{25, 0, 0};  // degrees: looking slightly down
+  // The profile made here, when the game starts in the menu, names every bot of the battle.
+  int nicknameSlots = SampleSceneValues{}.botCount;
+};
+
+}  // namespace
+
 void BuildMainScene(platform::World& world) {
   using platform::Color;
-  BuildProfile(world, 7);
-  BuildCameraAndLight(world, {0, 6, -10}, {25, 0, 0});
+  const MainSceneValues v;
+  BuildProfile(world, v.nicknameSlots);
+  BuildCameraAndLight(world, v.cameraPosition, v.cameraAngles);
   auto& root = world.create_object("MenuCanvas");
   root.add<platform::ui::Canvas>();
   root.add<platform::ui::RectTransform>().stretch();

@@ -1,6 +1,5 @@
 // "SampleScene", the battle: the battle state, the floor, the player and seven bots, and the
 // battle interface on "Canvas".
-#include <array>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "battle/flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
-#include "combatants/bullet_stater.h"
 #include "combatants/joy_stick.h"
 #include "combatants/joy_stick_view.h"
 #include "combatants/paint_on_landing.h"
@@ -22,8 +20,6 @@
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
-#include "platform/render/particle_effect.h"
-#include "platform/render/ragdoll.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image_widget.h"
@@ -32,8 +28,10 @@
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
+#include "scenes/combatant_body.h"
 #include "scenes/sample_scene.h"
 #include "scenes/sample_scene_arena.h"
+#include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
@@ -44,105 +42,48 @@ using platform::Color;
 using platform::Vec2;
 using platform::Vec3;
 
-// Every designer value of the battle scene.
-struct SampleSceneValues {
-  float moveSpeed = 7.5f;            // brisk on a 20-unit floor
-  int MultiShotCount = 1;
-  float fireInterval = 0.55f;
-  float bulletSpeed = 18.0f;
-  float muzzleHeight = 1.1f;
-  float muzzlePitch = 8.0f;          // the rays meet the floor about 8 units ahead
-  float muzzleFan = 9.0f;            // degrees between neighbouring muzzles
-  std::vector<float> CameraPositions{0, 13.0f, -9.5f};
-  float CameraRotation = 55.0f;
-  float decalSize = 0.2f;            // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
-  Color playerColor = Color::rgb8(46, 134, 255);
-  std::array<Color, 7> botColors{Color::rgb8(255, 82, 82),  Color::rgb8(255, 171, 64), Color::rgb8(255, 225, 64),
-                                 Color::rgb8(92, 214, 92),  Color::rgb8(186, 104, 255), Color::rgb8(255, 110, 199),
-                                 Color::rgb8(64, 224, 208)};
-  FloorValues floor{};
-};
-
-platform::TemplateRef BulletTemplate(const SampleSceneValues& v) {
-  return platform::make_template("Bullet", [v](platform::World& w) -> platform::GameObject& {
-    auto& o = w.create_object("Bullet");
-    o.set_layer("Bullet");
-    o.transform().set_local_scale({0.35f, 0.35f, 0.35f});
-    o.add<Bullet>().speed = v.bulletSpeed;
-    auto& body = o.add<platform::RigidBody>();
-    body.is_kinematic = true;
-    body.use_gravity = false;
-    auto& collider = o.add<platform::SphereCollider>();
-    collider.radius = 0.5f;
-    collider.is_trigger = true;
-    auto& look = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
-    look.unlit = true;
-    auto& decal = o.add<platform::render::PaintDecal>();
-    decal.size = v.decalSize;
-    o.add<PaintOnLanding>();
-    return o;
-  });
+// The bullet that every combatant fires: a small unlit sphere whose decal paints where it lands.
+platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneValues& values) {
+  struct Look {
+    float speed, scale, decalSize;
+  };
+  const Look look{values.bulletSpeed, values.bulletScale, values.decalSize};
+  return platform::make_scene_template(
+      world.scene_load_serial(), "Bullet", [look](platform::World& w) -> platform::GameObject& {
+        auto& o = w.create_object("Bullet");
+        o.set_layer("Bullet");
+        o.transform().set_local_scale({look.scale, look.scale, look.scale});
+        o.add<Bullet>().speed = look.speed;
+        auto& body = o.add<platform::RigidBody>();
+        body.is_kinematic = true;
+        body.use_gravity = false;
+        auto& collider = o.add<platform::SphereCollider>();
+        collider.radius = 0.5f;
+        collider.is_trigger = true;
+        auto& sphere = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
+        sphere.unlit = true;
+        auto& decal = o.add<platform::render::PaintDecal>();
+        decal.size = look.decalSize;
+        o.add<PaintOnLanding>();
+        return o;
+      });
 }
 
-platform::TemplateRef BurstTemplate(const char* name, Color color, int count) {
-  return platform::make_template(name, [name, color, count](platform::World& w) -> platform::GameObject& {
-    auto& o = w.create_object(name);
-    auto& fx = o.add<platform::render::ParticleEffect>();
-    fx.start_color = color;
-    fx.burst_count = count;
-    fx.lifetime = 1.6f;
-    fx.speed = 7;
-    fx.size = 0.3f;
-    return o;
-  });
-}
-
+// The player: the combatant body with a physics body of its own, steered by the joystick and
+// followed by the camera.
 platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValues& v) {
-  auto& player = world.create_object("Player");
-  player.set_tag("Player");
-  player.transform().set_position({0, 0, -4});
-  auto& cannon = world.create_object("Cannon", &player);
-  cannon.transform().set_local_position({0, v.muzzleHeight, 0.45f});
-  cannon.transform().set_local_scale({0.3f, 0.3f, 0.6f});
-  auto& cannonLook = cannon.add<platform::render::MeshRenderer>(platform::render::MeshKind::Box);
-  auto& body = world.create_object("Body", &player);
-  body.transform().set_local_position({0, 0.9f, 0});
-  body.transform().set_local_scale({0.9f, 0.9f, 0.9f});
-  auto& look = body.add<platform::render::MeshRenderer>(platform::render::MeshKind::Capsule, v.playerColor);
-  look.casts_shadow = true;
-  body.add<platform::render::PaintSurface>();
-
-  auto& move = player.add<PlayerMovement>();
+  CombatantBody built = BuildCombatantBody(world, {"Player", v.playerStart, v.playerColor, true}, v.combatant);
+  auto& move = built.object.add<PlayerMovement>();
   move.moveSpeed = v.moveSpeed;
-  move.MultiShotCount = v.MultiShotCount;
+  move.MultiShotCount = v.combatant.MultiShotCount;
   move.CameraPositions = v.CameraPositions;
   move.CameraRotation = v.CameraRotation;
-  move.CannonRenderer = &cannonLook;
-  move.BulletObj = BulletTemplate(v);
+  move.CannonRenderer = &built.cannon;
+  move.BulletObj = BulletTemplate(world, v);
   move.layerMask = world.layers().mask({"Floor", "Default"});
-  move.animator = &AddGameAnimator(player);
-  player.add<platform::render::RagdollReaction>();
-  player.add<BulletStater>().speed = v.fireInterval;
-  auto& rb = player.add<platform::RigidBody>();
-  // Steering sets the heading itself; floor contacts must not give the body a spin of its own.
-  rb.freeze_rotation = {true, true, true};
-  auto& collider = player.add<platform::CapsuleCollider>();
-  collider.center = {0, 0.9f, 0};
-  collider.radius = 0.45f;
-  collider.height = 1.8f;
-
-  // Muzzles: the middle one first, then pairs fanning out, so that larger volleys widen the fan.
-  // Parented to the player (not the scaled cannon) so that their forward stays true.
-  const int muzzles = v.MultiShotCount + PlayerMovement::kPickupMuzzles;
-  for (int i = 0; i < muzzles; ++i) {
-    const int step = (i + 1) / 2;
-    const float yaw = static_cast<float>(i % 2 == 1 ? step : -step) * v.muzzleFan;
-    auto& m = world.create_object("Muzzle" + std::to_string(i), &player);
-    m.transform().set_local_position({0, v.muzzleHeight, 0.8f});
-    m.transform().set_local_euler_angles({v.muzzlePitch, yaw, 0});
-    move.BulletTransform.emplace_back(&m.transform());
-  }
-  return player;
+  move.animator = &built.animator;
+  move.BulletTransform = built.muzzles;
+  return built.object;
 }
 
 platform::GameObject& Panel(platform::World& world, platform::GameObject& parent, const std::string& name,
@@ -282,22 +223,26 @@ void BuildSampleScene(platform::World& world) {
   // The battle state first, its registry filled before the arena reads it when created.
   auto& state = world.create_object("InGameManager");
   auto& battle = state.add<InGameManager>();
-  battle.VictoryParticle = BurstTemplate("VictoryParticle", Color::rgb8(255, 214, 0), 90);
+  battle.VictoryParticle = BurstTemplate(world, "VictoryParticle", v.victoryBurst, v.victoryColor);
   world.create_object("KilltheEnemy").add<KilltheEnemy>();
-  BuildProfile(world, 7);
-  BuildCameraAndLight(world, {0, v.CameraPositions[1], -4 + v.CameraPositions[2]}, {v.CameraRotation, 0, 0});
+  BuildProfile(world, v.botCount);
+  // The camera starts where it follows the player from; offsets left out are the player's defaults.
+  const auto offset = [&v](std::size_t axis) {
+    return axis < v.CameraPositions.size() ? v.CameraPositions[axis] : PlayerMovement::kDefaultCameraPositions[axis];
+  };
+  BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0});
 
   auto tiles = build_floor(world, v.floor);
   auto& player = BuildPlayer(world, v);
   battle.Targets.emplace_back(&player.transform());
-  for (int i = 0; i < 7; ++i) {
-    const float angle = 360.0f / 7.0f * static_cast<float>(i) + 20.0f;
-    const Vec3 at = platform::Quat::euler(0, angle, 0) * Vec3{0, 0, 7.0f};
-    auto& bot = build_bot(world, i + 1, {at.x, 0, at.z}, v.botColors[static_cast<std::size_t>(i)],
-                          player.get<PlayerMovement>()->BulletObj);
+  // The bots start evenly round a circle about the middle, facing it.
+  for (int i = 0; i < v.botCount; ++i) {
+    const float angle = 360.0f / static_cast<float>(v.botCount) * static_cast<float>(i) + v.botFirstAngle;
+    const Vec3 at = platform::Quat::euler(0, angle, 0) * Vec3{0, 0, v.botCircleRadius};
+    auto& bot = build_bot(world, i + 1, {at.x, 0, at.z}, v, player.get<PlayerMovement>()->BulletObj);
     battle.Targets.emplace_back(&bot.transform());
   }
-  auto& map = build_map(world, tiles);
+  auto& map = build_map(world, tiles, v);
   BuildInterface(world, player, battle, map);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);

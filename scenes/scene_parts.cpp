@@ -5,8 +5,10 @@
 #include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_effect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/sample_scene_values.h"
 
 namespace scenes {
 
@@ -41,6 +43,30 @@ platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3
   light.intensity = 0.75f;
   light.ambient_intensity = 0.5f;
   return cam;
+}
+
+platform::TemplateRef BurstTemplate(platform::World& world, const std::string& name, const BurstValues& v,
+                                    platform::Color color) {
+  return platform::make_scene_template(
+      world.scene_load_serial(), name, [name, v, color](platform::World& w) -> platform::GameObject& {
+        auto& o = w.create_object(name);
+        auto& fx = o.add<platform::render::ParticleEffect>();
+        fx.start_color = color;
+        fx.burst_count = v.count;
+        fx.lifetime = v.lifetime;
+        fx.speed = v.speed;
+        fx.size = v.size;
+        if (v.coreCount > 0) {
+          auto& core = w.create_object("Core", &o);
+          auto& spark = core.add<platform::render::ParticleEffect>();
+          spark.start_color = color;
+          spark.burst_count = v.coreCount;
+          spark.lifetime = v.lifetime;
+          spark.speed = v.coreSpeed;
+          spark.size = v.coreSize;
+        }
+        return o;
+      });
 }
 
 platform::ui::RectTransform& Element(platform::GameObject& object, platform::Vec2 anchor, platform::Vec2 size,

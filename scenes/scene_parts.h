@@ -1,9 +1,11 @@
-// Small builders shared by both scenes: the profile, the camera and light, interface pieces.
+// Small builders the scenes share: the profile, the camera and light, particle bursts, interface
+// pieces.
 #pragma once
 
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/template.h"
 
 namespace platform {
 class GameObject;
@@ -19,14 +21,19 @@ class Text;
 
 namespace scenes {
 
+struct BurstValues;
+
 /// The persistent profile object, with one nickname slot per bot.
 platform::GameObject& BuildProfile(platform::World& world, int nickname_slots);
-/// The main camera and the sun.
 /// Adds an animation controller that plays the game's motions under the game's names: the flags
 /// "_Run" and "_Idle", the triggers "_Fall", "_Dance", "_One" and "KillAnim".
 platform::render::Animator& AddGameAnimator(platform::GameObject& object);
-
+/// The main camera at `position`, turned by `euler`, and the sun.
 platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler);
+/// A template of the current scene load: a one-shot particle burst "name" in `color`, with the
+/// inner burst as child 0 when the values ask for one.
+platform::TemplateRef BurstTemplate(platform::World& world, const std::string& name, const BurstValues& values,
+                                    platform::Color color);
 /// An interface element under `parent`, anchored at `anchor` with `size` and an offset.
 platform::ui::RectTransform& Element(platform::GameObject& object, platform::Vec2 anchor, platform::Vec2 size,
                                      platform::Vec2 offset = {});

@@ -23,7 +23,7 @@
 #include "platform/render/paint.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/text.h"
-#include "scenes/sample_scene_arena.h"
+#include "scenes/sample_scene_values.h"
 
 using namespace platform;
 
@@ -72,7 +72,7 @@ TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
   for (AIMovement* bot : bots) {
     numbers.insert(bot->MyNum);
     const Color c = CombatantColor(bot->object());
-    EXPECT_EQ(c, scenes::bot_palette()[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
+    EXPECT_EQ(c, scenes::SampleSceneValues{}.botPalette[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
     EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
     colors.push_back(c);
     // A fresh profile is at level 0, so every badge reads 1 or 2.

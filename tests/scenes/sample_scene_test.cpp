@@ -9,10 +9,12 @@
 #include "battle/game_manager.h"
 #include "battle/flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
+#include "combatants/ai_movement.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
 #include "platform/navigation/navigation_system.h"
@@ -199,6 +201,34 @@ TEST(SampleScene, LeavesNothingOfTheClockOnScreenAfterTheVictory) {
   for (auto& graphic : look)
     EXPECT_FALSE(graphic && graphic->active() && ui->placement(graphic->object()))
         << graphic->object().name() << " is still drawn";
+  EXPECT_EQ(g.errors, "");
+}
+
+TEST(SampleScene, ItsTemplatesCannotBeSpawnedOnceTheMenuHasLoaded) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(0.1f);
+  // Copies kept past the battle, as a tool or a forgotten field might keep them.
+  std::vector<TemplateRef> kept;
+  for (const char* name : {"Bullet", "RainDrop", "ItemBox", "VictoryParticle"}) {
+    TemplateRef t = g.world.templates().find(name);
+    ASSERT_NE(t, nullptr) << name;
+    GameObject* made = g.world.spawn(t);
+    ASSERT_NE(made, nullptr) << name << " spawns while the battle is loaded";
+    g.world.destroy(made);
+    kept.push_back(t);
+  }
+  kept.push_back(g.world.find("Bot1")->get<AIMovement>()->hitParticle);
+  g.Run(0.1f);
+
+  ASSERT_TRUE(g.world.load_scene("Main"));
+  g.Run(0.1f);
+  for (const TemplateRef& t : kept) {
+    EXPECT_EQ(g.world.templates().find(t->name), nullptr) << t->name << " left the library with its scene";
+    EXPECT_EQ(g.world.spawn(t), nullptr) << t->name;
+  }
+  g.Run(0.5f);
+  EXPECT_EQ(g.world.scene_name(), "Main");
   EXPECT_EQ(g.errors, "");
 }
 

@@ -1,0 +1,104 @@
+// Every designer value of the battle scene "SampleScene", in one place; its builders read them
+// from here and write none of their own.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace scenes {
+
+/// The floor of square tiles.
+struct FloorValues {
+  // 14 a side: the arena loses one ring every ten seconds from 6 s on, so its sixth and last
+  // stage, at 56 s, leaves the middle two by two and forces the end at about one minute.
+  int tiles_per_side = 14;
+  float tile_size = 2.0f;                                                 // units a side
+  platform::Color tile_color = platform::Color::rgb8(196, 210, 232);      // the checker's light tiles
+  platform::Color tile_color_alt = platform::Color::rgb8(160, 178, 210);  // and its darker ones
+};
+
+/// The body, cannon, muzzles and opening fire that the player and every bot share.
+struct CombatantValues {
+  float bodySize = 0.9f;                         // the unit capsule scaled: 1.8 tall, 0.45 round
+  float muzzleHeight = 1.1f;                     // the cannon and its muzzles, above the feet
+  float cannonForward = 0.45f;                   // the cannon's middle, ahead of the body's axis
+  platform::Vec3 cannonScale{0.3f, 0.3f, 0.6f};  // a short square barrel
+  float muzzleForward = 0.8f;                    // just past the cannon's mouth
+  float muzzlePitch = 8.0f;                      // the rays meet the floor about 8 units ahead
+  float muzzleFan = 9.0f;                        // degrees between neighbouring muzzles
+  int MultiShotCount = 1;                        // bullets per volley before any pickup
+  float fireInterval = 0.55f;                    // seconds between volleys before any pickup
+};
+
+/// A one-shot burst of pieces, optionally with a second, smaller burst as its child 0; the
+/// defaults are the particle effect's own.
+struct BurstValues {
+  int count = 24;          // pieces
+  float speed = 4.0f;      // units per second
+  float lifetime = 0.7f;   // seconds
+  float size = 0.16f;      // each piece, in units
+  int coreCount = 0;       // pieces of the inner burst; none leaves it out
+  float coreSpeed = 0.0f;  // units per second of the inner burst
+  float coreSize = 0.0f;   // each piece of the inner burst, in units
+};
+
+/// Every designer value of the battle.
+struct SampleSceneValues {
+  // The player.
+  platform::Vec3 playerStart{0, 0, -4};                               // a little towards the camera
+  platform::Color playerColor = platform::Color::rgb8(46, 134, 255);  // the player's own blue
+  float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
+  std::vector<float> CameraPositions{0, 13.0f, -9.5f};                // the camera's offset from the player
+  float CameraRotation = 55.0f;                                       // degrees the camera looks down
+
+  // What every combatant shares.
+  CombatantValues combatant{};
+
+  // The bots.
+  int botCount = 7;                // also the profile's nickname slots
+  float botSpeed = 5.0f;           // walking speed, units per second
+  float botCircleRadius = 7.0f;    // they start on a circle round the middle
+  float botFirstAngle = 20.0f;     // degrees round that circle of the first bot
+  float levelBadgeHeight = 2.35f;  // the level badge floats this high over a bot's feet
+  // The bots' palette, by palette number - 1: distinct in hue and brightness, also for
+  // colour-blind players, and apart from the player's blue. The paint rain uses it too.
+  std::vector<platform::Color> botPalette{
+      platform::Color::rgb8(213, 94, 0),     // 1 vermilion
+      platform::Color::rgb8(240, 228, 66),   // 2 yellow
+      platform::Color::rgb8(0, 158, 115),    // 3 bluish green
+      platform::Color::rgb8(204, 121, 167),  // 4 reddish purple
+      platform::Color::rgb8(230, 159, 0),    // 5 orange
+      platform::Color::rgb8(86, 180, 233),   // 6 sky blue, far lighter than the player
+      platform::Color::rgb8(60, 60, 72),     // 7 charcoal
+  };
+
+  // Bullets and effects.
+  float bulletSpeed = 18.0f;  // units per second
+  float bulletScale = 0.35f;  // the unit sphere scaled: 0.35 across
+  float decalSize = 0.2f;     // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
+  // A hit: a splash with a smaller one inside, both in the colour of the bullet that hit.
+  BurstValues hitBurst{.count = 16, .speed = 4.0f, .coreCount = 8, .coreSpeed = 2.0f, .coreSize = 0.1f};
+  BurstValues deathBurst{.count = 60, .speed = 7.0f};  // a bot's end, in its own colour
+  BurstValues victoryBurst{.count = 90, .speed = 7.0f, .lifetime = 1.6f, .size = 0.3f};  // round the winner
+  platform::Color victoryColor = platform::Color::rgb8(255, 214, 0);                      // gold
+
+  // The arena.
+  FloorValues floor{};
+  platform::Color warningColor = platform::Color::rgb8(220, 30, 60);    // doomed tiles blink to it
+  float boxSpin = 120.0f;                                               // degrees per second of a pickup box
+  platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);    // the pickup's yellow bolt
+  platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // its fan of three orange shots
+  platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);       // its green cross
+
+  // The paint rain: drops high enough to land about when the battle opens, and a pool held back.
+  int rainDrops = 6;                                 // drops falling from the start
+  platform::Vec3 rainFirstDrop{-6.0f, 16.0f, 3.0f};  // the first drop, from the floor's middle
+  platform::Vec3 rainDropStep{2.4f, 1.0f, -1.5f};    // from one starting drop to the next
+  int pooledDrops = 6;                               // drops the pool holds back for tools
+  float rainDropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
+  float rainDecalSize = 0.45f;                       // before the splat's scale
+  float rainDecalScale = 4.0f;                       // a drop's splat is this many times its decal size
+};
+
+}  // namespace scenes
