@@ -5,7 +5,7 @@
 
 #include "battle/game_manager.h"
 #include "platform/core/fields.h"
-#include "platform/haptics/haptics.h"
+#include "services/haptic_events.h"
 
 void EnemyCounting::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, Enemys);
@@ -43,6 +43,6 @@ void EnemyCounting::ShowVictory() {
   if (WinPanel) WinPanel->set_shown(true);
   if (GameScenePanel) GameScenePanel->set_shown(false);
   if (HitPanel) HitPanel->set_shown(false);
-  if (auto* haptics = world().system<platform::haptics::Haptics>()) haptics->play(platform::haptics::HapticType::MediumImpact);
+  PlayHaptic(world(), HapticEvent::VictoryShown);
   if (GameManager* profile = GameManager::instance.in(world())) profile->GameClearCheck = true;
 }
