@@ -8,8 +8,10 @@
 // milliseconds per simulated minute, CPU microseconds per frame over the frames at the peak bullet
 // count, and what the minute held. A volley size other than 0 gives every combatant that many
 // bullets per volley from the start (as with several MultiShot pickups in force), for a heavier load.
+// Hits cost health as in play, but everyone's health is held high before each frame, so that all
+// eight keep fighting for the whole minute; with "mortal" the battle runs its course instead.
 //
-//   arena_battle_bench [runs] [seconds] [volley size]
+//   arena_battle_bench [runs] [seconds] [volley size] [mortal]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,8 @@ using namespace platform;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Far more than any frame's hits can take away, so nobody dies while health is held.
+constexpr int kHeldHealth = 1000;
 
 double cpu_seconds() {
   timespec t{};
@@ -65,7 +69,7 @@ int count_bullets(World& world, std::vector<const GameObject*>& seen, int& spawn
   return live;
 }
 
-Result run_once(float seconds, std::uint64_t seed, int volley) {
+Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
   World world;
   world.random().reseed(seed);
   tilefall::install_game(world, {.window = false, .font_text = false});
@@ -86,6 +90,11 @@ Result run_once(float seconds, std::uint64_t seed, int volley) {
   Result r;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
+    if (!mortal)
+      for (auto& o : world.objects()) {
+        if (auto* bot = o->get<AIMovement>()) bot->HealthCount = kHeldHealth;
+        if (auto* pm = o->get<PlayerMovement>()) pm->HealthCount = kHeldHealth;
+      }
     if (GameObject* p = held.get()) {
       const Vec3 at = p->transform().position();
       if (at.x * at.x + at.z * at.z > 0.25f) p->transform().set_position({0, at.y, 0});
@@ -121,14 +130,16 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const float seconds = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 60.0f;
   const int volley = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  const bool mortal = argc > 4 && std::string(argv[4]) == "mortal";
   set_log_quiet(true);
   std::printf("SampleScene headless, %.0f s of game time at 60 frames per second, 50 physics steps per second, "
-              "volley size %s\n", seconds, volley > 0 ? std::to_string(volley).c_str() : "as in the scene");
+              "volley size %s, %s\n", seconds, volley > 0 ? std::to_string(volley).c_str() : "as in the scene",
+              mortal ? "hits kill" : "health held");
   std::printf("%4s %12s %12s %8s %14s %12s %10s %6s\n", "run", "ms/sim-min", "cpu us/fr", "peak", "cpu us/fr@pk",
               "peak frames", "bullets", "alive");
   std::vector<Result> all;
   for (int i = 0; i < runs; ++i) {
-    Result r = run_once(seconds, 7, volley);
+    Result r = run_once(seconds, 7, volley, mortal);
     all.push_back(r);
     std::printf("%4d %12.1f %12.1f %8d %14.1f %12d %10d %6d\n", i + 1, r.wall_ms * 60.0 / seconds, r.cpu_us_frame,
                 r.peak_bullets, r.cpu_us_at_peak, r.peak_frames, r.bullets_spawned, r.combatants_left);
