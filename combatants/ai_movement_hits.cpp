@@ -4,7 +4,6 @@
 #include "arena/item_box.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
-#include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/hit_effects.h"
 #include "combatants/volley.h"
@@ -65,25 +64,7 @@ void AIMovement::Die(const platform::GameObject& bullet) {
 void AIMovement::TakePickup(platform::GameObject& box) {
   const ItemBox* item = box.get<ItemBox>();
   const int kind = item ? static_cast<int>(item->itemState) : -1;
-  CameraLookAt* display = cameraLookAt.get();
-  switch (kind) {
-    case static_cast<int>(ItemState::HpUp):
-      // A bot heals to 5 at most.
-      if (HealthCount <= 4) {
-        HealthCount = HealthCount + 1;
-        if (display) display->HitTarget();
-      }
-      break;
-    case static_cast<int>(ItemState::MultiShot):
-      if (display) display->GetItem(1);
-      MultiShotCount = MultiShotCount + 2;
-      break;
-    case static_cast<int>(ItemState::SpeedUp):
-      if (display) display->GetItem(0);
-      if (BulletStater* stater = bulletStater.get()) stater->speed = stater->speed - 0.2f;
-      break;
-    default:
-      break;
-  }
+  // A bot heals to 5 at most.
+  ApplyPickup(kind, 5, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
   world().destroy(&box);
 }

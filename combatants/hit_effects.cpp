@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "arena/item_state.h"
+#include "combatants/bullet_stater.h"
+#include "combatants/camera_look_at.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
@@ -36,4 +39,25 @@ void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdol
   const auto* part = part_object ? part_object->get<platform::render::RagdollPart>() : nullptr;
   if (!part) return;
   ragdoll->start_reaction(std::vector<int>{part->index}, {15 * a, 15 * b, 15 * c});
+}
+
+void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display) {
+  switch (kind) {
+    case static_cast<int>(ItemState::HpUp):
+      if (health <= heal_up_to - 1) {
+        health = health + 1;
+        if (display) display->HitTarget();
+      }
+      break;
+    case static_cast<int>(ItemState::MultiShot):
+      if (display) display->GetItem(1);
+      multi_shot = multi_shot + 2;
+      break;
+    case static_cast<int>(ItemState::SpeedUp):
+      if (display) display->GetItem(0);
+      if (stater) stater->speed = stater->speed - 0.2f;
+      break;
+    default:
+      break;
+  }
 }

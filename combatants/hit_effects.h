@@ -6,6 +6,9 @@
 #include "platform/core/math.h"
 #include "platform/core/template.h"
 
+class BulletStater;
+class CameraLookAt;
+
 namespace platform {
 class GameObject;
 class World;
@@ -26,3 +29,9 @@ platform::GameObject* SpawnColouredEffect(platform::World& world, const platform
 /// in [-1, 1], drawn in the order x, y, z. The numbers are drawn even when the reaction is missing.
 void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdoll,
                const platform::Handle<platform::GameObject>& spine);
+
+/// A pickup's effect on a combatant, by the box's kind: HpUp heals one while health is at most
+/// `heal_up_to` - 1 (and tells the display), MultiShot adds two to the volley, SpeedUp takes 0.2
+/// off the fire interval (both shown in the display's slots first); any other kind does nothing.
+/// `kind` is -1 for a box without an ItemBox.
+void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display);

@@ -2,7 +2,6 @@
 #include "arena/item_box.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
-#include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/hit_effects.h"
 #include "combatants/joy_stick.h"
@@ -69,24 +68,6 @@ void PlayerMovement::TakePickup(platform::GameObject& box) {
   world().destroy(&box);
   const ItemBox* item = box.get<ItemBox>();
   const int kind = item ? static_cast<int>(item->itemState) : -1;
-  CameraLookAt* display = cameraLookAt.get();
-  switch (kind) {
-    case static_cast<int>(ItemState::HpUp):
-      // The player heals to 4 at most, though it starts with 5.
-      if (HealthCount <= 3) {
-        HealthCount = HealthCount + 1;
-        if (display) display->HitTarget();
-      }
-      break;
-    case static_cast<int>(ItemState::MultiShot):
-      if (display) display->GetItem(1);
-      MultiShotCount = MultiShotCount + 2;
-      break;
-    case static_cast<int>(ItemState::SpeedUp):
-      if (display) display->GetItem(0);
-      if (BulletStater* stater = bulletStater.get()) stater->speed = stater->speed - 0.2f;
-      break;
-    default:
-      break;
-  }
+  // The player heals to 4 at most, though it starts with 5.
+  ApplyPickup(kind, 4, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
 }
