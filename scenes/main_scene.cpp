@@ -1,4 +1,4 @@
-// "Main", the menu scene: the profile and a start button that loads the battle.
+// "Main", the menu scene: the profile, the sound manager and a start button that loads the battle.
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -9,6 +9,7 @@
 #include "battle/player_name_script.h"
 #include "scenes/main_scene.h"
 #include "scenes/sample_scene.h"
+#include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scenes.h"
 #include "scenes/scene_loader.h"
@@ -24,6 +25,7 @@ struct MainSceneValues {
   platform::Vec3 cameraAngles{25, 0, 0};  // degrees: looking slightly down
   // The profile made here, when the game starts in the menu, names every bot of the battle.
   int nicknameSlots = SampleSceneValues{}.botCount;
+  SoundValues sounds{};  // the same clip table as the battle's
 };
 
 }  // namespace
@@ -32,6 +34,7 @@ void BuildMainScene(platform::World& world) {
   using platform::Color;
   const MainSceneValues v;
   BuildProfile(world, v.nicknameSlots);
+  BuildSoundManager(world, v.sounds);
   BuildCameraAndLight(world, v.cameraPosition, v.cameraAngles);
   auto& root = world.create_object("MenuCanvas");
   root.add<platform::ui::Canvas>();

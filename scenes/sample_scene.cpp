@@ -26,11 +26,10 @@
 #include "platform/ui/pointer_area.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "results/kill_the_enemy.h"
-#include "results/ranking_check.h"
 #include "scenes/combatant_body.h"
 #include "scenes/sample_scene.h"
 #include "scenes/sample_scene_arena.h"
+#include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
 
@@ -190,7 +189,6 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   auto& rank = world.create_object("Rank", &end);
   Element(rank, {0.5f, 0.5f}, {760, 900});
   rank.add<platform::ui::ImageWidget>().color = Color{1, 1, 1, 0.85f};
-  rank.add<RankingCheck>();
   Label(world, rank, "Title", "1st", {0.5f, 1}, {700, 120}, 80, {0, -80}).color = Color::rgb8(40, 40, 60);
   auto& rows = world.create_object("Rows", &rank);
   rows.add<platform::ui::RectTransform>().stretch();
@@ -224,7 +222,6 @@ void BuildSampleScene(platform::World& world) {
   auto& state = world.create_object("InGameManager");
   auto& battle = state.add<InGameManager>();
   battle.VictoryParticle = BurstTemplate(world, "VictoryParticle", v.victoryBurst, v.victoryColor);
-  world.create_object("KilltheEnemy").add<KilltheEnemy>();
   BuildProfile(world, v.botCount);
   // The camera starts where it follows the player from; offsets left out are the player's defaults.
   const auto offset = [&v](std::size_t axis) {
@@ -244,6 +241,7 @@ void BuildSampleScene(platform::World& world) {
   }
   auto& map = build_map(world, tiles, v);
   BuildInterface(world, player, battle, map);
+  BuildSampleSceneResults(world, player, v.results);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);
 }

@@ -2,6 +2,7 @@
 // from here and write none of their own.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -41,6 +42,45 @@ struct BurstValues {
   int coreCount = 0;       // pieces of the inner burst; none leaves it out
   float coreSpeed = 0.0f;  // units per second of the inner burst
   float coreSize = 0.0f;   // each piece of the inner burst, in units
+};
+
+/// The sound manager both scenes carry: its clip table, by index.
+struct SoundValues {
+  std::vector<std::string> audioClip{"hit_splat", "kill_pop"};  // 0 a bullet hit, 1 a kill or the player's death
+};
+
+/// What the player reads of the battle's results: the kill feed under the clock, the
+/// remaining-enemies counter, the victory panel and its jingle.
+struct ResultsValues {
+  // The kill feed: one notice under the clock, a defeat notice covering the kill notice.
+  platform::Vec2 feedOffset{0, -290};                                  // from the top middle
+  platform::Vec2 feedSize{640, 170};
+  platform::Color feedPill = platform::Color::rgb8(30, 34, 56);        // opaque, so one notice hides the other
+  platform::Vec2 feedLineSize{600, 76};                                // each of the notice's two lines
+  platform::Vec2 feedHeadlineAt{0.5f, 0.74f};                          // "You Killed", "Defeated !", on top
+  float feedHeadlineSize = 52;
+  platform::Vec2 feedNameAt{0.5f, 0.3f};                               // the victim's name under it
+  float feedNameSize = 64;
+  // The remaining-enemies counter: a pill at the top right, the number and a small caption.
+  platform::Vec2 counterOffset{-160, -110};                            // from the top right, level with the clock
+  platform::Vec2 counterSize{220, 110};
+  platform::Color counterPill{1, 1, 1, 0.72f};                         // as the clock's and the kill counter's
+  platform::Color counterInk = platform::Color::rgb8(34, 40, 64);
+  platform::Vec2 counterPartSize{110, 110};                            // the number's and the caption's
+  platform::Vec2 counterNumberAt{0.3f, 0.5f};                          // the number on the left
+  float counterNumberSize = 64;
+  platform::Vec2 counterCaptionAt{0.72f, 0.46f};                       // the caption on the right, on its baseline
+  std::string counterCaption = "left";
+  float counterCaptionSize = 36;
+  // The victory panel: a ribbon between the victory view's title and its board.
+  float winnerHeight = 0.69f;                                          // of the screen, from the bottom
+  platform::Vec2 winnerSize{760, 190};
+  platform::Color winnerRibbon = platform::Color::rgb8(46, 134, 255);  // the player's own blue
+  std::string winnerTitle = "Winner!";
+  platform::Color winnerInk = platform::Color::white();
+  float winnerTitleSize = 124;
+  std::string victoryClip = "victory_jingle";                          // once, as the panel shows
+  SoundValues sounds{};
 };
 
 /// Every designer value of the battle.
@@ -99,6 +139,9 @@ struct SampleSceneValues {
   float rainDropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
   float rainDecalSize = 0.45f;                       // before the splat's scale
   float rainDecalScale = 4.0f;                       // a drop's splat is this many times its decal size
+
+  // The results on screen and the sounds.
+  ResultsValues results{};
 };
 
 }  // namespace scenes
