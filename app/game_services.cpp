@@ -7,6 +7,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/scenes.h"
+#include "services/ads.h"
 
 namespace tilefall {
 
@@ -21,6 +22,8 @@ void install_game(platform::World& world, ServiceChoice choice) {
   world.add_system<platform::haptics::Haptics>(world, choice.window ? platform::haptics::make_rumble_backend() : nullptr);
   // Headless runs record what would have played; the window plays it.
   world.add_system<platform::audio::AudioSystem>(choice.window ? platform::audio::make_mixer_backend() : nullptr);
+  // No ad is shown yet; an ad service already on the world (a test's) is kept.
+  if (!world.system<Ads>()) world.add_system<NoAds>(world);
   scenes::RegisterScenes(world);
 }
 

@@ -13,8 +13,8 @@ struct ServiceChoice {
   bool font_text = true;
 };
 
-/// Adds rendering state, physics, navigation, the interface, haptics and sound, then registers
-/// the scenes "Main" and "SampleScene". Nothing is loaded.
+/// Adds rendering state, physics, navigation, the interface, haptics, sound and the ad service
+/// (unless the world has one), then registers the scenes "Main" and "SampleScene". Nothing is loaded.
 void install_game(platform::World& world, ServiceChoice choice);
 
 }  // namespace tilefall

@@ -5,7 +5,8 @@ namespace platform { class World; }
 
 namespace scenes {
 
-/// Builds the menu: the profile, the player's name and the start button.
+/// Builds the menu: the profile, the sound manager, the camera, the menu's interface and its
+/// characters (BuildMenu).
 void BuildMainScene(platform::World& world);
 
 }  // namespace scenes

@@ -14,6 +14,7 @@
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/settings.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
@@ -107,10 +108,13 @@ TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
   auto* button = g.world.find("Continue");
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->get<ui::Button>()->press());
+  EXPECT_TRUE(GameManager::instance->GetExp) << "the win waits for the menu";
   g.Run(0.1f);
   EXPECT_EQ(g.world.scene_name(), "Main");
-  EXPECT_TRUE(GameManager::instance->GetExp);
+  EXPECT_FALSE(GameManager::instance->GetExp) << "the menu has taken the win";
   EXPECT_NE(g.world.find("StartButton"), nullptr);
+  g.Run(1.0f);
+  EXPECT_NEAR(g.world.settings().get_float("EXP"), 0.34f, 1e-5f) << "and credited it";
   EXPECT_EQ(g.errors, "");
 }
 

@@ -1,0 +1,150 @@
+// The menu of "Main": its interface, laid out for a phone held upright, and its characters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "scenes/sample_scene_values.h"
+
+namespace platform {
+class World;
+}
+
+namespace scenes {
+
+/// Every designer value of the menu: where each piece sits on the 1080 by 1920 canvas (anchors are
+/// fractions of the screen, offsets in canvas units), its size, colours and words, and the
+/// characters standing in the middle.
+struct MenuValues {
+  // Ink and cards: white on a deep navy, dark ink on the yellow of the buttons.
+  platform::Color card = platform::Color::rgb8(24, 28, 48, 235);
+  platform::Color cardEdge = platform::Color::rgb8(255, 196, 0);
+  platform::Color ink = platform::Color::white();
+  platform::Color darkInk = platform::Color::rgb8(30, 24, 8);
+  platform::Color accent = platform::Color::rgb8(255, 196, 0);         // the start button, the level, the bar
+  platform::Color quiet = platform::Color::rgb8(62, 72, 112);          // secondary buttons
+  platform::Color quietEdge = platform::Color::rgb8(120, 134, 190);
+
+  // The profile card at the top: the flag, the name field and the settings button, then the level
+  // and its progress bar.
+  platform::Vec2 topAt{0, -200};                                       // from the top middle
+  platform::Vec2 topSize{1040, 340};
+  platform::Vec2 flagAt{-430, 72};                                     // from the card's middle
+  platform::Vec2 flagSize{128, 88};
+  int placedFlag = 229;                                                // kept for a language with no flag of its own
+  platform::Vec2 nameAt{-20, 72};
+  platform::Vec2 nameSize{620, 120};
+  int nameLimit = 12;                                                  // characters, Hangul as much as Latin
+  float nameFontSize = 62;
+  platform::Color nameBox = platform::Color::rgb8(250, 250, 252);
+  platform::Color nameInk = platform::Color::rgb8(24, 28, 48);
+  std::string namePlaceholder = "Your name";
+  platform::Color placeholderInk = platform::Color::rgb8(96, 102, 120);
+  platform::Vec2 settingsAt{420, 72};
+  platform::Vec2 settingsSize{136, 120};
+  float settingsBarWidth = 76, settingsBarHeight = 12, settingsBarGap = 26;  // the three bars of its icon
+  platform::Vec2 levelAt{-410, -82};
+  platform::Vec2 levelSize{180, 150};
+  std::string levelCaption = "LEVEL";
+  float levelCaptionSize = 40;
+  float levelFontSize = 76;
+  platform::Vec2 barAt{90, -82};
+  platform::Vec2 barSize{780, 64};
+  float barBorder = 8;
+  platform::Color barTrack = platform::Color::rgb8(70, 78, 110);
+
+  // The title under the card, in the navy of the cards so that it reads on the sky.
+  std::string title = "Tilefall";
+  platform::Vec2 titleAt{0, -470};                                     // from the top middle
+  platform::Vec2 titleSize{1000, 180};
+  float titleFontSize = 150;
+  platform::Color titleInk = platform::Color::rgb8(24, 28, 48);
+
+  // The start button and its shine, with a row of smaller buttons over it.
+  std::string startText = "START";
+  platform::Vec2 startAt{0, 230};                                      // from the bottom middle
+  platform::Vec2 startSize{780, 210};
+  float startFontSize = 110;
+  float shineWidth = 0.22f;                                            // of the button's width
+  platform::Color shine{1, 1, 1, 0.6f};
+  platform::Vec2 rowAt{0, 450};                                        // from the bottom middle
+  platform::Vec2 rowButtonSize{320, 130};
+  float rowStep = 350;
+  float rowFontSize = 48;
+  std::string skinsText = "Skins", shopText = "Shop", moreText = "More games";
+  float buttonEdge = 5;                                                // the lighter rim of a button
+
+  // The links, all https pages of the studio's own.
+  std::string moreGamesLink = "https://example.com/tilefall/games";
+  std::string websiteLink = "https://example.com/tilefall";
+  std::string privacyLink = "https://example.com/tilefall/privacy";
+
+  // The settings panel: a dimmed screen, a card with the two toggles, two links and a close button.
+  platform::Color dim{0, 0, 0, 0.6f};
+  platform::Vec2 settingsCardSize{920, 1060};
+  std::string settingsTitle = "Settings";
+  float panelTitleSize = 84;
+  float rowLabelSize = 62;
+  platform::Vec2 soundRowAt{0, 230}, vibeRowAt{0, 60};                 // from the card's middle
+  std::string soundText = "Sound", vibeText = "Vibration";
+  platform::Vec2 toggleSize{250, 116};
+  platform::Color toggleOn = platform::Color::rgb8(24, 128, 56);
+  platform::Color toggleOff = platform::Color::rgb8(88, 94, 110);
+  std::string onText = "ON", offText = "OFF";
+  float toggleFontSize = 56;
+  platform::Vec2 linkRowAt{0, -130};
+  platform::Vec2 linkSize{390, 120};
+  float linkStep = 420;
+  std::string websiteText = "Website", privacyText = "Privacy";
+  platform::Vec2 closeAt{0, -350};
+  platform::Vec2 closeSize{480, 140};
+  std::string closeText = "Close";
+  float closeFontSize = 64;
+
+  // The skin panel: a sheet over the lower half with swatches that are not for sale yet.
+  platform::Vec2 skinSheetSize{1080, 640};                             // low enough to leave the characters in sight
+  std::string skinsTitle = "Skins";
+  float skinsTitleAt = -65;                                            // from the sheet's top
+  platform::Vec2 swatchSize{290, 140};
+  platform::Vec2 swatchStep{320, 160};
+  platform::Vec2 firstSwatchAt{-320, 95};                              // from the sheet's middle
+  platform::Vec2 skinCloseAt{0, -225};
+  platform::Vec2 skinCloseSize{420, 120};
+
+  // The notice for what is not there yet.
+  std::string comingSoonText = "Coming soon!";
+  platform::Vec2 noticeAt{0.5f, 0.665f};                               // anchor on the screen, over the name plates
+  platform::Vec2 noticeSize{780, 170};
+  float noticeFontSize = 76;
+
+  // The characters: the player in the middle and two bots behind, each under its name plate. The
+  // plate appears once the pop-in of "_One" has run.
+  std::string bot1Name = "MenuBot1", bot2Name = "MenuBot2";
+  platform::Vec3 playerAt{0, 0, 0};
+  platform::Vec3 botAt[2] = {{-2.3f, 0, 4.0f}, {2.3f, 0, 4.0f}};
+  float playerYaw = 180, botYaw[2] = {160, 200};                       // degrees; 180 faces the camera
+  float namePlateDelay = 0.5f;                                         // seconds after the menu opens
+  float plateHeight = 2.2f;                                            // the plate's middle over the feet
+  float plateScale = 0.0055f;                                          // world units per canvas unit
+  platform::Vec2 plateSize{300, 80};
+  float plateFontSize = 50;
+  platform::Color platePill = platform::Color::rgb8(24, 28, 48, 225);
+  platform::Color plateInk = platform::Color::white();
+  CombatantValues body = SampleSceneValues{}.combatant;                // the battle's bodies
+  platform::Color playerColor = SampleSceneValues{}.playerColor;
+  platform::Color botColor[2] = {SampleSceneValues{}.botPalette[0], SampleSceneValues{}.botPalette[2]};
+  // The round stage they stand on.
+  platform::Vec3 stageAt{0, -0.1f, 2.0f};
+  platform::Vec3 stageScale{7.5f, 0.1f, 7.0f};
+  platform::Color stage = platform::Color::rgb8(236, 240, 248);
+  std::vector<platform::Color> swatches{platform::Color::rgb8(46, 134, 255), platform::Color::rgb8(213, 94, 0),
+                                        platform::Color::rgb8(0, 158, 115),  platform::Color::rgb8(204, 121, 167),
+                                        platform::Color::rgb8(230, 159, 0),  platform::Color::rgb8(60, 60, 72)};
+};
+
+/// Builds the menu: the interface root "MenuCanvas" with the menu controller and every panel, and
+/// the characters, "RealPlayer" among them. `cameraAngles` turns the name plates to face the camera.
+void BuildMenu(platform::World& world, const MenuValues& values, platform::Vec3 cameraAngles);
+
+}  // namespace scenes
