@@ -29,6 +29,7 @@
 #include "scenes/combatant_body.h"
 #include "scenes/sample_scene.h"
 #include "scenes/sample_scene_arena.h"
+#include "scenes/sample_scene_board.h"
 #include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
@@ -106,7 +107,9 @@ platform::ui::Button& ButtonUnder(platform::World& world, platform::GameObject& 
   return button;
 }
 
-void BuildInterface(platform::World& world, platform::GameObject& player, InGameManager& battle, BattleMaps& map) {
+// Returns the ranking board's panel.
+platform::GameObject& BuildInterface(platform::World& world, platform::GameObject& player, InGameManager& battle,
+                                     BattleMaps& map, const RankingBoardValues& board) {
   auto& root = world.create_object("Canvas");
   root.add<platform::ui::Canvas>();
   root.add<platform::ui::RectTransform>().stretch();
@@ -186,17 +189,7 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   // The end of battle: the victory view and the ranking board.
   auto& end = Panel(world, root, "GameEnd", Color{0.05f, 0.05f, 0.1f, 0.35f}, false);
   holder.GameEnd = &end;
-  auto& rank = world.create_object("Rank", &end);
-  Element(rank, {0.5f, 0.5f}, {760, 900});
-  rank.add<platform::ui::ImageWidget>().color = Color{1, 1, 1, 0.85f};
-  Label(world, rank, "Title", "1st", {0.5f, 1}, {700, 120}, 80, {0, -80}).color = Color::rgb8(40, 40, 60);
-  auto& rows = world.create_object("Rows", &rank);
-  rows.add<platform::ui::RectTransform>().stretch();
-  for (int i = 0; i < 8; ++i)
-    Label(world, rows, "Row" + std::to_string(i), std::to_string(i + 1) + ".", {0.5f, 1}, {680, 80}, 48,
-          {0, -200.0f - 85.0f * static_cast<float>(i)})
-        .color = Color::rgb8(40, 40, 60);
-  Label(world, rank, "Footer", "", {0.5f, 0}, {700, 80}, 40, {0, 60});
+  auto& rank = BuildRankingBoard(world, end, board);
   holder.Rank = &rank;
   auto& victory = world.create_object("Victory", &end);
   victory.add<platform::ui::RectTransform>().stretch();
@@ -206,6 +199,7 @@ void BuildInterface(platform::World& world, platform::GameObject& player, InGame
   holder.Victory = &victory;
 
   battle.VictoryParticleTransform = &player.transform();
+  return rank;
 }
 
 }  // namespace
@@ -240,8 +234,8 @@ void BuildSampleScene(platform::World& world) {
     battle.Targets.emplace_back(&bot.transform());
   }
   auto& map = build_map(world, tiles, v);
-  BuildInterface(world, player, battle, map);
-  BuildSampleSceneResults(world, player, v.results);
+  auto& board = BuildInterface(world, player, battle, map, v.rankingBoard);
+  if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);
 }

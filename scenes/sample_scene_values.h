@@ -83,6 +83,42 @@ struct ResultsValues {
   SoundValues sounds{};
 };
 
+/// The ranking board at the end of the battle, in canvas units: a light card with the headline on
+/// top and one row per placing below it (placing, flag, name), the player's row on a gold bar.
+struct RankingBoardValues {
+  platform::Vec2 size{900, 900};  // the card: clear of the defeat's retry button, and of the reward at the victory
+  platform::Vec2 offset{0, 140};
+  platform::Color cardColor = platform::Color::rgb8(250, 250, 252);       // opaque: the defeat panel stays hidden
+  platform::Color ink = platform::Color::rgb8(30, 34, 56);                // every text: dark on light reads in daylight
+  // The headline with the player's placing, filled at the end.
+  platform::Vec2 titleSize{840, 120};
+  float titleTop = 72;                                                    // its middle below the card's top
+  float titleFontSize = 92;
+  // The rows, top row first; the victory view shows only the first three.
+  int rows = 8;
+  platform::Vec2 rowSize{840, 84};
+  float firstRowTop = 170;                                                // the first row's middle below the card's top
+  float rowStep = 92;
+  platform::Color rowColor = platform::Color::rgb8(232, 236, 245);
+  platform::Color highlightColor = platform::Color::rgb8(255, 204, 0);    // the player's row; the ink reads on it too
+  float placeLeft = 16;                                                   // left edges from the row's left
+  platform::Vec2 placeSize{80, 80};
+  float placeFontSize = 50;
+  float flagLeft = 110;
+  platform::Vec2 flagSize{78, 52};
+  int placedFlag = 229;                                                   // the picture each flag starts with
+  platform::Color flagColorBeforeFill{1, 1, 1, 0};                        // unseen until its row is filled
+  float nameLeft = 212;
+  platform::Vec2 nameSize{590, 80};
+  float nameFontSize = 48;
+  float killsRight = 16;                                                  // the kill label's right edge, from the right
+  platform::Vec2 killsSize{0, 80};                                        // no tally to show: the label takes no room
+  // The footer under the rows.
+  platform::Vec2 footerSize{840, 40};
+  float footerBottom = 4;
+  float footerFontSize = 32;
+};
+
 /// Every designer value of the battle.
 struct SampleSceneValues {
   // The player.
@@ -142,6 +178,8 @@ struct SampleSceneValues {
 
   // The results on screen and the sounds.
   ResultsValues results{};
+  // The ranking board on the end-of-battle view.
+  RankingBoardValues rankingBoard{};
 };
 
 }  // namespace scenes
