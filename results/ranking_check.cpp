@@ -97,7 +97,8 @@ void RankingCheck::FillRandomRow(int row) {
   // The draws come in this order, nickname then flag, so that a seeded battle replays the board.
   platform::Random& random = world().random();
   const int nickname = random.range(0, static_cast<int>(NamesMonobehaviour::names.size()));
-  if (auto* label = NameLabel(row)) label->set_literal_text(NamesMonobehaviour::names[static_cast<std::size_t>(nickname)]);
+  if (auto* label = NameLabel(row))
+    label->set_literal_text(NamesMonobehaviour::names[static_cast<std::size_t>(nickname)]);
   const int flagNumber = random.range(0, platform::ui::kFlagCount);
   if (auto* flag = Flag(row)) {
     flag->color = platform::Color::white();

@@ -155,7 +155,8 @@ TEST(RankingCheck, AVictoryPutsThePlayerOnTopWithTheFlagOfTheLanguageAndFillsEve
     const char* language;
     std::string flag;
   };
-  const Case cases[] = {{"English", "img_netional_flag/229"}, {"Korean", "img_netional_flag/119"}, {"French", kSceneFlag}};
+  const Case cases[] = {
+      {"English", "img_netional_flag/229"}, {"Korean", "img_netional_flag/119"}, {"French", kSceneFlag}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     Board b({.language = c.language});
