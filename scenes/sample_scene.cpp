@@ -29,6 +29,7 @@
 #include "scenes/combatant_body.h"
 #include "scenes/sample_scene.h"
 #include "scenes/sample_scene_arena.h"
+#include "scenes/sample_scene_overhead.h"
 #include "scenes/sample_scene_board.h"
 #include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
@@ -235,6 +236,8 @@ void BuildSampleScene(platform::World& world) {
   }
   auto& map = build_map(world, tiles, v);
   auto& board = BuildInterface(world, player, battle, map, v.rankingBoard);
+  BuildOverheadDisplays(world, battle.Targets, v);
+  BuildPlayerEffects(world, player, v);
   if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);

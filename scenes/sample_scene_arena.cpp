@@ -21,9 +21,6 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 #include "scenes/combatant_body.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
@@ -238,20 +235,6 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
   ai.layerMask = world.layers().mask({"Floor", "Default"});
   ai.BulletTransform = built.muzzles;
 
-  // The level badge: a small panel floating above the bot; the bot writes its level into it.
-  auto& badge = world.create_object("LevelCanvas", &bot);
-  badge.transform().set_local_position({0, v.levelBadgeHeight, 0});
-  badge.transform().set_local_scale({0.01f, 0.01f, 0.01f});
-  badge.add<platform::ui::Canvas>().world_space = true;
-  badge.add<platform::ui::RectTransform>().size_delta = {120, 56};
-  auto& level = world.create_object("Level", &badge);
-  level.add<platform::ui::RectTransform>().stretch();
-  auto& level_text = level.add<platform::ui::Text>();
-  level_text.font_size = 44;
-  level_text.bold = true;
-  level_text.wrap = false;
-  level_text.color = platform::Color::rgb8(40, 40, 60);
-  ai.levelText = &level_text;
   return bot;
 }
 

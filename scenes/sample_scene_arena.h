@@ -29,7 +29,7 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
                       const SampleSceneValues& values);
 /// One bot "Bot<number>" at `position`, facing the middle: the combatant body in its palette
 /// colour (child 1 carries the palette number); it walks, wanders and fires `bullet` (with none
-/// it only walks).
+/// it only walks). Its level and nickname are shown by its overhead display, built afterwards.
 platform::GameObject& build_bot(platform::World& world, int number, platform::Vec3 position,
                                 const SampleSceneValues& values, const platform::TemplateRef& bullet = nullptr);
 

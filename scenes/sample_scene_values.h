@@ -119,6 +119,66 @@ struct RankingBoardValues {
   float footerFontSize = 32;
 };
 
+/// The display over every combatant: a world-space panel laid out in canvas units (at the panel's
+/// scale, 100 to a world unit), its middle at (0, 0). A bot's panel shows its level and nickname on
+/// a pill at the top; below, the flag, the health bar over its trailing bar, and three pickup slots.
+/// The player's panel keeps the same children with an empty top row.
+struct OverheadValues {
+  float height = 3.1f;                   // the panel's middle over the combatant's feet, above its head
+  float scale = 0.01f;                   // world units per canvas unit
+  platform::Vec2 size{240, 124};         // the panel's rectangle
+  // The top row: the level chip and the nickname on a pill.
+  platform::Vec2 nameAt{0, 34};
+  platform::Vec2 nameSize{236, 50};
+  platform::Color namePill{1, 1, 1, 0.78f};                     // light, as the battle panel's pills
+  platform::Color nameInk = platform::Color::rgb8(34, 40, 64);  // dark, as the battle panel's labels
+  float nameFontSize = 34;
+  float nameLeftMargin = 52;                                    // the nickname keeps clear of the chip
+  platform::Vec2 levelAt{26, 0};                                // from the pill's left middle
+  platform::Vec2 levelSize{44, 44};
+  std::string levelChip = "icons/chip";
+  platform::Color levelChipColor = platform::Color::rgb8(34, 40, 64);
+  platform::Color levelInk = platform::Color::white();
+  float levelFontSize = 28;
+  // The flag, left of the bars.
+  platform::Vec2 flagAt{-94, -6};
+  platform::Vec2 flagSize{44, 30};
+  int placedFlag = 69;  // the European Union as placed; a bot draws its own, the player's follows the language
+  // The bars: a dark frame round a grey track, the trailing bar and the front bar over it.
+  platform::Vec2 barAt{24, -6};
+  platform::Vec2 barSize{184, 26};
+  float barBorder = 4;
+  platform::Color barFrame = platform::Color::rgb8(25, 28, 40, 230);
+  platform::Color barTrack = platform::Color::rgb8(96, 102, 120);
+  platform::Color trailColor = platform::Color::white();  // the health just lost, until the trail catches up
+  // The pickup slots under the bars, empty until a pickup fills one with its icon.
+  platform::Vec2 firstSlotAt{-18, -44};
+  float slotSize = 34;
+  float slotStep = 42;
+  std::string emptySlot = "icons/slot_empty";
+  platform::Color emptySlotColor = platform::Color::rgb8(34, 40, 64, 150);
+  std::vector<std::string> itemSprite{"icons/speed_up", "icons/multi_shot"};  // by pickup kind: SpeedUp, MultiShot
+};
+
+/// The player's own effects: the hit flash over the screen, the hit and death bursts, and the
+/// gravestone left where the player was shot down.
+struct PlayerEffectValues {
+  float hitFlashPeak = 0.35f;      // the flash's alpha at the hit: the battle stays visible under it
+  float hitFlashDuration = 0.3f;   // seconds until it is gone
+  // One burst only: the player's hit recolours the effect and not a child.
+  BurstValues hitBurst{.count = 16, .speed = 4.0f};
+  BurstValues deathBurst{.count = 60, .speed = 7.0f};  // in the player's own colour
+  // The gravestone: a grey slab with a round top and a darker cross on its face, on a low plinth.
+  platform::Color stoneColor = platform::Color::rgb8(150, 154, 164);
+  platform::Color plinthColor = platform::Color::rgb8(112, 116, 126);
+  platform::Color crossColor = platform::Color::rgb8(70, 74, 86);
+  platform::Vec3 slabSize{0.22f, 0.6f, 0.7f};    // thin along x, the side that faces the camera once turned
+  platform::Vec3 plinthSize{0.4f, 0.14f, 0.95f};
+  float crossHeight = 0.5f;                      // the cross's middle over the feet
+  platform::Vec2 crossSize{0.44f, 0.3f};         // the post's height and the bar's width
+  float crossThickness = 0.08f;
+};
+
 /// Every designer value of the battle.
 struct SampleSceneValues {
   // The player.
@@ -136,7 +196,6 @@ struct SampleSceneValues {
   float botSpeed = 5.0f;           // walking speed, units per second
   float botCircleRadius = 7.0f;    // they start on a circle round the middle
   float botFirstAngle = 20.0f;     // degrees round that circle of the first bot
-  float levelBadgeHeight = 2.35f;  // the level badge floats this high over a bot's feet
   // The bots' palette, by palette number - 1: distinct in hue and brightness, also for
   // colour-blind players, and apart from the player's blue. The paint rain uses it too.
   std::vector<platform::Color> botPalette{
@@ -158,6 +217,10 @@ struct SampleSceneValues {
   BurstValues deathBurst{.count = 60, .speed = 7.0f};  // a bot's end, in its own colour
   BurstValues victoryBurst{.count = 90, .speed = 7.0f, .lifetime = 1.6f, .size = 0.3f};  // round the winner
   platform::Color victoryColor = platform::Color::rgb8(255, 214, 0);                      // gold
+
+  // The displays over the combatants, the hit flash and the player's own effects.
+  OverheadValues overhead{};
+  PlayerEffectValues playerEffects{};
 
   // The arena.
   FloorValues floor{};

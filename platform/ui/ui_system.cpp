@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/ui/binding.h"
@@ -130,20 +131,26 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
     a.k = {pixel_scale, pixel_scale};
   }
 
-  // Where a rectangle in canvas space lands on screen; nothing for a panel behind the camera.
+  // Where a rectangle in canvas space lands on screen; nothing for a panel behind the camera. A
+  // panel seen turned on screen (off to the side of a tilted camera) is drawn upright: each
+  // element about its projected middle, as wide and as tall as its projected edges, so a long
+  // thin bar stays thin instead of growing to the box round its turned corners.
   auto to_screen = [&](const Rect& local) -> std::optional<Placed> {
     const Rect r = a.apply(local);
     if (!world) return Placed{r, std::max(1e-4f, a.k.y), false};
-    Rect s{{1e30f, 1e30f}, {-1e30f, -1e30f}};
     const Vec2 corners[] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
-    for (Vec2 c : corners) {
-      auto p = world_to_screen_(to_world.transform_point({c.x, c.y, 0}));
-      if (!p || p->z <= 0) return std::nullopt;
-      s.min = {std::min(s.min.x, p->x), std::min(s.min.y, p->y)};
-      s.max = {std::max(s.max.x, p->x), std::max(s.max.y, p->y)};
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) {
+      auto q = world_to_screen_(to_world.transform_point({corners[i].x, corners[i].y, 0}));
+      if (!q || q->z <= 0) return std::nullopt;
+      p[i] = {q->x, q->y};
     }
+    const auto edge = [&p](int from, int to) { return std::hypot(p[to].x - p[from].x, p[to].y - p[from].y); };
+    const Vec2 mid{0.25f * (p[0].x + p[1].x + p[2].x + p[3].x), 0.25f * (p[0].y + p[1].y + p[2].y + p[3].y)};
+    const float width = 0.5f * (edge(0, 1) + edge(3, 2)), height = 0.5f * (edge(0, 3) + edge(1, 2));
+    const Rect s{{mid.x - 0.5f * width, mid.y - 0.5f * height}, {mid.x + 0.5f * width, mid.y + 0.5f * height}};
     const float h = r.size().y;
-    return Placed{s, h > 0 ? std::max(1e-4f, s.size().y / h) : 1.0f, true};
+    return Placed{s, h > 0 ? std::max(1e-4f, height / h) : 1.0f, true};
   };
 
   std::function<void(GameObject&, const Rect&, const Affine&)> visit = [&](GameObject& o, const Rect& r,

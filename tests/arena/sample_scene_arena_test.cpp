@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,22 +170,31 @@ TEST_F(Battle, BotsStandUntilGoThenRoamAndTheArrowsFollowThem) {
 }
 
 TEST_F(Battle, DropsSpinningPickupBoxesShowingOneOfThreeModels) {
-  Run(12);
-  std::vector<ItemBox*> boxes;
-  for (auto& o : world.objects())
-    if (auto* b = o->get<ItemBox>()) boxes.push_back(b);
-  ASSERT_GE(boxes.size(), 4u);
+  // A box falls every one to three seconds, and some are taken or go with their tiles before long,
+  // so each box is checked once it has drawn its kind: in the frame after it is first seen.
+  std::map<const ItemBox*, int> seen;  // frames each box has been seen
   std::set<int> kinds;
-  for (ItemBox* box : boxes) {
-    ASSERT_EQ(box->ItemPacks.size(), 3u);
-    EXPECT_EQ(box->object().layer(), world.layers().id("ItemBox"));
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(box->ItemPacks[k]->shown_self(), k == static_cast<int>(box->itemState));
-    kinds.insert(static_cast<int>(box->itemState));
+  for (int frame = 0; frame < 600; ++frame) {
+    world.frame(0.02f);
+    for (auto& o : world.objects()) {
+      const auto* box = o->get<ItemBox>();
+      if (!box || o->destroying() || ++seen[box] != 2) continue;
+      ASSERT_EQ(box->ItemPacks.size(), 3u);
+      EXPECT_EQ(o->layer(), world.layers().id("ItemBox"));
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(box->ItemPacks[k]->shown_self(), k == static_cast<int>(box->itemState));
+      kinds.insert(static_cast<int>(box->itemState));
+    }
   }
+  EXPECT_GE(seen.size(), 4u);
   EXPECT_GE(kinds.size(), 2u);
-  const Quat before = boxes.back()->transform().rotation();
-  Run(0.5f);
-  EXPECT_GT(angle_between(before, boxes.back()->transform().rotation()), 30.0f);
+  Handle<ItemBox> spinning;
+  for (auto& o : world.objects())
+    if (auto* b = o->get<ItemBox>(); b && !o->destroying()) spinning = b;
+  ASSERT_TRUE(spinning);
+  const Quat before = spinning->transform().rotation();
+  Run(0.2f);
+  ASSERT_TRUE(spinning) << "the box is still there";
+  EXPECT_GT(angle_between(before, spinning->transform().rotation()), 15.0f);
 }
 
 TEST_F(Battle, RainDropsPaintTheFloorAndStayOverTheArena) {

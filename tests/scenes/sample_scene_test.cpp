@@ -126,6 +126,8 @@ TEST(SampleScene, ThePlayerFacesTheDragWhileSteeringAndHoldsItsHeadingOnceReleas
   PlayerMovement* player = PlayerMovement::instance.get();
   ASSERT_NE(joy, nullptr);
   ASSERT_NE(player, nullptr);
+  // Bullets do not end this player's steering: it is the heading that is watched here.
+  player->HealthCount = 1000;
 
   // Twelve seconds of a drag swept round at one turn every three seconds: a circle of about
   // 3.6 units that stays on the floor, bumping the tiles the whole way.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/image_widget.h"
 #include "ui_fixture.h"
 
@@ -112,6 +114,42 @@ TEST(UiSystem, ProjectsWorldSpacePanelsAndDrawsThemUnderTheScreenInterface) {
   s.ui.refresh();
   EXPECT_FALSE(s.ui.placement(panel));
   EXPECT_EQ(s.ui.draw_list().quads.size(), 1u);
+}
+
+TEST(UiSystem, AWorldSpacePanelTurnedOnScreenDrawsEachElementUprightAtItsOwnSize) {
+  ui_test::UiScene s;
+  auto& panel = s.world.create_object("Panel");
+  panel.add<Canvas>().world_space = true;
+  panel.add<RectTransform>().size_delta = {200, 60};
+  panel.transform().set_local_scale({0.01f, 0.01f, 0.01f});
+  panel.transform().set_position({0, 0, 10});
+  auto& bar = s.world.create_object("Bar", &panel);
+  auto& rect = bar.add<RectTransform>();
+  rect.size_delta = {200, 20};
+  rect.anchored_position = {0, 20};
+  bar.add<ImageWidget>();
+  // The pinhole camera of the test above: 10 pixels per canvas unit at distance 10.
+  s.ui.set_world_to_screen([](Vec3 p) -> std::optional<Vec3> {
+    if (p.z <= 0) return std::nullopt;
+    return Vec3{540 + 100 * p.x / p.z, 960 + 100 * p.y / p.z, p.z};
+  });
+  struct Case {
+    float roll;  // degrees about the line of sight
+  };
+  for (const Case c : {Case{0}, Case{20}, Case{-35}}) {
+    panel.transform().set_euler_angles({0, 0, c.roll});
+    s.ui.refresh();
+    auto placed = s.ui.placement(bar);
+    ASSERT_TRUE(placed) << c.roll;
+    // A 2-unit by 0.2-unit bar stays 20 by 2 pixels, read at the panel's own scale...
+    EXPECT_NEAR(placed->screen.size().x, 20, 1e-3f) << c.roll;
+    EXPECT_NEAR(placed->screen.size().y, 2, 1e-3f) << c.roll;
+    EXPECT_NEAR(placed->pixels_per_unit, 0.1f, 1e-5f) << c.roll;
+    // ...about its place on the turned panel, 0.2 units above the panel's middle.
+    const float turn = c.roll * 3.14159265f / 180;
+    EXPECT_NEAR(placed->screen.center().x, 540 - 2 * std::sin(turn), 1e-3f) << c.roll;
+    EXPECT_NEAR(placed->screen.center().y, 960 + 2 * std::cos(turn), 1e-3f) << c.roll;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "scenes/sample_scene_overhead.h"
+
+#include <string>
+
+#include "combatants/ai_movement.h"
+#include "combatants/bullet_stater.h"
+#include "combatants/camera_look_at.h"
+#include "combatants/player_movement.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/fade_away.h"
+#include "platform/ui/image_widget.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprites.h"
+#include "platform/ui/text.h"
+#include "scenes/sample_scene_values.h"
+#include "scenes/scene_parts.h"
+
+namespace scenes {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+namespace ui = platform::ui;
+
+constexpr Vec2 kMiddle{0.5f, 0.5f};
+// The display shows pickups in three slots.
+constexpr int kPickupSlots = 3;
+
+// Nothing on an overhead display catches the pointer: presses go to the joystick under it.
+ui::ImageWidget& Image(GameObject& object, const std::string& sprite, Color color) {
+  auto& image = object.add<ui::ImageWidget>();
+  image.sprite = sprite;
+  image.color = color;
+  image.raycast_target = false;
+  return image;
+}
+
+// An element over its parent's rectangle, `inset` in from every edge.
+ui::RectTransform& Inside(GameObject& object, float inset) {
+  auto& rect = object.add<ui::RectTransform>();
+  rect.stretch();
+  rect.size_delta = {-2 * inset, -2 * inset};
+  return rect;
+}
+
+ui::Text& Caption(GameObject& object, float font_size, Color ink) {
+  auto& label = object.add<ui::Text>();
+  label.font_size = font_size;
+  label.bold = true;
+  label.wrap = false;
+  label.color = ink;
+  return label;
+}
+
+// A bar over its parent: a slider whose fill, from the left edge, shows its value.
+ui::Slider& Bar(platform::World& world, GameObject& parent, const std::string& name, Color color,
+                ui::ImageWidget** fill_image = nullptr) {
+  auto& bar = world.create_object(name, &parent);
+  bar.add<ui::RectTransform>().stretch();
+  auto& slider = bar.add<ui::Slider>();
+  auto& fill = world.create_object("Fill", &bar);
+  auto& fill_rect = fill.add<ui::RectTransform>();
+  fill_rect.stretch();
+  slider.fill = &fill_rect;
+  ui::ImageWidget& image = Image(fill, "", color);
+  if (fill_image) *fill_image = &image;
+  slider.set_value(1);
+  return slider;
+}
+
+/// One overhead panel `name` over `owner`, its children in the order the display reads them:
+/// 0 the bars, 1 the top row (a bot's nickname as its child 0 and its level as child 1; empty on
+/// the player's), 2 the flag, 3 the three pickup slots. Returns the panel's display.
+CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string& name, bool bot, Color fill,
+                    const OverheadValues& v) {
+  auto& root = world.create_object(name, &owner);
+  root.transform().set_local_position({0, v.height, 0});
+  root.transform().set_local_scale({v.scale, v.scale, v.scale});
+  root.add<ui::Canvas>().world_space = true;
+  root.add<ui::RectTransform>().size_delta = v.size;
+  auto& look = root.add<CameraLookAt>();
+  look.Parent = &owner;
+  look.bulletStater = owner.get<BulletStater>();
+  look.itemSprite = v.itemSprite;
+
+  {
+    // The trailing bar under the front bar shows, in its own colour, the health just lost.
+    auto& frame = world.create_object("Bars", &root);
+    Element(frame, kMiddle, v.barSize, v.barAt);
+    Image(frame, "", v.barFrame);
+    auto& track = world.create_object("Track", &frame);
+    Inside(track, v.barBorder);
+    Image(track, "", v.barTrack);
+    look.BackHpSlider = &Bar(world, track, "BackHp", v.trailColor);
+    ui::ImageWidget* front_fill = nullptr;
+    look.slider = &Bar(world, track, "Hp", fill, &front_fill);
+    look.fill = front_fill;
+  }
+
+  {
+    // The top row: the nickname first, since the display reads it as child 1's child 0.
+    auto& row = world.create_object("NameBox", &root);
+    Element(row, kMiddle, v.nameSize, v.nameAt);
+    if (bot) {
+      Image(row, "", v.namePill);
+      auto& name_object = world.create_object("Name", &row);
+      auto& name_rect = name_object.add<ui::RectTransform>();
+      name_rect.stretch();
+      name_rect.size_delta = {-v.nameLeftMargin, 0};
+      name_rect.anchored_position = {0.5f * v.nameLeftMargin, 0};
+      Caption(name_object, v.nameFontSize, v.nameInk);
+      auto& level = world.create_object("Level", &row);
+      Element(level, {0, 0.5f}, v.levelSize, v.levelAt);
+      Image(level, v.levelChip, v.levelChipColor);
+      if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Caption(level, v.levelFontSize, v.levelInk);
+    }
+  }
+
+  auto& flag = world.create_object("Flag", &root);
+  Element(flag, kMiddle, v.flagSize, v.flagAt);
+  look.nationImage = &Image(flag, ui::flag_resource(v.placedFlag), Color::white());
+
+  auto& items = world.create_object("Items", &root);
+  items.add<ui::RectTransform>().stretch();
+  for (int i = 0; i < kPickupSlots; ++i) {
+    auto& slot = world.create_object("Slot" + std::to_string(i), &items);
+    Element(slot, kMiddle, {v.slotSize, v.slotSize}, v.firstSlotAt + Vec2{v.slotStep * static_cast<float>(i), 0});
+    look.itemImage.emplace_back(&Image(slot, v.emptySlot, v.emptySlotColor));
+  }
+  return look;
+}
+
+GameObject& Piece(platform::World& world, GameObject& parent, const char* name, platform::render::MeshKind kind,
+                  Color color, Vec3 at, Vec3 scale) {
+  auto& piece = world.create_object(name, &parent);
+  piece.transform().set_local_position(at);
+  piece.transform().set_local_scale(scale);
+  piece.add<platform::render::MeshRenderer>(kind, color);
+  return piece;
+}
+
+/// The gravestone: a slab on a plinth with a round top and a cross on both faces. Spawned turned
+/// a quarter round, so its faces (along x) look along the battle's length.
+platform::TemplateRef GraveStoneTemplate(platform::World& world, const PlayerEffectValues& values) {
+  const PlayerEffectValues v = values;
+  return platform::make_scene_template(
+      world.scene_load_serial(), "GraveStone", [v](platform::World& w) -> GameObject& {
+        using platform::render::MeshKind;
+        auto& stone = w.create_object("GraveStone");
+        const float plinth = v.plinthSize.y, slab = v.slabSize.y;
+        Piece(w, stone, "Plinth", MeshKind::Box, v.plinthColor, {0, 0.5f * plinth, 0}, v.plinthSize);
+        Piece(w, stone, "Slab", MeshKind::Box, v.stoneColor, {0, plinth + 0.5f * slab, 0}, v.slabSize)
+            .get<platform::render::MeshRenderer>()
+            ->casts_shadow = true;
+        // The unit cylinder stands two units tall and one across; laid along x it rounds the top.
+        auto& top = Piece(w, stone, "Top", MeshKind::Cylinder, v.stoneColor, {0, plinth + slab, 0},
+                          {v.slabSize.z, 0.5f * v.slabSize.x, v.slabSize.z});
+        top.transform().set_local_euler_angles({0, 0, 90});
+        for (float side : {1.0f, -1.0f}) {
+          const float x = side * 0.5f * (v.slabSize.x + v.crossThickness);
+          Piece(w, stone, "CrossPost", MeshKind::Box, v.crossColor, {x, v.crossHeight, 0},
+                {v.crossThickness, v.crossSize.x, v.crossThickness});
+          Piece(w, stone, "CrossBar", MeshKind::Box, v.crossColor, {x, v.crossHeight + 0.2f * v.crossSize.x, 0},
+                {v.crossThickness, v.crossThickness, v.crossSize.y});
+        }
+        return stone;
+      });
+}
+
+}  // namespace
+
+void BuildOverheadDisplays(platform::World& world, const std::vector<platform::Handle<platform::Transform>>& targets,
+                           const SampleSceneValues& v) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    platform::Transform* target = targets[i].get();
+    if (!target) continue;
+    GameObject& owner = target->object();
+    if (auto* player = owner.get<PlayerMovement>()) {
+      player->cameraLookAt = &Panel(world, owner, CameraLookAt::kPlayerPanelName, false, v.playerColor, v.overhead);
+    } else if (auto* bot = owner.get<AIMovement>()) {
+      // The bot's fill is tinted with its own colour by the display at set-up.
+      CameraLookAt& look = Panel(world, owner, "HpCanvas", true, Color::white(), v.overhead);
+      look.value = static_cast<int>(i) - 1;
+      bot->cameraLookAt = &look;
+    }
+  }
+}
+
+void BuildPlayerEffects(platform::World& world, GameObject& player, const SampleSceneValues& v) {
+  auto* move = player.get<PlayerMovement>();
+  if (!move) return;
+  const PlayerEffectValues& fx = v.playerEffects;
+  // The hit rule recolours the hit burst to the bullet that hit.
+  move->HitParticle = BurstTemplate(world, "PlayerHitParticle", fx.hitBurst, Color::white());
+  move->DeathParticle = BurstTemplate(world, "PlayerDeathParticle", fx.deathBurst, v.playerColor);
+  move->GraveStone = GraveStoneTemplate(world, fx);
+  for (const auto& t : {move->HitParticle, move->DeathParticle, move->GraveStone}) world.templates().add(t);
+
+  // A hit shows the overlay in the shooter's colour, opaque; the fade takes it down to a tint at
+  // once and hides it, so the battle is never covered.
+  if (GameObject* overlay = move->HitPanel.get()) {
+    auto& fade = overlay->add<ui::FadeAway>();
+    fade.image = move->hitcolor;
+    fade.peak_alpha = fx.hitFlashPeak;
+    fade.duration = fx.hitFlashDuration;
+  }
+}
+
+}  // namespace scenes

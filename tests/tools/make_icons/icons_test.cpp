@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/sprites.h"
+#include "scenes/sample_scene_values.h"
+#include "tools/make_icons/icons.h"
+
+namespace {
+
+int Byte(float f) { return static_cast<int>(f * 255.0f + 0.5f); }
+
+TEST(Icons, TheCommittedIconsAreWhatThePainterMakes) {
+  for (const auto& icon : tools::make_all_icons()) {
+    platform::Image kept;
+    ASSERT_TRUE(platform::ui::decode_png(std::string(TILEFALL_TEST_ASSETS) + "/icons/" + icon.name + ".png", kept))
+        << icon.name;
+    ASSERT_EQ(kept.width, icon.image.width) << icon.name;
+    ASSERT_EQ(kept.height, icon.image.height) << icon.name;
+    ASSERT_EQ(kept.rgba.size(), icon.image.rgba.size()) << icon.name;
+    // A channel may differ by a rounding step between maths libraries, never more.
+    for (std::size_t i = 0; i < kept.rgba.size(); ++i)
+      ASSERT_LE(std::abs(static_cast<int>(kept.rgba[i]) - static_cast<int>(icon.image.rgba[i])), 1)
+          << icon.name << " at byte " << i;
+  }
+}
+
+TEST(Icons, EachPickupIconShowsItsBoxColourAtItsMiddleOnAnOpaqueTile) {
+  const scenes::SampleSceneValues v;
+  struct Case {
+    tools::Icon icon;
+    platform::Color box;
+    int x, y;  // a pixel inside the symbol
+  };
+  const Case cases[] = {{tools::make_speed_up_icon(), v.speedUpColor, 31, 42},
+                        {tools::make_multi_shot_icon(), v.multiShotColor, 33, 23}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.icon.image.width, tools::kIconSize) << c.icon.name;
+    const platform::Color at = c.icon.image.pixel(c.x, c.y);
+    EXPECT_EQ(Byte(at.r), Byte(c.box.r)) << c.icon.name;
+    EXPECT_EQ(Byte(at.g), Byte(c.box.g)) << c.icon.name;
+    EXPECT_EQ(Byte(at.b), Byte(c.box.b)) << c.icon.name;
+    EXPECT_EQ(Byte(at.a), 255) << c.icon.name;
+    // The tile fills the corners' inside but leaves the very corners clear, so the icon is round.
+    EXPECT_EQ(c.icon.image.pixel(0, 0).a, 0.0f) << c.icon.name;
+    EXPECT_GT(c.icon.image.pixel(8, 32).a, 0.9f) << c.icon.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "tools/make_icons/icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "scenes/sample_scene_values.h"
+
+namespace tools {
+
+namespace {
+
+using platform::Color;
+
+// A shape is a signed distance in pixels: negative inside.
+using Shape = std::function<float(float x, float y)>;
+
+struct Layer {
+  Shape shape;
+  Color color;
+};
+
+// Each pixel is the mean of 4 x 4 samples, so edges are smooth; only +, *, min, max and sqrt
+// are used, which give the same bits on every machine.
+constexpr int kSamples = 4;
+
+platform::Image Paint(const std::vector<Layer>& layers) {
+  platform::Image image(kIconSize, kIconSize);
+  for (int py = 0; py < kIconSize; ++py)
+    for (int px = 0; px < kIconSize; ++px) {
+      float r = 0, g = 0, b = 0, a = 0;  // premultiplied sums
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const float x = static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples;
+          const float y = static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples;
+          float cr = 0, cg = 0, cb = 0, ca = 0;
+          for (const Layer& l : layers) {
+            if (l.shape(x, y) > 0) continue;
+            const float k = 1 - l.color.a;
+            cr = l.color.r * l.color.a + cr * k;
+            cg = l.color.g * l.color.a + cg * k;
+            cb = l.color.b * l.color.a + cb * k;
+            ca = l.color.a + ca * k;
+          }
+          r += cr, g += cg, b += cb, a += ca;
+        }
+      const float n = kSamples * kSamples;
+      a /= n;
+      const Color c = a > 0 ? Color{r / n / a, g / n / a, b / n / a, a} : Color{0, 0, 0, 0};
+      image.set_pixel(px, py, c);
+    }
+  return image;
+}
+
+Shape Circle(float cx, float cy, float radius) {
+  return [=](float x, float y) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - radius; };
+}
+
+Shape RoundedSquare(float inset, float corner) {
+  const float half = 0.5f * kIconSize - inset, c = 0.5f * kIconSize;
+  return [=](float x, float y) {
+    const float qx = std::abs(x - c) - (half - corner), qy = std::abs(y - c) - (half - corner);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - corner;
+  };
+}
+
+// A segment from (ax, ay) to (bx, by) that narrows from `from` to `to` round: a comet's tail.
+Shape Tail(float ax, float ay, float bx, float by, float from, float to) {
+  return [=](float x, float y) {
+    const float dx = bx - ax, dy = by - ay, px = x - ax, py = y - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float ex = px - dx * t, ey = py - dy * t;
+    return std::sqrt(ex * ex + ey * ey) - (from + (to - from) * t);
+  };
+}
+
+struct Point {
+  float x, y;
+};
+
+// The distance to a closed polygon, negative inside (crossings counted along the edges).
+Shape Polygon(std::vector<Point> p) {
+  return [p](float x, float y) {
+    float d = 1e30f;
+    bool inside = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+      const float ex = p[j].x - p[i].x, ey = p[j].y - p[i].y, wx = x - p[i].x, wy = y - p[i].y;
+      const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+      const float bx = wx - ex * t, by = wy - ey * t;
+      d = std::min(d, bx * bx + by * by);
+      if ((p[i].y > y) != (p[j].y > y) && x < p[i].x + (y - p[i].y) * ex / ey) inside = !inside;
+    }
+    return inside ? -std::sqrt(d) : std::sqrt(d);
+  };
+}
+
+Shape Grown(Shape s, float by) {
+  return [s, by](float x, float y) { return s(x, y) - by; };
+}
+
+Color Opaque(Color c) { return {c.r, c.g, c.b, 1}; }
+Color Mixed(Color c, Color with, float t) {
+  return {c.r + (with.r - c.r) * t, c.g + (with.g - c.g) * t, c.b + (with.b - c.b) * t, c.a};
+}
+
+// The dark tile every pickup icon sits on, so that it reads over sky, floor and paint alike.
+const Color kTile = Color::rgb8(30, 36, 60, 235);
+const Color kTileRim = Color::rgb8(255, 255, 255, 200);
+const Color kOutline = Color::rgb8(20, 22, 34);
+constexpr float kTileInset = 2, kTileCorner = 12, kRim = 2.5f;
+
+std::vector<Layer> Tile() {
+  return {{RoundedSquare(kTileInset, kTileCorner), kTileRim},
+          {RoundedSquare(kTileInset + kRim, kTileCorner - kRim), kTile}};
+}
+
+}  // namespace
+
+Icon make_speed_up_icon() {
+  const Color yellow = Opaque(scenes::SampleSceneValues{}.speedUpColor);
+  const Shape bolt = Polygon({{37, 7}, {16, 35}, {29, 35}, {25, 57}, {48, 27}, {35, 27}, {42, 7}});
+  std::vector<Layer> layers = Tile();
+  layers.push_back({Grown(bolt, 2.5f), kOutline});
+  layers.push_back({bolt, yellow});
+  // A lighter stripe down the bolt's upper stroke, as on the box's lit face.
+  layers.push_back({Polygon({{37.5f, 10}, {21, 32}, {25, 32}, {39.5f, 10}}), Mixed(yellow, Color::white(), 0.55f)});
+  return {"speed_up", Paint(layers)};
+}
+
+Icon make_multi_shot_icon() {
+  const Color orange = Opaque(scenes::SampleSceneValues{}.multiShotColor);
+  Color trail = Mixed(orange, Color::white(), 0.3f);
+  trail.a = 0.6f;
+  struct Shot {
+    float x, y, tx, ty;  // the shot and the end of its tail
+  };
+  const Shot shots[] = {{17, 29, 24, 49}, {32, 21, 32, 45}, {47, 29, 40, 49}};
+  std::vector<Layer> layers = Tile();
+  for (const Shot& s : shots) layers.push_back({Tail(s.x, s.y, s.tx, s.ty, 7.0f, 0.5f), trail});
+  for (const Shot& s : shots) {
+    layers.push_back({Circle(s.x, s.y, 10.0f), kOutline});
+    layers.push_back({Circle(s.x, s.y, 7.5f), orange});
+    layers.push_back({Circle(s.x - 2.5f, s.y - 2.5f, 2.5f), Mixed(orange, Color::white(), 0.7f)});
+  }
+  return {"multi_shot", Paint(layers)};
+}
+
+Icon make_empty_slot_icon() {
+  const Shape outer = RoundedSquare(kTileInset, kTileCorner);
+  const Shape inner = RoundedSquare(kTileInset + kRim, kTileCorner - kRim);
+  const Shape rim = [outer, inner](float x, float y) { return std::max(outer(x, y), -inner(x, y)); };
+  return {"slot_empty", Paint({{rim, Color::white()}, {inner, Color{1, 1, 1, 0.35f}}})};
+}
+
+Icon make_chip_icon() {
+  return {"chip", Paint({{Circle(0.5f * kIconSize, 0.5f * kIconSize, 0.5f * kIconSize - 1), Color::white()}})};
+}
+
+std::vector<Icon> make_all_icons() {
+  return {make_speed_up_icon(), make_multi_shot_icon(), make_empty_slot_icon(), make_chip_icon()};
+}
+
+}  // namespace tools

@@ -1,0 +1,33 @@
+// The game's interface icons, drawn from shapes: the pickup icons of the overhead display (a
+// yellow bolt for SpeedUp, three orange shots for MultiShot, in the pickup boxes' own colours),
+// the look of an empty pickup slot and the round chip behind a bot's level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/image.h"
+
+namespace tools {
+
+/// Icons are square, this many pixels a side.
+inline constexpr int kIconSize = 64;
+
+/// A named icon; its resource name is "icons/" + name.
+struct Icon {
+  std::string name;
+  platform::Image image;
+};
+
+/// A lightning bolt in the SpeedUp box's yellow on a dark rounded tile.
+Icon make_speed_up_icon();
+/// Three shots in the MultiShot box's orange, fanning upwards with short trails, on a dark tile.
+Icon make_multi_shot_icon();
+/// An empty slot: a faint white rounded tile with a white rim, tinted by the scene.
+Icon make_empty_slot_icon();
+/// A white disc with soft edges, tinted by the scene (the chip behind a bot's level).
+Icon make_chip_icon();
+/// Every icon the game uses, in a fixed order.
+std::vector<Icon> make_all_icons();
+
+}  // namespace tools
