@@ -31,6 +31,7 @@
 #include "scenes/sample_scene_arena.h"
 #include "scenes/sample_scene_overhead.h"
 #include "scenes/sample_scene_board.h"
+#include "scenes/sample_scene_end_screens.h"
 #include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
@@ -182,9 +183,8 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   move->HitPanel = &Panel(world, root, "HitPanel", Color{1, 0.2f, 0.2f, 0.25f}, false);
   move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();
 
+  // The defeat panel's parts come with the end-of-battle screens.
   auto& death = Panel(world, root, "DeathPanel", Color{0.05f, 0.05f, 0.1f, 0.7f}, false);
-  Label(world, death, "Title", "Defeat", {0.5f, 0.6f}, {900, 200}, 150).color = Color::rgb8(255, 90, 90);
-  ButtonUnder(world, death, "Retry", "Retry", {0.5f, 0.4f}, {}).bind_click(holder, "ReturnGame", {false});
   move->DeathPanel = &death;
 
   // The end of battle: the victory view and the ranking board.
@@ -239,6 +239,7 @@ void BuildSampleScene(platform::World& world) {
   BuildOverheadDisplays(world, battle.Targets, v);
   BuildPlayerEffects(world, player, v);
   if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);
+  BuildSampleSceneEndScreens(world, player, v.endScreens);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);
 }

@@ -83,6 +83,56 @@ struct ResultsValues {
   SoundValues sounds{};
 };
 
+/// The end-of-battle screens: the kills and the coin reward popping in on the victory panel, the
+/// defeat panel's three parts dropping in with the placing and the retry button, and the
+/// countdown before the ranking board. Positions are from the screen's middle.
+struct EndScreenValues {
+  // The victory panel's reward: two dark pills side by side, under the winner's feet and above
+  // the victory view's button.
+  float rewardHeight = -560;
+  platform::Vec2 rewardPillSize{380, 150};
+  float rewardPillGap = 40;                                           // between the two pills
+  platform::Color rewardPill = platform::Color::rgb8(30, 34, 56);     // dark, so white figures read over sky and floor
+  platform::Color rewardInk = platform::Color::white();
+  float rewardIconSize = 112;
+  float rewardFontSize = 84;
+  float rewardFirstScale = 0;                                         // the pills wait shrunk away
+  std::string skullIcon = "icons/skull";
+  std::string coinIcon = "icons/coin";
+  // The defeat panel's parts, shown from above the screen until each one drops.
+  float defeatStartHeight = 1600;
+  platform::Vec2 bannerSize{900, 220};
+  platform::Color bannerColor = platform::Color::rgb8(196, 36, 48);
+  std::string bannerTitle = "Defeat";
+  float bannerFontSize = 140;
+  platform::Vec2 placingSize{560, 330};
+  platform::Color placingCard = platform::Color::rgb8(255, 255, 255);
+  platform::Color placingInk = platform::Color::rgb8(34, 40, 64);
+  std::string placingCaption = "Your place";
+  float placingCaptionSize = 56;
+  float placingFontSize = 200;
+  platform::Vec2 retrySize{520, 160};
+  platform::Color retryColor = platform::Color::rgb8(255, 196, 0);
+  platform::Color retryInk = platform::Color::rgb8(40, 30, 10);
+  std::string retryText = "Retry";
+  float retryFontSize = 72;
+  // The countdown: "Ranking in", the seconds on a disc and the button that skips the wait.
+  float countdownHeight = -270;
+  platform::Vec2 countdownSize{960, 190};
+  std::string countdownCaption = "Ranking in";
+  float countdownCaptionSize = 56;
+  platform::Color countdownCaptionInk = platform::Color::rgb8(255, 255, 255);
+  std::string countdownDisc = "icons/chip";
+  platform::Color countdownDiscColor = platform::Color::rgb8(255, 214, 0);
+  float countdownDiscSize = 170;
+  float countdownFontSize = 110;
+  platform::Color countdownInk = platform::Color::rgb8(34, 40, 64);
+  platform::Vec2 noThanksSize{400, 130};
+  platform::Color noThanksColor = platform::Color::rgb8(240, 242, 248);
+  std::string noThanksText = "No thanks";
+  float noThanksFontSize = 60;
+};
+
 /// The ranking board at the end of the battle, in canvas units: a light card with the headline on
 /// top and one row per placing below it (placing, flag, name), the player's row on a gold bar.
 struct RankingBoardValues {
@@ -241,6 +291,8 @@ struct SampleSceneValues {
 
   // The results on screen and the sounds.
   ResultsValues results{};
+  // The victory panel's reward, the defeat panel and the countdown before the board.
+  EndScreenValues endScreens{};
   // The ranking board on the end-of-battle view.
   RankingBoardValues rankingBoard{};
 };

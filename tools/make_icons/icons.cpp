@@ -158,8 +158,35 @@ Icon make_chip_icon() {
   return {"chip", Paint({{Circle(0.5f * kIconSize, 0.5f * kIconSize, 0.5f * kIconSize - 1), Color::white()}})};
 }
 
+Icon make_skull_icon() {
+  const Color bone = Color::rgb8(246, 242, 228);
+  const Shape cranium = Circle(32, 27, 21);
+  const Shape jaw = Tail(23, 45, 41, 45, 9, 9);
+  const Shape head = [cranium, jaw](float x, float y) { return std::min(cranium(x, y), jaw(x, y)); };
+  std::vector<Layer> layers{{Grown(head, 3), kOutline}, {head, bone}};
+  layers.push_back({Circle(23.5f, 29, 6.5f), kOutline});
+  layers.push_back({Circle(40.5f, 29, 6.5f), kOutline});
+  layers.push_back({Polygon({{32, 35}, {28.5f, 41}, {35.5f, 41}}), kOutline});
+  for (float x : {26.0f, 32.0f, 38.0f}) layers.push_back({Tail(x, 47, x, 53, 1.2f, 1.2f), kOutline});
+  return {"skull", Paint(layers)};
+}
+
+Icon make_coin_icon() {
+  const Color gold = Color::rgb8(255, 200, 40);
+  const Color rim = Color::rgb8(214, 146, 0);
+  std::vector<Layer> layers{{Circle(32, 32, 30), kOutline}, {Circle(32, 32, 27.5f), rim}, {Circle(32, 32, 22), gold}};
+  // A star struck into the face, darker like the rim, and a glint at the upper left.
+  const Shape star = Polygon({{32, 20}, {35.2f, 28.6f}, {44.4f, 29}, {37.2f, 34.7f}, {39.6f, 43.5f}, {32, 38.5f},
+                              {24.4f, 43.5f}, {26.8f, 34.7f}, {19.6f, 29}, {28.8f, 28.6f}});
+  layers.push_back({Grown(star, 1), rim});
+  layers.push_back({star, Mixed(gold, Color::white(), 0.35f)});
+  layers.push_back({Circle(21, 20, 3.5f), Mixed(gold, Color::white(), 0.75f)});
+  return {"coin", Paint(layers)};
+}
+
 std::vector<Icon> make_all_icons() {
-  return {make_speed_up_icon(), make_multi_shot_icon(), make_empty_slot_icon(), make_chip_icon()};
+  return {make_speed_up_icon(), make_multi_shot_icon(), make_empty_slot_icon(), make_chip_icon(), make_skull_icon(),
+          make_coin_icon()};
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 // The game's interface icons, drawn from shapes: the pickup icons of the overhead display (a
 // yellow bolt for SpeedUp, three orange shots for MultiShot, in the pickup boxes' own colours),
-// the look of an empty pickup slot and the round chip behind a bot's level.
+// the look of an empty pickup slot and the round chip behind a bot's level; and the victory
+// panel's skull and coin.
 #pragma once
 
 #include <string>
@@ -27,6 +28,10 @@ Icon make_multi_shot_icon();
 Icon make_empty_slot_icon();
 /// A white disc with soft edges, tinted by the scene (the chip behind a bot's level).
 Icon make_chip_icon();
+/// A bone-white skull with dark eyes, nose and teeth (the kill count on the victory panel).
+Icon make_skull_icon();
+/// A gold coin with a darker rim and a star struck into its face (the coin reward).
+Icon make_coin_icon();
 /// Every icon the game uses, in a fixed order.
 std::vector<Icon> make_all_icons();
 

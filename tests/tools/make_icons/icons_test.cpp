@@ -48,4 +48,23 @@ TEST(Icons, EachPickupIconShowsItsBoxColourAtItsMiddleOnAnOpaqueTile) {
   }
 }
 
+TEST(Icons, TheSkullAndTheCoinReadAsABrightShapeWithDarkMarksOnAClearGround) {
+  struct Case {
+    tools::Icon icon;
+    int bright_x, bright_y;  // a pixel of the bone or the gold face
+    int dark_x, dark_y;      // a pixel of an eye, or of the outline round the coin
+  };
+  const Case cases[] = {{tools::make_skull_icon(), 32, 14, 23, 29}, {tools::make_coin_icon(), 32, 48, 32, 3}};
+  const auto luma = [](platform::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.icon.image.width, tools::kIconSize) << c.icon.name;
+    const platform::Color bright = c.icon.image.pixel(c.bright_x, c.bright_y);
+    const platform::Color dark = c.icon.image.pixel(c.dark_x, c.dark_y);
+    EXPECT_EQ(Byte(bright.a), 255) << c.icon.name;
+    EXPECT_EQ(Byte(dark.a), 255) << c.icon.name;
+    EXPECT_GT(luma(bright) - luma(dark), 0.5f) << c.icon.name;
+    EXPECT_EQ(c.icon.image.pixel(0, 0).a, 0.0f) << c.icon.name << " leaves its corners clear";
+  }
+}
+
 }  // namespace
