@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "driver/driver.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/app/headless_loop.h"
 #include "platform/app/window_app.h"
 #include "platform/core/log.h"
@@ -34,6 +35,20 @@ void see_panels_through_the_camera(platform::World& world) {
     return camera->world_to_screen(p, w->input().screen_size());
   });
 }
+
+// The simulated ad services, with the identifiers from the settings folder. The game's own window
+// hears their answers from their thread on the wall clock; headless runs, screenshots and the
+// driver count game time, so that each replays the same.
+void add_simulated_ads(platform::World& world, const platform::AppOptions& options, bool window) {
+  using platform::ads::SimulatedAdsConfig;
+  const auto mode = platform::ads::parse_ads_mode(options.ads.value_or("ok")).value_or(platform::ads::AdsMode::Ok);
+  const bool played = window && !options.driver && !options.screenshot;
+  const auto clock = played ? SimulatedAdsConfig::Clock::Wall : SimulatedAdsConfig::Clock::Game;
+  const std::filesystem::path settings = world.settings().file();
+  world.add_system<platform::ads::SimulatedAds>(
+      world, SimulatedAdsConfig::of(mode, clock),
+      platform::ads::read_ad_identifiers(settings.empty() ? settings : settings.parent_path() / platform::ads::kAdIdentifiersFile));
+}
 }  // namespace
 
 std::unique_ptr<platform::World> make_world(const platform::AppOptions& options, Backend backend) {
@@ -45,6 +60,7 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
                              : options.language.value_or(platform::language_from_environment()));
   world->set_settings(std::make_shared<platform::SettingsStore>(
       platform::SettingsStore::default_directory(options.settings_dir)));
+  add_simulated_ads(*world, options, window);
   install_game(*world, ServiceChoice{window, true});
   if (window) see_panels_through_the_camera(*world);
   return world;

@@ -1,5 +1,6 @@
 #include "app/game_services.h"
 
+#include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
 #include "platform/navigation/navigation_system.h"
@@ -7,7 +8,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/scenes.h"
-#include "services/ads.h"
+#include "services/ad_services.h"
 
 namespace tilefall {
 
@@ -22,8 +23,10 @@ void install_game(platform::World& world, ServiceChoice choice) {
   world.add_system<platform::haptics::Haptics>(world, choice.window ? platform::haptics::make_rumble_backend() : nullptr);
   // Headless runs record what would have played; the window plays it.
   world.add_system<platform::audio::AudioSystem>(choice.window ? platform::audio::make_mixer_backend() : nullptr);
-  // No ad is shown yet; an ad service already on the world (a test's) is kept.
-  if (!world.system<Ads>()) world.add_system<NoAds>(world);
+  // The simulated ad services counting game time, and the game's ads over them; services already
+  // on the world (the app's configured ones, a test's) are kept.
+  if (!world.system<platform::ads::AdService>()) world.add_system<platform::ads::SimulatedAds>(world);
+  if (!world.system<Ads>()) world.add_system<AdServices>(world);
   scenes::RegisterScenes(world);
 }
 

@@ -6,12 +6,14 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <variant>
 
 #include "driver/field_json.h"
 #include "driver/object_paths.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/widget_api.h"
@@ -162,13 +164,17 @@ struct Driver::Impl {
   // --- the requests ----------------------------------------------------------------------------
 
   Json configure(const Args& a) {
-    a.only({"seed", "language", "settings_dir"});
+    a.only({"seed", "language", "settings_dir", "ads"});
     if (started) throw Refusal("configure must come before the first load or step");
     platform::AppOptions next = options;
     if (a.has("seed")) next.seed = static_cast<std::uint64_t>(a.whole("seed", 0, std::numeric_limits<long long>::max()));
     if (a.has("language")) {
       next.language = a.text("language");
       if (next.language->empty()) throw Refusal("\"language\" must not be empty");
+    }
+    if (a.has("ads")) {
+      next.ads = a.text("ads");
+      if (!platform::ads::parse_ads_mode(*next.ads)) throw Refusal("\"ads\" must be \"off\", \"ok\", \"fail\" or \"slow\"");
     }
     if (a.has("settings_dir")) {
       next.settings_dir = a.text("settings_dir");
@@ -186,6 +192,7 @@ struct Driver::Impl {
     value["language"] = world->language();
     const auto& file = world->settings().file();
     value["settings_file"] = file.empty() ? Json(nullptr) : Json(file.string());
+    value["ads"] = options.ads.value_or("ok");
     return value;
   }
 
@@ -399,6 +406,41 @@ struct Driver::Impl {
     return out;
   }
 
+  Json ads(const Args& a) {
+    a.only({"mode", "answer", "close"});
+    auto* service = the_world().system<platform::ads::SimulatedAds>();
+    if (!service) throw Refusal("this game has no simulated ad services");
+    std::optional<platform::ads::AdsMode> mode;
+    if (a.has("mode")) {
+      mode = platform::ads::parse_ads_mode(a.text("mode"));
+      if (!mode) throw Refusal("\"mode\" must be \"off\", \"ok\", \"fail\" or \"slow\"");
+    }
+    const bool answer = a.has("answer") && a.boolean("answer");
+    const bool close = a.has("close") && a.boolean("close");
+    if (close && !service->full_screen()) throw Refusal("no full-screen ad is on screen");
+    if (mode) service->set_config(platform::ads::SimulatedAdsConfig::of(*mode, service->config().clock));
+    if (answer) service->answer_now();
+    if (close) service->close_full_screen();
+    return ads_state(*service);
+  }
+
+  // What the simulated ad services show and hold, with banners in reference pixels.
+  Json ads_state(const platform::ads::SimulatedAds& service) {
+    const platform::Vec2 screen = the_world().input().screen_size();
+    const double kx = screen.x > 0 ? kReferenceWidth / screen.x : 1, ky = screen.y > 0 ? kReferenceHeight / screen.y : 1;
+    Json banners = Json::array();
+    for (const auto& b : service.banners_on_screen())
+      banners.push_back(Json{{"x", b.screen.min.x * kx}, {"y", b.screen.min.y * ky},
+                             {"width", b.screen.size().x * kx}, {"height", b.screen.size().y * ky}});
+    const auto shown = service.full_screen();
+    return Json{{"mode", platform::ads::ads_mode_name(service.config().mode())},
+                {"waiting", service.waiting_answers()},
+                {"full_screen", shown ? Json(std::string(platform::ads::full_screen_name(*shown))) : Json(nullptr)},
+                {"banners", banners},
+                {"interstitial_ready", service.interstitial_loaded()},
+                {"rewarded_video_available", service.rewarded_video_loaded()}};
+  }
+
   Json screenshot(const Args& a) {
     a.only({"file"});
     const std::string file = a.text("file");
@@ -423,6 +465,7 @@ struct Driver::Impl {
         {"find", &Impl::find},           {"get", &Impl::get},         {"set", &Impl::set},
         {"call", &Impl::call},           {"destroy", &Impl::destroy}, {"settings", &Impl::settings},
         {"events", &Impl::events},       {"screenshot", &Impl::screenshot},
+        {"ads", &Impl::ads},
     };
     return table;
   }

@@ -1,7 +1,8 @@
-// "Main", the menu scene: the profile, the sound manager and a start button that loads the battle.
+// "Main", the menu scene: the profile, the sound manager, the menu that starts the battle and its ads.
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "scenes/main_scene.h"
+#include "scenes/main_scene_ads.h"
 #include "scenes/main_scene_menu.h"
 #include "scenes/sample_scene.h"
 #include "scenes/sample_scene_results.h"
@@ -21,6 +22,7 @@ struct MainSceneValues {
   int nicknameSlots = SampleSceneValues{}.botCount;
   SoundValues sounds{};  // the same clip table as the battle's
   MenuValues menu{};     // the interface and the characters
+  AdsValues ads{};       // the bottom banner and the interstitial
 };
 
 }  // namespace
@@ -31,6 +33,7 @@ void BuildMainScene(platform::World& world) {
   BuildSoundManager(world, v.sounds);
   BuildCameraAndLight(world, v.cameraPosition, v.cameraAngles);
   BuildMenu(world, v.menu, v.cameraAngles);
+  BuildAds(world, v.ads);
 }
 
 void RegisterScenes(platform::World& world) {

@@ -63,12 +63,12 @@ struct MenuValues {
 
   // The start button and its shine, with a row of smaller buttons over it.
   std::string startText = "START";
-  platform::Vec2 startAt{0, 230};                                      // from the bottom middle
+  platform::Vec2 startAt{0, 290};                                      // from the bottom middle, over the banner
   platform::Vec2 startSize{780, 210};
   float startFontSize = 110;
   float shineWidth = 0.22f;                                            // of the button's width
   platform::Color shine{1, 1, 1, 0.6f};
-  platform::Vec2 rowAt{0, 450};                                        // from the bottom middle
+  platform::Vec2 rowAt{0, 510};                                        // from the bottom middle
   platform::Vec2 rowButtonSize{320, 130};
   float rowStep = 350;
   float rowFontSize = 48;

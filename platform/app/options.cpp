@@ -24,6 +24,7 @@ const char* usage_text() {
          "  --seed N              seed the game's random draws\n"
          "  --language NAME       pretend the system language is NAME (English, Korean, ...)\n"
          "  --scene NAME          the first scene to load (Main or SampleScene)\n"
+         "  --ads MODE            how the simulated ad services answer: off, ok (default), fail or slow\n"
          "  --quiet               no log lines on stderr\n";
 }
 
@@ -82,6 +83,14 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
       auto v = value("--scene");
       if (!v) return std::nullopt;
       o.scene = *v;
+    } else if (a == "--ads") {
+      auto v = value("--ads");
+      if (!v) return std::nullopt;
+      if (*v != "off" && *v != "ok" && *v != "fail" && *v != "slow") {
+        error = "--ads needs off, ok, fail or slow, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.ads = *v;
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return std::nullopt;

@@ -19,6 +19,7 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;        // --seed N
   std::optional<std::string> language;      // --language NAME
   std::optional<std::string> scene;         // --scene NAME: the first scene to load
+  std::optional<std::string> ads;           // --ads off|ok|fail|slow: how the simulated ad services answer
   bool quiet = false;           // --quiet: no log lines on stderr
   bool help = false;
 };

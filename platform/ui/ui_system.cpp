@@ -55,7 +55,12 @@ UiSystem::UiSystem(World& world, Options options)
 UiSystem::~UiSystem() = default;
 
 void UiSystem::input(World& world) {
-  for (const PointerEvent& e : world.input().pointer_events()) route(e);
+  for (const PointerEvent& e : world.input().pointer_events()) {
+    bool taken = false;
+    for (auto& weak : overlays_)
+      if (auto overlay = weak.lock(); overlay && !taken) taken = overlay->take_pointer(e);
+    if (!taken) route(e);
+  }
 }
 
 void UiSystem::frame(World&, float dt) {
@@ -79,6 +84,9 @@ void UiSystem::refresh() {
   Painter painter(draw_list_, *text_, sprites_, world_.textures());
   for (auto& item : items_)
     if (Graphic* g = item.graphic.get()) g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
+  std::erase_if(overlays_, [](const std::weak_ptr<Overlay>& o) { return o.expired(); });
+  for (auto& weak : overlays_)
+    if (auto overlay = weak.lock()) overlay->paint(painter, world_.input().screen_size());
 }
 
 void UiSystem::lay_out() {

@@ -22,10 +22,21 @@ namespace platform::ui {
 class Canvas;
 class Graphic;
 class InputField;
+class Painter;
 
 /// A world position seen on screen: x, y in screen pixels (y up) and the distance from the
 /// camera in z; nothing when it is behind the camera.
 using WorldToScreen = std::function<std::optional<Vec3>(Vec3)>;
+
+/// Something drawn over every canvas that sees the pointer before them (an ad shown over the game).
+class Overlay {
+ public:
+  virtual ~Overlay() = default;
+  /// Draws after every canvas, on a screen of `screen` pixels.
+  virtual void paint(Painter& painter, Vec2 screen) = 0;
+  /// Sees each pointer event before the canvases; true keeps it from them.
+  virtual bool take_pointer(const PointerEvent& e) = 0;
+};
 
 /// Where an element ended up in the last layout.
 struct Placed {
@@ -58,6 +69,9 @@ class UiSystem : public System {
   /// Where `object` was placed in the last refresh, or nothing if it was not laid out (hidden, no
   /// canvas above it, or a world-space panel behind the camera).
   std::optional<Placed> placement(const GameObject& object) const;
+
+  /// Adds an overlay for as long as its owner keeps it; overlays draw in the order they were added.
+  void add_overlay(std::weak_ptr<Overlay> overlay) { overlays_.push_back(std::move(overlay)); }
 
   /// How world-space canvases reach the screen (set by the app from the camera).
   void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
@@ -114,6 +128,7 @@ class UiSystem : public System {
   Handle<InputField> focused_;
   std::vector<Tween> tweens_;
   TweenId next_tween_ = 1;
+  std::vector<std::weak_ptr<Overlay>> overlays_;
 };
 
 }  // namespace platform::ui

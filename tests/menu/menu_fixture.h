@@ -1,6 +1,7 @@
 // The real "Main" scene in a headless, seeded world, played with taps at screen positions.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,11 +89,12 @@ struct Menu {
     world.frame(0.02f);
     return true;
   }
-  /// The ad requests noted by the do-nothing ad service, in order.
+  /// The game's ad requests (the operations of `Ads`), in order, without the ad service's own notes.
   std::vector<std::string> AdEvents() {
+    const std::vector<std::string> requests = {"LoadAd", "ShowAdIfAvailable", "IsRewardedVideoAvailable", "ShowFullScreen"};
     std::vector<std::string> out;
     for (const auto& e : world.events().events())
-      if (e.kind == "ads") out.push_back(e.name);
+      if (e.kind == "ads" && std::find(requests.begin(), requests.end(), e.name) != requests.end()) out.push_back(e.name);
     return out;
   }
 };
