@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/app/headless_loop.h"
+#include "platform/app/open_url.h"
 #include "platform/app/window_app.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -67,6 +68,15 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
 }
 
 namespace {
+// Runs that nobody watches (a headless battle, a driver session) never open a browser: a link
+// the game follows is written to the event record instead, where tools can read it.
+void record_links_instead_of_opening_them() {
+  platform::set_url_opener([](const std::string& url) {
+    if (platform::World* world = platform::World::current())
+      world->events().record("link", url, "", world->time().frame());
+    return true;
+  });
+}
 bool has_display() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -74,6 +84,7 @@ bool has_display() {
 }
 
 int run_headless_battle(const platform::AppOptions& options) {
+  record_links_instead_of_opening_them();
   auto world = make_world(options, Backend::Headless);
   const std::string scene = options.scene.value_or("SampleScene");
   if (!world->has_scene(scene)) {
@@ -139,6 +150,7 @@ int run_windowed(const platform::AppOptions& options) {
 int run(const platform::AppOptions& options) {
   // Each mode adds its branch here.
   if (options.driver) {
+    record_links_instead_of_opening_them();
     driver::DriverHooks hooks;
     driver::WorldFactory factory = [](const platform::AppOptions& o) {
       return make_world(o, o.window ? Backend::Window : Backend::Headless);

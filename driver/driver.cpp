@@ -35,7 +35,7 @@ std::string joined(const std::vector<std::string>& names) {
   return out.empty() ? "none" : out;
 }
 
-const std::vector<std::string> kEventKinds = {"sound", "haptic", "log", "ads", "scene"};
+const std::vector<std::string> kEventKinds = {"sound", "haptic", "log", "ads", "scene", "link"};
 
 // Typed access to a request's arguments; every miss is a Refusal that names the argument.
 class Args {

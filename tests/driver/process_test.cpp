@@ -206,6 +206,32 @@ TEST(DriverProcess, TheGameAnswersInDriverModeWithLogsOnStandardError) {
   EXPECT_TRUE(rest.empty());
   fs::remove_all(dir);
 }
+
+TEST(DriverProcess, AMenuLinkFollowedInADriverSessionIsRecordedAndOpensNoBrowser) {
+  const fs::path dir = scratch("links");
+  driver_test::ChildProcess child(TILEFALL_EXECUTABLE, {"--driver", "--settings-dir", (dir / "s").string()},
+                                  (dir / "stderr.txt").string());
+  auto ask = [&](const std::string& request) {
+    EXPECT_TRUE(child.send(request + "\n"));
+    const auto line = child.read_line();
+    EXPECT_TRUE(is_reply(line)) << stderr_text(dir / "stderr.txt");
+    return line ? Json::parse(*line) : Json{};
+  };
+  ASSERT_TRUE(ask(R"({"cmd":"load","scene":"Main"})")["ok"].get<bool>());
+  ask(R"({"cmd":"step","frames":5})");
+  const Json found = ask(R"({"cmd":"find","component":"MainSceneCanvasScriptHolder"})");
+  ASSERT_TRUE(found["ok"].get<bool>()) << found.dump();
+  const std::string path = found["value"][0]["path"].get<std::string>();
+  const Json called = ask(R"({"cmd":"call","path":")" + path +
+                          R"(","component":"MainSceneCanvasScriptHolder","method":"LinkMeathd","args":["https://example.com/tilefall"]})");
+  ASSERT_TRUE(called["ok"].get<bool>()) << called.dump();
+  const Json events = ask(R"({"cmd":"events","kinds":["link"]})");
+  ASSERT_TRUE(events["ok"].get<bool>()) << events.dump();
+  ASSERT_EQ(events["value"].size(), 1u) << events.dump();
+  EXPECT_EQ(events["value"][0]["name"], "https://example.com/tilefall");
+  EXPECT_EQ(child.finish(nullptr), 0) << stderr_text(dir / "stderr.txt");
+  fs::remove_all(dir);
+}
 #endif
 
 }  // namespace
