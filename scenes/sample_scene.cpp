@@ -20,6 +20,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
+#include "platform/render/trail.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image_widget.h"
@@ -44,14 +45,18 @@ using platform::Color;
 using platform::Vec2;
 using platform::Vec3;
 
-// The bullet that every combatant fires: a small unlit sphere whose decal paints where it lands.
+// The bullet that every combatant fires: a small unlit sphere with a short tail in its colour,
+// whose decal paints where it lands and leaves a small splash there.
 platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneValues& values) {
   struct Look {
     float speed, scale, decalSize;
+    BulletLookValues bulletLook;
   };
-  const Look look{values.bulletSpeed, values.bulletScale, values.decalSize};
+  const Look look{values.bulletSpeed, values.bulletScale, values.decalSize, values.bulletLook};
+  const platform::TemplateRef splash =
+      BurstTemplate(world, "LandingParticle", values.bulletLook.landingBurst, Color::white());
   return platform::make_scene_template(
-      world.scene_load_serial(), "Bullet", [look](platform::World& w) -> platform::GameObject& {
+      world.scene_load_serial(), "Bullet", [look, splash](platform::World& w) -> platform::GameObject& {
         auto& o = w.create_object("Bullet");
         o.set_layer("Bullet");
         o.transform().set_local_scale({look.scale, look.scale, look.scale});
@@ -64,9 +69,13 @@ platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneVa
         collider.is_trigger = true;
         auto& sphere = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
         sphere.unlit = true;
+        auto& tail = o.add<platform::render::Trail>();
+        tail.copies = look.bulletLook.trailCopies;
+        tail.seconds = look.bulletLook.trailSeconds;
+        tail.end_scale = look.bulletLook.trailEndScale;
         auto& decal = o.add<platform::render::PaintDecal>();
         decal.size = look.decalSize;
-        o.add<PaintOnLanding>();
+        o.add<PaintOnLanding>().LandingParticle = splash;
         return o;
       });
 }

@@ -19,8 +19,11 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/beacon.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
+#include "platform/render/pulse.h"
+#include "platform/render/tint.h"
 #include "scenes/combatant_body.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
@@ -82,34 +85,112 @@ platform::GameObject& Part(platform::World& world, platform::GameObject& parent,
   return o;
 }
 
-/// The pickup box: a small crate that falls from where it is dropped, with one model per kind
-/// (all hidden; the box shows the one it draws): a bolt, a fan of three shots and a cross.
+// One stroke of a kind's icon as drawn on a face of the crate: its middle and size across and up
+// the face, turned by `angle` degrees in the face.
+struct Stroke {
+  platform::Vec2 at, size;
+  float angle = 0;
+};
+
+// A thin slab through the crate's middle along one axis (0 x, 1 y, 2 z), standing out of the two
+// faces it crosses: how the panels and the icons are drawn on opposite faces with one part.
+platform::GameObject& Through(platform::World& world, platform::GameObject& parent, const char* name, int axis,
+                              platform::Vec2 at, platform::Vec2 size, float depth, float angle, platform::Color color) {
+  using platform::Vec3;
+  // Across and up the faces it crosses: z and y on the sides, x and z on the top, x and y in front.
+  Vec3 middle, scale, turn;
+  switch (axis) {
+    case 0: middle = {0, at.y, at.x}, scale = {depth, size.y, size.x}, turn = {angle, 0, 0}; break;
+    case 1: middle = {at.x, 0, at.y}, scale = {size.x, depth, size.y}, turn = {0, angle, 0}; break;
+    default: middle = {at.x, at.y, 0}, scale = {size.x, size.y, depth}, turn = {0, 0, -angle}; break;
+  }
+  auto& part = Part(world, parent, name, platform::render::MeshKind::Box, color, middle, scale);
+  part.transform().set_local_euler_angles(turn);
+  return part;
+}
+
+// One kind's model: the kind's icon on the top, which the camera sees best, and the kind's colour
+// for the shared panels, given to them as the model is shown.
+platform::GameObject& KindModel(platform::World& world, platform::GameObject& box, const char* name,
+                                platform::Color color, const std::vector<Stroke>& icon,
+                                const std::vector<platform::render::MeshRenderer*>& panels, const PickupLookValues& v) {
+  auto& model = world.create_object(name, &box);
+  auto& tint = model.add<platform::render::Tint>();
+  tint.color = color;
+  for (platform::render::MeshRenderer* panel : panels) tint.renderers.emplace_back(panel);
+  const float depth = v.crateSize + 2 * (v.panelDepth + v.iconDepth);
+  for (const Stroke& s : icon)
+    Through(world, model, "Icon", 1, s.at, s.size, depth, s.angle, v.iconColor)
+        .get<platform::render::MeshRenderer>()->unlit = true;
+  return model;
+}
+
+// The white shell that rims every face, glowing in and out, with a panel on each face that the
+// kind shown colours; and the beacon that shows while the box falls: a shaft of light down to the
+// tile it lands on and a mark on that tile. Returns the panels' renderers.
+std::vector<platform::render::MeshRenderer*> ShellAndBeacon(platform::World& world, platform::GameObject& box,
+                                                            const PickupLookValues& v) {
+  using platform::render::MeshKind;
+  const float c = v.crateSize;
+  auto& shell = Part(world, box, "Shell", MeshKind::Box, v.shellColor, {}, {c, c, c});
+  // Unlit, so that the rim stays bright in any light.
+  shell.get<platform::render::MeshRenderer>()->unlit = true;
+  auto& glow = shell.add<platform::render::Pulse>();
+  glow.color = v.glowColor;
+  glow.rate = v.glowRate;
+  glow.amount = v.glowAmount;
+  std::vector<platform::render::MeshRenderer*> panels;
+  for (int axis = 0; axis < 3; ++axis)
+    panels.push_back(Through(world, box, "Panel", axis, {}, {v.panelSize, v.panelSize}, c + 2 * v.panelDepth, 0,
+                             v.shellColor)
+                         .get<platform::render::MeshRenderer>());
+  auto& shaft = Part(world, box, "Shaft", MeshKind::Cylinder, v.beaconColor, {}, {v.shaftWidth, 1, v.shaftWidth});
+  auto& mark = Part(world, box, "Mark", MeshKind::Cylinder, v.beaconColor, {}, {v.markSize, 0.005f, v.markSize});
+  for (platform::GameObject* part : {&shaft, &mark}) part->get<platform::render::MeshRenderer>()->unlit = true;
+  auto& beacon = box.add<platform::render::Beacon>();
+  beacon.shaft = &shaft;
+  beacon.mark = &mark;
+  beacon.ground_height = kTileMiddleHeight + 0.5f + v.markLift;
+  beacon.rest_height = kTileMiddleHeight + 0.5f + 0.5f * v.boxSize;
+  return panels;
+}
+
+/// The pickup box: a crate that falls from where it is dropped, with one model per kind (all
+/// hidden; the box shows the one it draws, which colours the panels): yellow panels with a bolt,
+/// orange ones with a fan of three shots and green ones with a cross, on a white shell that rims
+/// every face.
 platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValues& values) {
   struct Look {
     float spin;
     platform::Color speedUp, multiShot, hpUp;
+    PickupLookValues box;
   };
-  const Look look{values.boxSpin, values.speedUpColor, values.multiShotColor, values.hpUpColor};
+  const Look look{values.boxSpin, values.speedUpColor, values.multiShotColor, values.hpUpColor,
+                  values.pickupLook};
   return platform::make_scene_template(
       world.scene_load_serial(), "ItemBox", [look](platform::World& w) -> platform::GameObject& {
-        using platform::render::MeshKind;
         auto& box = w.create_object("ItemBox");
         box.set_layer("ItemBox");
         auto& item = box.add<ItemBox>();
         item.ItemRotateSpeed = look.spin;
         auto& body = box.add<platform::RigidBody>();
         body.freeze_rotation = {true, true, true};
-        box.add<platform::BoxCollider>().size = {0.9f, 0.9f, 0.9f};
+        const float size = look.box.boxSize;
+        box.add<platform::BoxCollider>().size = {size, size, size};
 
-        auto& speed = w.create_object("SpeedUp", &box);
-        Part(w, speed, "Bolt", MeshKind::Box, look.speedUp, {0.1f, 0.25f, 0}, {0.22f, 0.5f, 0.22f});
-        Part(w, speed, "Bolt2", MeshKind::Box, look.speedUp, {-0.1f, -0.2f, 0}, {0.22f, 0.5f, 0.22f});
-        auto& multi = w.create_object("MultiShot", &box);
-        for (int i = -1; i <= 1; ++i)
-          Part(w, multi, "Shot", MeshKind::Sphere, look.multiShot, {0.3f * i, 0, 0}, {0.26f, 0.26f, 0.26f});
-        auto& heal = w.create_object("HpUp", &box);
-        Part(w, heal, "Bar", MeshKind::Box, look.hpUp, {0, 0, 0}, {0.7f, 0.22f, 0.22f});
-        Part(w, heal, "Post", MeshKind::Box, look.hpUp, {0, 0, 0}, {0.22f, 0.7f, 0.22f});
+        const auto panels = ShellAndBeacon(w, box, look.box);
+        // The icons, on a panel 0.62 across: a zigzag bolt, three shots fanning up from one
+        // point, a cross.
+        const std::vector<Stroke> bolt{{{0.04f, 0.13f}, {0.1f, 0.3f}, 28},
+                                       {{0, 0}, {0.24f, 0.08f}, 0},
+                                       {{-0.04f, -0.13f}, {0.1f, 0.3f}, 28}};
+        const std::vector<Stroke> fan{{{-0.1f, 0.02f}, {0.08f, 0.3f}, -28},
+                                      {{0, 0.04f}, {0.08f, 0.3f}, 0},
+                                      {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
+        const std::vector<Stroke> cross{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
+        auto& speed = KindModel(w, box, "SpeedUp", look.speedUp, bolt, panels, look.box);
+        auto& multi = KindModel(w, box, "MultiShot", look.multiShot, fan, panels, look.box);
+        auto& heal = KindModel(w, box, "HpUp", look.hpUp, cross, panels, look.box);
         for (platform::GameObject* model : {&speed, &multi, &heal}) {
           model->set_shown(false);
           item.ItemPacks.emplace_back(model);

@@ -229,6 +229,36 @@ struct PlayerEffectValues {
   float crossThickness = 0.08f;
 };
 
+/// How a bullet shows in flight and where it lands: a short tail of shrinking copies in its
+/// shooter's colour, and a small splash in that colour where it paints the floor.
+struct BulletLookValues {
+  int trailCopies = 4;          // copies of the bullet behind it
+  float trailSeconds = 0.05f;   // how far back the tail reaches: 0.9 units at the bullet's speed
+  float trailEndScale = 0.35f;  // the last copy's size against the bullet's
+  // The splash where a bullet lands, in its paint's colour: smaller and lower than a hit's.
+  BurstValues landingBurst{.count = 8, .speed = 2.6f, .lifetime = 0.4f, .size = 0.12f};
+};
+
+/// How a pickup box reads at a glance against the paint: a white shell, its rim glowing in and
+/// out, whose every face shows a panel in the kind's colour, with the kind's icon in dark ink on
+/// top; and, while it falls, a shaft of light down to the tile it lands on, with a mark on that tile.
+struct PickupLookValues {
+  float boxSize = 0.9f;     // the box's collider, a cube; it rests half this high over the tile tops
+  float crateSize = 0.8f;   // the white shell inside it
+  float panelSize = 0.62f;  // each face's panel, leaving a white rim round it
+  float panelDepth = 0.01f;                                           // how far a panel stands out of the shell
+  platform::Color shellColor = platform::Color::white();
+  platform::Color iconColor = platform::Color::rgb8(34, 40, 64);      // the battle panel's ink
+  float iconDepth = 0.01f;                                            // how far the icon stands out of a panel
+  platform::Color glowColor = platform::Color::rgb8(255, 214, 0);     // the rim glows towards gold
+  float glowRate = 1.25f;                                             // glows a second
+  float glowAmount = 0.5f;                                            // of the way to the glow colour at the peak
+  platform::Color beaconColor = platform::Color::rgb8(255, 228, 110); // warm golden light
+  float shaftWidth = 0.12f;                                           // the falling box's shaft, across
+  float markSize = 1.1f;                                              // the mark on its tile, across
+  float markLift = 0.02f;                                             // the mark lies this high over the tile top
+};
+
 /// Every designer value of the battle.
 struct SampleSceneValues {
   // The player.
@@ -262,6 +292,7 @@ struct SampleSceneValues {
   float bulletSpeed = 18.0f;  // units per second
   float bulletScale = 0.35f;  // the unit sphere scaled: 0.35 across
   float decalSize = 0.2f;     // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
+  BulletLookValues bulletLook{};  // the tail in flight and the splash where it lands
   // A hit: a splash with a smaller one inside, both in the colour of the bullet that hit.
   BurstValues hitBurst{.count = 16, .speed = 4.0f, .coreCount = 8, .coreSpeed = 2.0f, .coreSize = 0.1f};
   BurstValues deathBurst{.count = 60, .speed = 7.0f};  // a bot's end, in its own colour
@@ -279,6 +310,7 @@ struct SampleSceneValues {
   platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);    // the pickup's yellow bolt
   platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // its fan of three orange shots
   platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);       // its green cross
+  PickupLookValues pickupLook{};                                        // the crate, its glow and its beacon
 
   // The paint rain: drops high enough to land about when the battle opens, and a pool held back.
   int rainDrops = 6;                                 // drops falling from the start

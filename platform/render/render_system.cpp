@@ -10,6 +10,7 @@
 #include "platform/render/paint.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/ragdoll.h"
+#include "platform/render/trail.h"
 
 namespace platform::render {
 
@@ -51,9 +52,11 @@ void RenderSystem::animate(World& world, float dt) {
     p.touched = false;
   }
   for (auto& o : world.objects()) {
-    if (o->destroying()) continue;
+    // Everything animated or sampled here must be active, and nothing on a hidden object is.
+    if (o->destroying() || !o->shown_in_hierarchy()) continue;
     for (auto& c : o->components()) {
-      if (is(*c, Animator::kTypeName)) {
+      const std::string_view type = c->type_name();
+      if (type == Animator::kTypeName) {
         auto& a = static_cast<Animator&>(*c);
         if (!a.active()) continue;
         a.animate(dt);
@@ -66,7 +69,7 @@ void RenderSystem::animate(World& world, float dt) {
           p.offset.scale = off.scale;
           p.touched = true;
         }
-      } else if (is(*c, RagdollReaction::kTypeName)) {
+      } else if (type == RagdollReaction::kTypeName) {
         auto& r = static_cast<RagdollReaction&>(*c);
         if (!r.active()) continue;
         r.step(dt);
@@ -77,6 +80,9 @@ void RenderSystem::animate(World& world, float dt) {
           p.offset.pivot_turn = tilt * p.offset.pivot_turn;
           p.touched = true;
         }
+      } else if (type == Trail::kTypeName) {
+        auto& trail = static_cast<Trail&>(*c);
+        if (trail.active()) trail.sample(world.time().now());
       }
     }
   }
@@ -161,9 +167,11 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     if (!o->shown_in_hierarchy()) continue;
     MeshRenderer* renderer = nullptr;
     PaintSurface* surface = nullptr;
+    Trail* trail = nullptr;
     for (auto& c : o->components()) {
       if (is(*c, MeshRenderer::kTypeName)) renderer = static_cast<MeshRenderer*>(c.get());
       else if (is(*c, PaintSurface::kTypeName)) surface = static_cast<PaintSurface*>(c.get());
+      else if (is(*c, Trail::kTypeName)) trail = static_cast<Trail*>(c.get());
       else if (is(*c, ParticleEffect::kTypeName)) {
         auto& effect = static_cast<ParticleEffect&>(*c);
         if (!effect.active()) continue;
@@ -189,6 +197,7 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
       casters.emplace_back(o->transform().position(), std::max(std::abs(s.x), std::abs(s.z)) * 0.75f);
     }
     f.items.push_back(item);
+    if (trail && trail->active()) trail->add_copies(item, f.items);
   }
   add_shadows(casters);
   return f;

@@ -1,10 +1,10 @@
 // The render system: the persistent render state of a world, and the frame it asks a backend to draw.
 //
 // Every frame (in the systems' frame phase) it advances the animators and ragdoll reactions and
-// lays their offsets over the children's resting poses. When a backend wants to draw, `build_frame`
-// gathers what is visible into a RenderFrame: instances grouped for instanced drawing, soft
-// shadows and particles. The headless backend is this system alone: nothing is drawn, paint is
-// still kept on the CPU.
+// lays their offsets over the children's resting poses, and samples where each trail's object now
+// stands. When a backend wants to draw, `build_frame` gathers what is visible into a RenderFrame:
+// instances grouped for instanced drawing, the trails' copies, soft shadows and particles. The
+// headless backend is this system alone: nothing is drawn, paint is still kept on the CPU.
 #pragma once
 
 #include <cstdint>

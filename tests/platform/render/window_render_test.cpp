@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
+#include "platform/render/trail.h"
 #include "scene_fixture.h"
 
 using namespace tilefall_test;
@@ -347,4 +349,46 @@ TEST_F(WindowRender, GivesBackThePaintLayersOfSurfacesThatAreGone) {
     world.frame(1.0f / 60);
   }
   EXPECT_GE(layers_after_first, 36);
+}
+
+TEST_F(WindowRender, TrailsShowBehindMovingBallsInTheirColourWithoutMoreDrawCalls) {
+  // The same flight of a dozen balls, with trails and without: the copies show where the balls
+  // were, and they join the balls' batch instead of adding calls.
+  struct Drawn {
+    Image img;
+    int calls = 0;
+    Vec3 behind;  // where the first ball's second copy stands, or the same place without trails
+  };
+  auto draw = [&](bool trails) {
+    World world;
+    auto& system = world.add_system<RenderSystem>();
+    Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+    make_light(world);
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 12; ++i) {
+      GameObject& ball = make_ball(world, {-1.5f, -1.2f + 0.22f * static_cast<float>(i), 0}, 0.2f);
+      ball.get<MeshRenderer>()->unlit = true;
+      if (trails) ball.add<Trail>().seconds = 0.05f;
+      balls.push_back(&ball);
+    }
+    world.frame(0.02f);
+    for (int f = 0; f < 8; ++f) {
+      for (GameObject* b : balls) b->transform().set_position(b->transform().position() + Vec3{0.24f, 0, 0});
+      world.frame(0.02f);
+    }
+    Drawn d;
+    d.behind = balls[0]->transform().position() - Vec3{0.3f, 0, 0};
+    if (auto* trail = balls[0]->get<Trail>()) d.behind = *trail->copy_position(2);
+    d.img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight), world.textures(),
+                               nullptr, kWidth, kHeight);
+    d.calls = renderer_->draw_calls();
+    const std::vector<Color> hues = {kBallColor, cam.background};
+    EXPECT_EQ(nearest_hue(pixel_at(d.img, cam, d.behind), hues), trails ? 0 : 1)
+        << (trails ? "a copy in the ball's colour" : "only the sky behind a ball without a trail");
+    return d;
+  };
+  const Drawn with = draw(true);
+  const Drawn without = draw(false);
+  EXPECT_NEAR(with.behind.x, without.behind.x, 1e-4f) << "the same place in both pictures";
+  EXPECT_EQ(with.calls, without.calls);
 }
