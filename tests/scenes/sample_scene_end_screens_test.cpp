@@ -27,6 +27,7 @@
 #include "results/go_back_script.h"
 #include "results/kill_the_enemy.h"
 #include "results/win_panel_animation.h"
+#include "tests/scenes/game_world.h"
 
 using namespace platform;
 
@@ -37,26 +38,8 @@ constexpr float kFrame = 0.02f;
 constexpr int kHeldHealth = 1000;
 
 // The game's world with its services, headless, seeded.
-struct Game {
-  World world;
-  std::string errors;
-  int listener = 0;
-  explicit Game(std::uint64_t seed = 7) {
-    world.random().reseed(seed);
-    tilefall::install_game(world, tilefall::ServiceChoice{.window = false, .font_text = false});
-    listener = add_log_listener([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors += std::string(line) + "\n";
-    });
-  }
-  ~Game() { remove_log_listener(listener); }
-  void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) world.frame(kFrame);
-  }
-  std::optional<ui::Rect> OnScreen(const GameObject& o) const {
-    auto placed = world.system<ui::UiSystem>()->placement(o);
-    if (!placed) return std::nullopt;
-    return placed->screen;
-  }
+struct Game : scene_test::GameWorld {
+  using GameWorld::GameWorld;
   GameObject& At(const char* path) {
     GameObject* o = world.find_path(path);
     EXPECT_NE(o, nullptr) << path;

@@ -29,6 +29,7 @@
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
 #include "services/sound_manager.h"
+#include "tests/scenes/game_world.h"
 
 using namespace platform;
 
@@ -39,21 +40,7 @@ constexpr float kFrame = 0.02f;
 constexpr int kHeldHealth = 1000;
 
 // The game's world with its services, headless, seeded.
-struct Game {
-  World world;
-  std::string errors;
-  int listener = 0;
-  Game() {
-    world.random().reseed(7);
-    tilefall::install_game(world, tilefall::ServiceChoice{.window = false, .font_text = false});
-    listener = add_log_listener([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors += std::string(line) + "\n";
-    });
-  }
-  ~Game() { remove_log_listener(listener); }
-  void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) world.frame(kFrame);
-  }
+struct Game : scene_test::GameWorld {
   float Now() const { return static_cast<float>(world.time().now()); }
   // Keeps the player in the battle however often it is hit, so that the bots fall one by one.
   void HoldPlayer() { PlayerMovement::instance->HealthCount = kHeldHealth; }
@@ -72,11 +59,6 @@ struct Game {
     for (auto& o : world.objects())
       if (!o->destroying() && o->get<SoundManager>()) ++n;
     return n;
-  }
-  std::optional<ui::Rect> OnScreen(const GameObject& o) const {
-    auto placed = world.system<ui::UiSystem>()->placement(o);
-    if (!placed) return std::nullopt;
-    return placed->screen;
   }
 };
 

@@ -30,27 +30,14 @@
 #include "platform/ui/ui_system.h"
 #include "app/game_services.h"
 #include "scenes/scenes.h"
+#include "tests/scenes/game_world.h"
 
 using namespace platform;
 
 namespace {
 
 // The game's world with its services, headless, seeded.
-struct Game {
-  World world;
-  std::string errors;
-  int listener = 0;
-  Game() {
-    world.random().reseed(7);
-    tilefall::install_game(world, tilefall::ServiceChoice{false, false});
-    listener = add_log_listener([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors += std::string(line) + "\n";
-    });
-  }
-  ~Game() { remove_log_listener(listener); }
-  void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5f); ++i) world.frame(0.02f);
-  }
+struct Game : scene_test::GameWorld {
   int PaintedFloorTexels() {
     int n = 0;
     if (GameObject* floor = world.find("Floor"))
