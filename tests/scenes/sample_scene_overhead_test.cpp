@@ -272,8 +272,12 @@ TEST(SampleSceneOverhead, APlayerHitFlashesAFaintTintInTheShootersColourThatIsGo
       EXPECT_GT(tint->color.a, 0.2f);
     }
     // Never more than a faint tint, and gone by itself within 0.35 seconds of the last hit.
-    if (overlay->shown_self()) EXPECT_LE(tint->color.a, values.playerEffects.hitFlashPeak + 1e-6f) << "frame " << i;
-    if (since_hit * kDt >= 0.35f) ASSERT_FALSE(overlay->shown_self()) << since_hit << " frames after a hit";
+    if (overlay->shown_self()) {
+      EXPECT_LE(tint->color.a, values.playerEffects.hitFlashPeak + 1e-6f) << "frame " << i;
+    }
+    if (since_hit * kDt >= 0.35f) {
+      ASSERT_FALSE(overlay->shown_self()) << since_hit << " frames after a hit";
+    }
   }
   EXPECT_GE(hits, 2) << "the player is shot more than once in 30 seconds";
   EXPECT_EQ(b.errors, "");
