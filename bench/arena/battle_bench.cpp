@@ -83,6 +83,13 @@ Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
       if (auto* player = o->get<PlayerMovement>()) player->MultiShotCount = volley;
     }
 
+  // The combatants whose health is held, found once so that the holding costs next to nothing.
+  std::vector<Handle<AIMovement>> bots;
+  Handle<PlayerMovement> held_player;
+  for (auto& o : world.objects()) {
+    if (auto* bot = o->get<AIMovement>()) bots.emplace_back(bot);
+    if (auto* pm = o->get<PlayerMovement>()) held_player = Handle<PlayerMovement>(pm);
+  }
   const int frames = static_cast<int>(seconds / kFrame + 0.5f);
   std::vector<double> cpu(static_cast<std::size_t>(frames));
   std::vector<int> bullets(static_cast<std::size_t>(frames));
@@ -90,11 +97,11 @@ Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
   Result r;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
-    if (!mortal)
-      for (auto& o : world.objects()) {
-        if (auto* bot = o->get<AIMovement>()) bot->HealthCount = kHeldHealth;
-        if (auto* pm = o->get<PlayerMovement>()) pm->HealthCount = kHeldHealth;
-      }
+    if (!mortal) {
+      for (auto& bot : bots)
+        if (bot) bot->HealthCount = kHeldHealth;
+      if (auto* pm = held_player.get()) pm->HealthCount = kHeldHealth;
+    }
     if (GameObject* p = held.get()) {
       const Vec3 at = p->transform().position();
       if (at.x * at.x + at.z * at.z > 0.25f) p->transform().set_position({0, at.y, 0});

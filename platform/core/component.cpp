@@ -1,10 +1,19 @@
 #include "platform/core/component.h"
 
+#include <atomic>
+
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
 namespace platform {
+
+namespace detail {
+int next_type_slot() {
+  static std::atomic<int> next{0};
+  return next++;
+}
+}  // namespace detail
 
 void Component::describe(FieldVisitor&) {}
 

@@ -21,6 +21,17 @@ struct Routine;
 /// Identifies one running routine so that it can be stopped on its own.
 using RoutineId = std::uint64_t;
 
+namespace detail {
+/// A new small number, one for every component type and every type components are looked up by.
+int next_type_slot();
+/// The number of type T, handed out on first use.
+template <class T>
+int type_slot() {
+  static const int slot = next_type_slot();
+  return slot;
+}
+}  // namespace detail
+
 /// A behaviour on a scene object. The world calls its hooks at fixed moments:
 ///   on_created       once, when its object is first shown in the scene (inside the spawn, load or show call)
 ///   on_shown         whenever it becomes active: created and enabled on a shown object
@@ -40,6 +51,8 @@ class Component {
 
   /// The type's name as tools and scene files refer to it.
   virtual std::string_view type_name() const = 0;
+  /// The number of this component's own type (see detail::type_slot), for cheap type tests.
+  virtual int type_slot() const = 0;
   /// Lists the fields and public methods by name, for the driver and tools. Called on demand.
   virtual void describe(FieldVisitor& visitor);
 
@@ -95,11 +108,12 @@ class Component {
 };
 
 /// Declares a component's type name; put it first in the class body.
-#define TILEFALL_COMPONENT(Name)                                          \
- public:                                                                  \
-  static constexpr std::string_view kTypeName = #Name;                    \
-  std::string_view type_name() const override { return kTypeName; }      \
-                                                                          \
+#define TILEFALL_COMPONENT(Name)                                                  \
+ public:                                                                          \
+  static constexpr std::string_view kTypeName = #Name;                            \
+  std::string_view type_name() const override { return kTypeName; }              \
+  int type_slot() const override { return ::platform::detail::type_slot<Name>(); } \
+                                                                                  \
  private:
 
 }  // namespace platform

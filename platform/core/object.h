@@ -1,6 +1,7 @@
 // Scene objects and their transforms.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,8 +139,23 @@ class GameObject {
   T* get() const {
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = component_as<T>(*c)) return t;
     return nullptr;
+  }
+  /// `c` as a T (or derived), or null. The answer for each pair of types is worked out once with
+  /// a dynamic_cast and then read from a small table, so lookups do not pay for RTTI each time.
+  template <class T>
+  static T* component_as(Component& c) {
+    // One table per T and thread: by the component's own type, -1 unknown, 0 no, 1 yes.
+    thread_local std::vector<signed char> known;
+    const auto slot = static_cast<std::size_t>(c.type_slot());
+    if (slot >= known.size()) known.resize(slot + 1, -1);
+    if (known[slot] < 0) known[slot] = dynamic_cast<T*>(&c) ? 1 : 0;
+    // A component type that left out TILEFALL_COMPONENT would share its parent's number.
+    assert((dynamic_cast<T*>(&c) != nullptr) == (known[slot] == 1) && "every component type declares TILEFALL_COMPONENT");
+    if (!known[slot]) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&c);
+    else return dynamic_cast<T*>(&c);
   }
   /// The first T on this object or any descendant, depth first; hidden ones only when asked.
   template <class T>
@@ -156,7 +172,7 @@ class GameObject {
     if (!include_hidden && !shown_in_hierarchy()) return;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = component_as<T>(*c)) out.push_back(t);
     for (auto* c : children_) c->get_all_in_children(out, include_hidden);
   }
   /// The component whose type name is `type_name`, or null.
