@@ -7,7 +7,7 @@
 //   60 frames per second, 50 physics steps per second;
 // and the time to build the navigation surface of a 30 by 30 floor.
 //
-//   physics_bench [frames]
+//   physics_bench [frames] [bullet counts...]
 #include <btBulletDynamicsCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -432,7 +432,11 @@ int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
   std::printf("%d frames at 60 per second, 50 physics steps per second; best of 3 runs each\n", frames);
   std::printf("%8s %14s %14s %7s   %s\n", "bullets", "engine us/fr", "raw us/fr", "ratio", "contacts/rays hit/arrivals (engine | raw)");
-  for (int bullets : {0, 100, 500}) {
+  // Bullet counts after the frame count replace the usual three.
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::max(0, std::atoi(argv[i])));
+  if (counts.empty()) counts = {0, 100, 500};
+  for (int bullets : counts) {
     const Plan plan(bullets);
     Figures best_engine, best_raw;
     best_engine.us_per_frame = best_raw.us_per_frame = 1e30;
