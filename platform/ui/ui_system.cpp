@@ -67,7 +67,9 @@ void UiSystem::frame(World&, float dt) {
   run_tweens(dt);
   InputField* f = focused_.get();
   if (f ? !f->active() : text_input_->active()) focus(nullptr);
-  refresh();
+  // Laid out again when read: a headless run that nobody reads spends nothing on it.
+  layout_old_ = true;
+  drawing_old_ = true;
 }
 
 void UiSystem::object_removed(World&, GameObject& object) { placed_.erase(&object); }
@@ -80,6 +82,25 @@ void UiSystem::objects_added(World&, const std::vector<GameObject*>& objects) {
 
 void UiSystem::refresh() {
   lay_out();
+  draw();
+}
+
+void UiSystem::lay_out_if_old() const {
+  if (layout_old_) const_cast<UiSystem*>(this)->lay_out();
+}
+
+void UiSystem::draw_if_old() const {
+  lay_out_if_old();
+  if (drawing_old_) const_cast<UiSystem*>(this)->draw();
+}
+
+const UiDrawList& UiSystem::draw_list() const {
+  draw_if_old();
+  return draw_list_;
+}
+
+void UiSystem::draw() {
+  drawing_old_ = false;
   draw_list_.clear();
   Painter painter(draw_list_, *text_, sprites_, world_.textures());
   for (auto& item : items_)
@@ -90,6 +111,8 @@ void UiSystem::refresh() {
 }
 
 void UiSystem::lay_out() {
+  layout_old_ = false;
+  drawing_old_ = true;
   items_.clear();
   placed_.clear();
 
@@ -189,12 +212,14 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
 }
 
 std::optional<Placed> UiSystem::placement(const GameObject& object) const {
+  lay_out_if_old();
   auto it = placed_.find(&object);
   if (it == placed_.end()) return std::nullopt;
   return it->second;
 }
 
 Graphic* UiSystem::hit_test(Vec2 p) const {
+  lay_out_if_old();
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     Graphic* g = it->graphic.get();
     if (g && g->raycast_target && g->active() && it->placed.screen.contains(p)) return g;

@@ -61,13 +61,15 @@ class UiSystem : public System {
   /// Looks up the bindings of every widget that a scene load or spawn built (see binding.h).
   void objects_added(World& world, const std::vector<GameObject*>& objects) override;
 
-  /// Lays out and draws every canvas now (the frame hook does this each frame; the input hook lays
-  /// out again before each press and release, so they meet what is shown at that moment).
+  /// Lays out and draws every canvas now. The frame hook only marks the last layout as old; it is
+  /// redone when something reads it (the window's drawing, a screenshot, the driver, a test), so a
+  /// run nobody watches lays nothing out. The input hook lays out again before each press and
+  /// release, so they meet what is shown at that moment.
   void refresh();
-  /// The quads of the last refresh, back to front.
-  const UiDrawList& draw_list() const { return draw_list_; }
-  /// Where `object` was placed in the last refresh, or nothing if it was not laid out (hidden, no
-  /// canvas above it, or a world-space panel behind the camera).
+  /// The quads of the interface as it stands since the last frame, back to front.
+  const UiDrawList& draw_list() const;
+  /// Where `object` is placed in the layout since the last frame, or nothing if it is not laid out
+  /// (hidden, no canvas above it, or a world-space panel behind the camera).
   std::optional<Placed> placement(const GameObject& object) const;
 
   /// Adds an overlay for as long as its owner keeps it; overlays draw in the order they were added.
@@ -75,8 +77,8 @@ class UiSystem : public System {
 
   /// How world-space canvases reach the screen (set by the app from the camera).
   void set_world_to_screen(WorldToScreen fn) { world_to_screen_ = std::move(fn); }
-  /// The topmost shown pointer-catching element under `screen` (pixels, y up) in the last layout,
-  /// or null.
+  /// The topmost shown pointer-catching element under `screen` (pixels, y up) in the layout since
+  /// the last frame, or null.
   Graphic* hit_test(Vec2 screen) const;
 
   // --- text input ----------------------------------------------------------------------------
@@ -113,6 +115,10 @@ class UiSystem : public System {
   };
   void run_tweens(float dt);
   void lay_out();
+  void draw();
+  // Readers are const; bringing the cached layout up to date does not change what is shown.
+  void lay_out_if_old() const;
+  void draw_if_old() const;
   void layout_canvas(Canvas& canvas, std::size_t canvas_index);
   void route(const PointerEvent& e);
 
@@ -129,6 +135,8 @@ class UiSystem : public System {
   std::vector<Tween> tweens_;
   TweenId next_tween_ = 1;
   std::vector<std::weak_ptr<Overlay>> overlays_;
+  bool layout_old_ = true;   // items_ and placed_ are from before the last frame
+  bool drawing_old_ = true;  // draw_list_ is from before the last layout
 };
 
 }  // namespace platform::ui

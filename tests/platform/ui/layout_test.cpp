@@ -152,4 +152,41 @@ TEST(UiSystem, AWorldSpacePanelTurnedOnScreenDrawsEachElementUprightAtItsOwnSize
   }
 }
 
+// An element that counts how often it is drawn.
+class CountedPaint : public Graphic {
+  TILEFALL_COMPONENT(CountedPaint)
+
+ public:
+  int paints = 0;
+  void paint(Painter&, const Rect&, float) override { ++paints; }
+};
+
+TEST(UiSystem, FramesLayNothingOutUntilSomethingReadsTheInterfaceAndEachReadSeesItAsItStands) {
+  ui_test::UiScene s;
+  auto& panel = s.element("Panel", {540, 960}, {200, 100});
+  auto& counted = panel.add<CountedPaint>();
+  for (int i = 0; i < 5; ++i) s.world.frame(1.0f / 60);
+  EXPECT_EQ(counted.paints, 0);
+
+  // A move made after the last frame shows in the next read; a placement does not draw.
+  panel.get<RectTransform>()->anchored_position = {300, 960};
+  auto placed = s.ui.placement(panel);
+  ASSERT_TRUE(placed);
+  EXPECT_NEAR(placed->screen.min.x, 200, 1e-3f);
+  EXPECT_EQ(s.ui.hit_test({250, 960}), &counted);
+  EXPECT_EQ(counted.paints, 0);
+
+  // The draw list is drawn once for each frame, however often it is read.
+  s.ui.draw_list();
+  s.ui.draw_list();
+  EXPECT_EQ(counted.paints, 1);
+  s.world.frame(1.0f / 60);
+  EXPECT_EQ(counted.paints, 1);
+  panel.set_shown(false);
+  s.ui.draw_list();
+  EXPECT_FALSE(s.ui.placement(panel));
+  EXPECT_EQ(s.ui.hit_test({250, 960}), nullptr);
+  EXPECT_EQ(counted.paints, 1);
+}
+
 }  // namespace
