@@ -83,12 +83,43 @@ Vec3 transform_point(const Mat4& m, Vec3 p) {
           m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
 }
 
-// The ragged edge of a splat: a radius factor that varies around the splat, never below 0.72.
-float splat_edge(float angle, std::uint64_t seed) {
-  const float a = static_cast<float>(seed % 628) / 100.0f;
-  const float b = static_cast<float>((seed / 628) % 628) / 100.0f;
-  return 1.0f + 0.16f * std::sin(3 * angle + a) + 0.1f * std::sin(5 * angle + b);
-}
+// The ragged edge of a splat: a radius factor that varies around the splat, never below 0.72,
+//   1 + 0.16 sin(3 angle + a) + 0.1 sin(5 angle + b)
+// with the phases a and b taken from the shape's seed. Stamping asks it for every texel of the band
+// the edge may fall in, so the sines of the multiple angles are worked out from the direction's
+// cosine and sine by their polynomials rather than through the angle itself.
+class SplatEdge {
+ public:
+  explicit SplatEdge(std::uint64_t seed) {
+    const float a = static_cast<float>(seed % 628) / 100.0f;
+    const float b = static_cast<float>((seed / 628) % 628) / 100.0f;
+    cos_a_ = 0.16f * std::cos(a);
+    sin_a_ = 0.16f * std::sin(a);
+    cos_b_ = 0.1f * std::cos(b);
+    sin_b_ = 0.1f * std::sin(b);
+  }
+
+  /// The radius factor in the direction (x, z) of the splat's own plane.
+  float operator()(float x, float z) const {
+    const float r2 = x * x + z * z;
+    float c = 1, s = 0;  // the angle of no direction is 0, as atan2 has it
+    if (r2 > 0) {
+      const float inv = 1 / std::sqrt(r2);
+      c = x * inv;
+      s = z * inv;
+    }
+    const float c2 = c * c, s2 = s * s;
+    const float sin3 = s * (3 - 4 * s2), cos3 = c * (4 * c2 - 3);
+    const float sin5 = s * ((16 * s2 - 20) * s2 + 5), cos5 = c * ((16 * c2 - 20) * c2 + 5);
+    return 1.0f + (sin3 * cos_a_ + cos3 * sin_a_) + (sin5 * cos_b_ + cos5 * sin_b_);
+  }
+
+ private:
+  float cos_a_, sin_a_, cos_b_, sin_b_;
+};
+
+// A colour channel as the image stores it (as Image::set_pixel does).
+std::uint8_t byte_of(float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
 std::uint64_t shape_seed_for(Vec3 p) {
   const auto q = [](float f) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(f * 64))); };
@@ -212,6 +243,8 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
                  std::abs(x.z) * h.x + std::abs(y.z) * h.y + std::abs(z.z) * h.z};
     cell_reach = e.length();
   }
+  const SplatEdge edge_at(shape_seed);
+  const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
   int painted = 0, first_row = img.height, last_row = -1;
   const int w = img.width;
   for (int cz = cell_lo[2]; cz <= cell_hi[2]; ++cz)
@@ -230,11 +263,11 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
           const float d2 = q.length_squared();
           if (d2 > kOuter) continue;
           if (d2 > kInner) {
-            const float edge = splat_edge(std::atan2(q.z, q.x), shape_seed);
+            const float edge = edge_at(q.x, q.z);
             if (d2 > edge * edge) continue;
           }
           const int row = static_cast<int>(i / static_cast<std::uint32_t>(w));
-          img.set_pixel(static_cast<int>(i % static_cast<std::uint32_t>(w)), row, color);
+          std::copy(rgba, rgba + 4, img.rgba.begin() + static_cast<std::ptrdiff_t>(i) * 4);
           first_row = std::min(first_row, row);
           last_row = std::max(last_row, row);
           ++painted;

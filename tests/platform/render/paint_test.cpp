@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "platform/core/contact.h"
 #include "scene_fixture.h"
@@ -292,4 +294,108 @@ TEST(Paint, ABoxFlattenedToNoHeightStillTakesPaint) {
   auto& surface = sheet.add<PaintSurface>();
   EXPECT_EQ(make_decal(f.world, {0.3f, 0.05f, -0.2f}, kGreen).get<PaintDecal>()->stamp(), 1);
   EXPECT_GT(surface.painted_texels(), 0);
+}
+
+namespace {
+
+// The splat shape as it was first drawn, one angle and two sines per texel of the ragged band,
+// kept here as the picture later versions of the stamp must reproduce.
+float reference_edge(float angle, std::uint64_t seed) {
+  const float a = static_cast<float>(seed % 628) / 100.0f;
+  const float b = static_cast<float>((seed / 628) % 628) / 100.0f;
+  return 1.0f + 0.16f * std::sin(3 * angle + a) + 0.1f * std::sin(5 * angle + b);
+}
+
+struct Splat {
+  Vec3 centre;
+  Quat rotation;
+  Vec3 radii;
+  std::uint64_t seed;
+};
+
+// Which splat (by index, -1 for none) colours each texel of a surface's image, worked out texel by
+// texel over the whole image with the reference shape; `band` counts the texels whose fate the
+// ragged edge decided.
+std::vector<int> reference_paint(PaintSurface& surface, int w, int h, const std::vector<Splat>& splats, int& band) {
+  std::vector<int> owner(static_cast<std::size_t>(w) * h, -1);
+  const Mat4 to_world = surface.transform().local_to_world();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto p = surface_point(surface.mesh_kind(), {(x + 0.5f) / w, (y + 0.5f) / h});
+      if (!p) continue;
+      const Vec3 world_point = to_world.transform_point(*p);
+      for (std::size_t s = 0; s < splats.size(); ++s) {
+        const Splat& splat = splats[s];
+        const Vec3 local = splat.rotation.inverse() * (world_point - splat.centre);
+        const Vec3 q{local.x / splat.radii.x, local.y / splat.radii.y, local.z / splat.radii.z};
+        const float d2 = q.length_squared();
+        if (d2 > 1.26f * 1.26f) continue;
+        if (d2 > 0.72f * 0.72f) {
+          ++band;
+          const float edge = reference_edge(std::atan2(q.z, q.x), splat.seed);
+          if (d2 > edge * edge) continue;
+        }
+        owner[static_cast<std::size_t>(y) * w + x] = static_cast<int>(s);
+      }
+    }
+  return owner;
+}
+
+}  // namespace
+
+TEST(Paint, SplatsKeepTheirShapeTexelForTexel) {
+  // Seeded splats of many sizes and turns on a floor and on a box flattened to a sheet: the image
+  // must match the reference shape, but for the odd texel on the edge that rounding tips over.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1, 1), size(0.08f, 0.9f), angle(-180, 180);
+  std::uniform_int_distribution<std::uint64_t> seed;
+  for (int which = 0; which < 2; ++which) {
+    Fixture f;
+    PaintSurface* surface = nullptr;
+    if (which == 0) {
+      surface = make_floor(f.world, 6).get<PaintSurface>();
+    } else {
+      GameObject& sheet = f.world.create_object("Sheet");
+      sheet.transform().set_position({0.3f, 0.2f, -0.1f});
+      sheet.transform().set_rotation(Quat::euler(0, 30, 0));
+      sheet.transform().set_local_scale({3, 0, 2});
+      sheet.add<MeshRenderer>(MeshKind::Box);
+      surface = &sheet.add<PaintSurface>();
+      surface->resolution_scale = 2;
+    }
+    Vec3 lo, hi;
+    surface->world_bounds(lo, hi);
+    const Vec3 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    std::vector<Splat> splats;
+    for (int k = 0; k < 40; ++k) {
+      const float r = size(rng);
+      splats.push_back({mid + Vec3{unit(rng) * half.x, unit(rng) * 0.1f, unit(rng) * half.z},
+                        Quat::euler(angle(rng) * 0.25f, angle(rng), angle(rng) * 0.25f),
+                        Vec3{r, r * (0.5f + 0.5f * (unit(rng) + 1)), r * (0.6f + 0.4f * (unit(rng) + 1))}, seed(rng)});
+    }
+    // Each splat its own colour, so a texel says which splat painted it last.
+    const auto color_of = [](int s) {
+      return Color{static_cast<float>(s % 5 + 1) / 6, static_cast<float>(s / 5 % 8 + 1) / 9, 0.5f, 1};
+    };
+    for (std::size_t s = 0; s < splats.size(); ++s)
+      surface->stamp(splats[s].centre, splats[s].rotation, splats[s].radii, color_of(static_cast<int>(s)), splats[s].seed);
+
+    const Image& img = f.world.textures().image(surface->texture());
+    int band = 0;
+    const std::vector<int> owner = reference_paint(*surface, img.width, img.height, splats, band);
+    int painted = 0, differing = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const int s = owner[static_cast<std::size_t>(y) * img.width + x];
+        const Color want = s < 0 ? Color{0, 0, 0, 0} : color_of(s);
+        const Color got = img.pixel(x, y);
+        painted += s >= 0 ? 1 : 0;
+        const bool same = std::abs(got.r - want.r) < 0.01f && std::abs(got.g - want.g) < 0.01f &&
+                          std::abs(got.b - want.b) < 0.01f && std::abs(got.a - want.a) < 0.01f;
+        differing += same ? 0 : 1;
+      }
+    EXPECT_GT(painted, 2000) << "surface " << which;
+    EXPECT_GT(band, 1000) << "surface " << which;
+    EXPECT_LE(differing, band / 100) << "surface " << which << ": " << differing << " of " << band << " edge texels";
+  }
 }
