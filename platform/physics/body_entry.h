@@ -64,6 +64,10 @@ struct BodyEntry {
   Vec3 built_scale{};
   BodySettings settings{};
   std::vector<ShapeSnapshot> shapes;
+  // The first collider and its shape again, kept here so that the per-step change check of a
+  // one-shape body (every floor tile) reads no memory beyond the entry and the collider.
+  Collider* first_collider = nullptr;
+  ShapeSnapshot first_shape{};
   bool dirty = false;
 };
 

@@ -72,6 +72,9 @@ struct PhysicsSystem::Impl {
   std::unordered_map<GameObject*, std::unique_ptr<BodyEntry>> by_owner;
   std::vector<BodyEntry*> entries;  // in the order they were made, for a repeatable simulation
   std::vector<BodyEntry*> dirty;
+  // The dynamic entries, in the order of `entries`; remade after any build or drop.
+  std::vector<BodyEntry*> dynamic;
+  bool dynamic_stale = true;
   std::uint64_t next_id = 1;
   std::uint64_t transforms_synced_frame = ~std::uint64_t{0};
 
@@ -153,6 +156,7 @@ struct PhysicsSystem::Impl {
     if (e.body) e.body->entry_ = nullptr;
     std::erase(entries, &e);
     std::erase(dirty, &e);
+    dynamic_stale = true;
     by_owner.erase(e.owner);  // frees e
   }
 
@@ -209,6 +213,8 @@ struct PhysicsSystem::Impl {
       e.shape = std::move(compound);
     }
     e.trigger = all_triggers;
+    e.first_collider = e.colliders.empty() ? nullptr : e.colliders.front();
+    e.first_shape = e.shapes.empty() ? ShapeSnapshot{} : e.shapes.front();
 
     RigidBody* body = e.body;
     e.kind = !body ? BodyEntry::Kind::Static : body->is_kinematic ? BodyEntry::Kind::Kinematic : BodyEntry::Kind::Dynamic;
@@ -251,6 +257,7 @@ struct PhysicsSystem::Impl {
     if (dynamic && !body->use_gravity) rb.setGravity({0, 0, 0});
     e.synced_version = t.version();
     if (body) body->entry_ = &e;
+    dynamic_stale = true;
   }
 
   // Applies added, removed and reshaped parts to the Bullet world.
@@ -277,8 +284,10 @@ struct PhysicsSystem::Impl {
       }
       bool reshaped = false;
       for (std::size_t i = 0; i < e->colliders.size() && !reshaped; ++i) {
-        const Collider& c = *e->colliders[i];
-        reshaped = !(e->shapes[i] == ShapeSnapshot{c.extent(), c.center, c.is_trigger});
+        // The colliders stay as built until a change marks the entry (and it is skipped above).
+        const Collider& c = i == 0 ? *e->first_collider : *e->colliders[i];
+        const ShapeSnapshot& built = i == 0 ? e->first_shape : e->shapes[i];
+        reshaped = !(built == ShapeSnapshot{c.extent(), c.center, c.is_trigger});
       }
       if (reshaped) { mark(*e); continue; }
       if (int layer = std::clamp(e->owner->layer(), 0, 31); layer != e->layer) {
@@ -301,7 +310,14 @@ struct PhysicsSystem::Impl {
   }
 
   void write_back() {
-    for (BodyEntry* e : entries) {
+    // Only dynamic bodies move themselves; the static tiles are many and are not walked here.
+    if (dynamic_stale) {
+      dynamic.clear();
+      for (BodyEntry* e : entries)
+        if (e->kind == BodyEntry::Kind::Dynamic) dynamic.push_back(e);
+      dynamic_stale = false;
+    }
+    for (BodyEntry* e : dynamic) {
       if (e->kind != BodyEntry::Kind::Dynamic || !e->rb || !e->rb->isActive()) continue;
       const btTransform& w = e->rb->getWorldTransform();
       Transform& t = e->owner->transform();

@@ -77,6 +77,38 @@ TEST(Raycasts, SeeABoxColliderAddedAtRunTimeAndAMovedWallAtItsNewPlace) {
   EXPECT_NEAR(hit->distance, 7.0f, 1e-3);
 }
 
+TEST(Raycasts, SeeABodysFirstAndLaterCollidersAtTheirNewSizesOnceTheyAreResized) {
+  Scene s;
+  GameObject& wall = s.world.create_object("Wall");
+  auto& body = wall.add<RigidBody>();
+  body.is_kinematic = true;
+  GameObject& first = s.world.create_object("First", &wall);
+  first.transform().set_position({0, 0, 5});
+  auto& first_box = first.add<BoxCollider>();
+  first_box.size = {2, 2, 2};
+  GameObject& later = s.world.create_object("Later", &wall);
+  later.transform().set_position({3, 0, 10});
+  auto& later_box = later.add<BoxCollider>();
+  later_box.size = {1, 1, 1};
+  GameObject& tile = s.box("Tile", {-3, 0, 5}, {2, 2, 2});
+  s.frames(1);
+  const auto distance = [&s](Vec3 from) {
+    auto hit = s.physics.raycast(from, {0, 0, 1}, 100, LayerMask::all());
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_NEAR(distance({0, 0, 0}), 4.0f, 1e-3);
+  EXPECT_NEAR(distance({3, 0, 0}), 9.5f, 1e-3);
+  EXPECT_NEAR(distance({-3, 0, 0}), 4.0f, 1e-3);
+
+  first_box.size = {2, 2, 4};
+  later_box.size = {1, 1, 3};
+  tile.get<BoxCollider>()->size = {2, 2, 6};
+  s.frames(1);
+  EXPECT_NEAR(distance({0, 0, 0}), 3.0f, 1e-3);
+  EXPECT_NEAR(distance({3, 0, 0}), 8.5f, 1e-3);
+  EXPECT_NEAR(distance({-3, 0, 0}), 2.0f, 1e-3);
+}
+
 TEST(Raycasts, MissHiddenObjectsUntilTheyAreShownAgain) {
   RayScene s;
   s.frames(1);
