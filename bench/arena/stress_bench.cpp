@@ -7,7 +7,7 @@
 //
 // Runs a list of loads and prints, per load, CPU microseconds per frame and the live bullets; then,
 // at 56, 100 and 500 live bullets, the median CPU per frame over the frames within a tenth of that
-// count (from the load that spends most frames there), the same per live bullet, and beside it the
+// count (from the load with the fewest combatants that spends enough frames there), the same per live bullet, and beside it the
 // raw Bullet half of physics_bench at that bullet count (when physics_bench is found next to this
 // benchmark); and the ratio of 64 combatants to 8 at one volley size.
 //
@@ -187,14 +187,20 @@ int main(int argc, char** argv) {
   std::printf("\n%8s %11s %7s %8s %12s %12s %16s\n", "bullets", "combatants", "volley", "frames", "cpu us/fr",
               "us/bullet", "raw physics us/fr");
   for (int target : targets) {
-    // The load that spends the most frames within a tenth of the count speaks for it.
+    // The fewest combatants that spend enough frames within a tenth of the count speak for it (so
+    // that the bullets, not the crowd, are what is timed); failing that, the most frames there.
+    constexpr std::size_t kEnoughFrames = 30;
     const Frames* best = nullptr;
     std::vector<double> best_us;
     for (const Frames& f : all) {
       std::vector<double> us;
       for (std::size_t i = 0; i < f.us.size(); ++i)
         if (f.bullets[i] * 10 >= target * 9 && f.bullets[i] * 10 <= target * 11) us.push_back(f.us[i]);
-      if (us.size() > best_us.size()) { best = &f; best_us = std::move(us); }
+      const bool enough = us.size() >= kEnoughFrames, best_enough = best_us.size() >= kEnoughFrames;
+      const bool better = enough && best_enough ? f.load.combatants < best->load.combatants ||
+                                                      (f.load.combatants == best->load.combatants && us.size() > best_us.size())
+                                                : us.size() > best_us.size();
+      if (better) { best = &f; best_us = std::move(us); }
     }
     const auto r = raw.find(target);
     char raw_text[32] = "-";
