@@ -9,8 +9,10 @@
 namespace platform::render {
 
 Camera* Camera::main(World& world) {
-  for (GameObject* o : world.find_all_with_tag("MainCamera"))
-    if (auto* c = o->get<Camera>(); c && c->active()) return c;
+  // Asked for by several components every frame: walk the objects without building a list.
+  for (const auto& o : world.objects())
+    if (o->tag() == "MainCamera" && !o->destroying() && o->shown_in_hierarchy())
+      if (auto* c = o->get<Camera>(); c && c->active()) return c;
   return nullptr;
 }
 
