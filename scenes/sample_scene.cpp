@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "arena/battle_maps.h"
-#include "battle/flow/count_down_script.h"
-#include "battle/flow/game_scene_canvas_script_holder.h"
+#include "flow/count_down_script.h"
+#include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
 #include "combatants/joy_stick.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/flow/game_scene_canvas_script_holder.h"
+#include "flow/game_scene_canvas_script_holder.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"

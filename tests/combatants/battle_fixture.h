@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/flow/count_down_script.h"
-#include "battle/flow/game_scene_canvas_script_holder.h"
+#include "flow/count_down_script.h"
+#include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
 #include "combatants/bullet_stater.h"

@@ -12,7 +12,7 @@ namespace rooms {
 
 /// One room and the rooms it may include, as the README's room table lists them.
 struct Room {
-  std::string name;              // "battle", "battle/flow", "platform", ...
+  std::string name;              // "battle", "flow", "platform", ...
   std::set<std::string> allowed;  // rooms below it that it may include
   bool anything = false;          // may include every room
 };

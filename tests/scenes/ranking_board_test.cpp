@@ -7,7 +7,7 @@
 
 #include "app/game_services.h"
 #include "battle/battle_outcome.h"
-#include "battle/flow/game_scene_canvas_script_holder.h"
+#include "flow/game_scene_canvas_script_holder.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "combatants/joy_stick.h"

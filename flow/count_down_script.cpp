@@ -1,4 +1,4 @@
-#include "battle/flow/count_down_script.h"
+#include "flow/count_down_script.h"
 
 #include "battle/in_game_manager.h"
 #include "platform/core/fields.h"

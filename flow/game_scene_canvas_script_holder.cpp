@@ -1,4 +1,4 @@
-#include "battle/flow/game_scene_canvas_script_holder.h"
+#include "flow/game_scene_canvas_script_holder.h"
 
 #include <fmt/format.h>
 
