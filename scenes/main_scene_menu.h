@@ -138,9 +138,10 @@ struct MenuValues {
   platform::Vec3 stageAt{0, -0.1f, 2.0f};
   platform::Vec3 stageScale{7.5f, 0.1f, 7.0f};
   platform::Color stage = platform::Color::rgb8(236, 240, 248);
-  std::vector<platform::Color> swatches{platform::Color::rgb8(46, 134, 255), platform::Color::rgb8(213, 94, 0),
-                                        platform::Color::rgb8(0, 158, 115),  platform::Color::rgb8(204, 121, 167),
-                                        platform::Color::rgb8(230, 159, 0),  platform::Color::rgb8(60, 60, 72)};
+  // The player's blue and the battle palette's first five.
+  std::vector<platform::Color> swatches{SampleSceneValues{}.playerColor,   SampleSceneValues{}.botPalette[0],
+                                        SampleSceneValues{}.botPalette[2], SampleSceneValues{}.botPalette[4],
+                                        SampleSceneValues{}.botPalette[6], SampleSceneValues{}.botPalette[5]};
 };
 
 /// Builds the menu: the interface root "MenuCanvas" with the menu controller and every panel, and

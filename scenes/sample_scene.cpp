@@ -8,6 +8,7 @@
 #include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
+#include "combatants/floor_marker.h"
 #include "combatants/joy_stick.h"
 #include "combatants/joy_stick_view.h"
 #include "combatants/paint_on_landing.h"
@@ -80,6 +81,26 @@ platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneVa
       });
 }
 
+// The ring under the player: a white rim round a disc in the player's colour, both unlit so that
+// light and shadow never dull them, following the player's feet.
+void BuildPlayerMarker(platform::World& world, platform::GameObject& player, const SampleSceneValues& v) {
+  const PlayerMarkerValues& m = v.marker;
+  auto& marker = world.create_object("PlayerMarker");
+  auto& follow = marker.add<FloorMarker>();
+  follow.Target = &player.transform();
+  follow.Lift = m.lift;
+  marker.transform().set_position(player.transform().position() + Vec3{0, m.lift, 0});
+  // The unit cylinder is one across and two tall.
+  const auto disc = [&](const char* name, float radius, Color color, float height) {
+    auto& o = world.create_object(name, &marker);
+    o.transform().set_local_position({0, height, 0});
+    o.transform().set_local_scale({2 * radius, 0.5f * m.thickness, 2 * radius});
+    o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Cylinder, color).unlit = true;
+  };
+  disc("Rim", m.rimRadius, m.rimColor, 0);
+  disc("Disc", m.discRadius, v.playerColor, m.thickness);
+}
+
 // The player: the combatant body with a physics body of its own, steered by the joystick and
 // followed by the camera.
 platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValues& v) {
@@ -94,6 +115,7 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.layerMask = world.layers().mask({"Floor", "Default"});
   move.animator = &built.animator;
   move.BulletTransform = built.muzzles;
+  BuildPlayerMarker(world, built.object, v);
   return built.object;
 }
 

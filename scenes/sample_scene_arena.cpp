@@ -53,7 +53,7 @@ std::vector<platform::Transform*> build_floor(platform::World& world, const Floo
       const bool alt = (row + col) % 2 == 1;
       tile.add<platform::render::MeshRenderer>(platform::render::MeshKind::Box, alt ? v.tile_color_alt : v.tile_color);
       tile.add<platform::BoxCollider>();
-      tile.add<platform::render::PaintSurface>();
+      tile.add<platform::render::PaintSurface>().resolution_scale = v.paintResolution;
       tiles.push_back(&tile.transform());
     }
   return tiles;

@@ -79,7 +79,7 @@ ui::Slider& Bar(platform::World& world, GameObject& parent, const std::string& n
 /// 0 the bars, 1 the top row (a bot's nickname as its child 0 and its level as child 1; empty on
 /// the player's), 2 the flag, 3 the three pickup slots. Returns the panel's display.
 CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string& name, bool bot, Color fill,
-                    const OverheadValues& v) {
+                    const OverheadValues& v, const PlayerMarkerValues* tag = nullptr) {
   auto& root = world.create_object(name, &owner);
   root.transform().set_local_position({0, v.height, 0});
   root.transform().set_local_scale({v.scale, v.scale, v.scale});
@@ -120,6 +120,15 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       Element(level, {0, 0.5f}, v.levelSize, v.levelAt);
       Image(level, v.levelChip, v.levelChipColor);
       if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Caption(level, v.levelFontSize, v.levelInk);
+    } else if (tag) {
+      // The player's tag: its name for itself on a pill in its colour, outlined in white.
+      auto& outline = world.create_object("YouTag", &row);
+      Element(outline, kMiddle, tag->tagSize + Vec2{2 * tag->tagBorder, 2 * tag->tagBorder});
+      Image(outline, "", Color::white());
+      auto& pill = world.create_object("Pill", &outline);
+      Inside(pill, tag->tagBorder);
+      Image(pill, "", fill);
+      Caption(pill, tag->tagFontSize, tag->tagInk).text = tag->tagText;
     }
   }
 
@@ -183,7 +192,8 @@ void BuildOverheadDisplays(platform::World& world, const std::vector<platform::H
     if (!target) continue;
     GameObject& owner = target->object();
     if (auto* player = owner.get<PlayerMovement>()) {
-      player->cameraLookAt = &Panel(world, owner, CameraLookAt::kPlayerPanelName, false, v.playerColor, v.overhead);
+      player->cameraLookAt = &Panel(world, owner, CameraLookAt::kPlayerPanelName, false, v.playerColor, v.overhead,
+                                   &v.marker);
     } else if (auto* bot = owner.get<AIMovement>()) {
       // The bot's fill is tinted with its own colour by the display at set-up.
       CameraLookAt& look = Panel(world, owner, "HpCanvas", true, Color::white(), v.overhead);

@@ -15,8 +15,11 @@ struct FloorValues {
   // stage, at 56 s, leaves the middle two by two and forces the end at about one minute.
   int tiles_per_side = 14;
   float tile_size = 2.0f;                                                 // units a side
-  platform::Color tile_color = platform::Color::rgb8(196, 210, 232);      // the checker's light tiles
-  platform::Color tile_color_alt = platform::Color::rgb8(160, 178, 210);  // and its darker ones
+  // A checker with a clear step between its shades, so the grid reads through paint; no paint
+  // colour is darker than the darker shade, so no splat looks like a hole.
+  platform::Color tile_color = platform::Color::rgb8(204, 214, 236);      // the checker's light tiles
+  platform::Color tile_color_alt = platform::Color::rgb8(130, 148, 188);  // and its darker ones
+  int paintResolution = 2;  // paint texels per tile side, times the engine's 16: crisp splat edges on a phone
 };
 
 /// The body, cannon, muzzles and opening fire that the player and every bot share.
@@ -75,7 +78,7 @@ struct ResultsValues {
   // The victory panel: a ribbon between the victory view's title and its board.
   float winnerHeight = 0.69f;                                          // of the screen, from the bottom
   platform::Vec2 winnerSize{760, 190};
-  platform::Color winnerRibbon = platform::Color::rgb8(46, 134, 255);  // the player's own blue
+  platform::Color winnerRibbon = platform::Color::rgb8(46, 134, 255);  // a deeper shade of the player's blue, under white
   std::string winnerTitle = "Winner!";
   platform::Color winnerInk = platform::Color::white();
   float winnerTitleSize = 124;
@@ -210,6 +213,22 @@ struct OverheadValues {
   std::vector<std::string> itemSprite{"icons/speed_up", "icons/multi_shot"};  // by pickup kind: SpeedUp, MultiShot
 };
 
+/// How the player finds itself at a glance: a ring on the floor under its feet in its own colour
+/// with a white rim, which paint never covers, and a "You" tag on the top row of its overhead
+/// display.
+struct PlayerMarkerValues {
+  float rimRadius = 1.0f;     // the white rim's outer edge, units from the feet
+  float discRadius = 0.84f;   // the coloured disc inside it
+  float thickness = 0.01f;    // each lies flat on the tiles
+  float lift = 0.03f;         // over the tile tops, clear of the paint and the shadows
+  platform::Color rimColor = platform::Color::white();
+  std::string tagText = "You";
+  platform::Vec2 tagSize{120, 50};  // on the overhead display's top row, in its canvas units
+  float tagBorder = 5;              // the white outline round the tag
+  float tagFontSize = 36;
+  platform::Color tagInk = platform::Color::white();
+};
+
 /// The player's own effects: the hit flash over the screen, the hit and death bursts, and the
 /// gravestone left where the player was shot down.
 struct PlayerEffectValues {
@@ -263,8 +282,9 @@ struct PickupLookValues {
 struct SampleSceneValues {
   // The player.
   platform::Vec3 playerStart{0, 0, -4};                               // a little towards the camera
-  platform::Color playerColor = platform::Color::rgb8(46, 134, 255);  // the player's own blue
+  platform::Color playerColor = platform::Color::rgb8(68, 160, 255);  // the player's own blue
   float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
+  PlayerMarkerValues marker{};                                        // the ring under the player and its tag
   std::vector<float> CameraPositions{0, 13.0f, -9.5f};                // the camera's offset from the player
   float CameraRotation = 55.0f;                                       // degrees the camera looks down
 
@@ -276,16 +296,18 @@ struct SampleSceneValues {
   float botSpeed = 5.0f;           // walking speed, units per second
   float botCircleRadius = 7.0f;    // they start on a circle round the middle
   float botFirstAngle = 20.0f;     // degrees round that circle of the first bot
-  // The bots' palette, by palette number - 1: distinct in hue and brightness, also for
-  // colour-blind players, and apart from the player's blue. The paint rain uses it too.
+  // The bots' palette, by palette number - 1. With the player's blue and the two tile shades,
+  // every pair stays at least 17 apart in CIELAB (CIE76) for normal sight and as simulated for
+  // protanopia, deuteranopia and tritanopia, and none is darker than the darker tile
+  // (tests/scenes/palette_test.cpp checks all of it). The paint rain uses it too.
   std::vector<platform::Color> botPalette{
-      platform::Color::rgb8(213, 94, 0),     // 1 vermilion
-      platform::Color::rgb8(240, 228, 66),   // 2 yellow
-      platform::Color::rgb8(0, 158, 115),    // 3 bluish green
-      platform::Color::rgb8(204, 121, 167),  // 4 reddish purple
-      platform::Color::rgb8(230, 159, 0),    // 5 orange
-      platform::Color::rgb8(86, 180, 233),   // 6 sky blue, far lighter than the player
-      platform::Color::rgb8(60, 60, 72),     // 7 charcoal
+      platform::Color::rgb8(255, 120, 15),   // 1 orange
+      platform::Color::rgb8(240, 180, 135),  // 2 peach
+      platform::Color::rgb8(165, 255, 105),  // 3 lime
+      platform::Color::rgb8(240, 255, 0),    // 4 lemon
+      platform::Color::rgb8(120, 255, 195),  // 5 mint
+      platform::Color::rgb8(210, 135, 75),   // 6 caramel
+      platform::Color::rgb8(225, 180, 255),  // 7 lavender
   };
 
   // Bullets and effects.

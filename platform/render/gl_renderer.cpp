@@ -184,7 +184,7 @@ struct LitUniforms {
 struct GlRenderer::Impl {
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
   LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
-  GLint u_paint = -1, u_batch_paint = -1;
+  GLint u_paint = -1, u_batch_paint = -1, u_edges = -1, u_batch_edges = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
   std::vector<GpuBuffers> buffers;
   std::array<GpuMesh, kSlotCount> meshes;
@@ -316,6 +316,8 @@ bool GlRenderer::Impl::init(std::string& error) {
   ball_uniforms.find(ball_program);
   u_paint = glGetUniformLocation(mesh_program, "u_paint");
   u_batch_paint = glGetUniformLocation(batch_program, "u_paint");
+  u_edges = glGetUniformLocation(mesh_program, "u_box_edges");
+  u_batch_edges = glGetUniformLocation(batch_program, "u_box_edges");
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
@@ -606,8 +608,14 @@ void GlRenderer::Impl::use_program(GLuint wanted, GLuint& program, const RenderF
   program = wanted;
   glUseProgram(program);
   (program == ball_program ? ball_uniforms : program == batch_program ? batch_uniforms : mesh_uniforms).set(frame);
-  if (program == mesh_program) glUniform1i(u_paint, 0);
-  if (program == batch_program) glUniform1i(u_batch_paint, 0);
+  if (program == mesh_program) {
+    glUniform1i(u_paint, 0);
+    glUniform1f(u_edges, 0);
+  }
+  if (program == batch_program) {  // every batched mesh is a box
+    glUniform1i(u_batch_paint, 0);
+    glUniform1f(u_batch_edges, 1);
+  }
   // A ball's square always faces the eye, whichever way its corners wind.
   if (program == ball_program) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);

@@ -92,16 +92,30 @@ flat in vec4 v_color;
 flat in float v_layer;
 flat in float v_unlit;
 uniform sampler2DArray u_paint;
+uniform float u_box_edges;  // 1 where the meshes are boxes: their faces' edges show as a groove
 out vec4 o_color;
 void main() {
   vec4 albedo = v_color;
   if (v_layer >= 0.0) {
     // Texels are painted all or not at all, on a clear (0, 0, 0, 0) ground, so the filtered value
-    // is colour times cover: dividing gives the colour back, and a threshold on the cover draws
-    // the splat's edge as a smooth curve instead of texel steps.
+    // is colour times cover: dividing gives the colour back, and a threshold on the cover, as wide
+    // as a pixel, draws the splat's edge as a smooth curve instead of texel steps.
     vec4 paint = texture(u_paint, vec3(v_uv, v_layer));
-    float cover = smoothstep(0.3, 0.6, paint.a);
-    albedo.rgb = mix(albedo.rgb, paint.rgb / max(paint.a, 0.001), cover);
+    float w = clamp(fwidth(paint.a) * 0.75, 0.02, 0.25);
+    float cover = smoothstep(0.45 - w, 0.45 + w, paint.a);
+    // Paint is a glaze: it keeps some of the surface's own colour and its light and dark, so that
+    // a checker floor still reads as tiles under it.
+    vec3 own = albedo.rgb;
+    float shade = dot(own, vec3(0.2126, 0.7152, 0.0722));
+    vec3 glaze = paint.rgb / max(paint.a, 0.001) * (0.55 + 0.5 * shade);
+    albedo.rgb = mix(own, min(glaze, vec3(1.0)), cover * 0.8);
+    if (u_box_edges > 0.5) {
+      // The paint image lays a box's six faces out three by two; near a face's border is a groove.
+      vec2 f = vec2(fract(v_uv.x * 3.0), fract(v_uv.y * 2.0));
+      float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+      float soft = max(fwidth(e), 0.002);
+      albedo.rgb *= 1.0 - 0.28 * (1.0 - smoothstep(0.022 - soft, 0.022 + soft, e));
+    }
   }
   o_color = shade(albedo, v_normal, v_world, v_unlit);
 }
@@ -163,6 +177,10 @@ void main() {
   vec4 clip = u_view_projection * vec4(p, 1.0);
   gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
   o_color = shade(v_color, p - v_sphere.xyz, p, v_unlit);
+  // A dark outline, as wide as a sixth of the radius, keeps a ball apart from paint of its colour.
+  float rim = sqrt(dot(closest, closest)) / v_sphere.w;
+  float soft = max(fwidth(rim), 0.01);
+  o_color.rgb = mix(o_color.rgb, vec3(0.12, 0.14, 0.24), smoothstep(0.82 - soft, 0.82 + soft, rim));
 }
 )";
 

@@ -195,9 +195,15 @@ TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithoutANicknameAndItsFlagFo
     EXPECT_EQ(panel.look->bulletStater.get(), player.bulletStater.get()) << "the one the pickup rules change";
     ASSERT_NE(panel.look->nationImage.get(), nullptr) << c.language;
     EXPECT_EQ(panel.look->nationImage->sprite, ui::flag_resource(c.flag)) << c.language;
-    // The same children as a bot's panel, with nothing in the nickname's place.
+    // The same children as a bot's panel, with the player's "You" tag in the nickname's place.
     ASSERT_NE(panel.nameRow, nullptr) << c.language;
-    EXPECT_EQ(panel.nameRow->child_count(), 0u) << c.language;
+    ASSERT_EQ(panel.nameRow->child_count(), 1u) << c.language;
+    GameObject* tag = panel.nameRow->child(0);
+    EXPECT_EQ(tag->name(), "YouTag") << c.language;
+    ASSERT_EQ(tag->child_count(), 1u) << c.language;
+    ASSERT_NE(tag->child(0)->get<ui::Text>(), nullptr) << c.language;
+    EXPECT_EQ(tag->child(0)->get<ui::Text>()->text, "You") << c.language;
+    EXPECT_EQ(tag->child(0)->get<ui::ImageWidget>()->color, CombatantColor(player.object())) << c.language;
     EXPECT_EQ(panel.look->nationImage->object().parent(), &panel.look->object()) << c.language;
     EXPECT_EQ(panel.look->object().child(2), &panel.look->nationImage->object()) << c.language;
     EXPECT_EQ(panel.look->itemImage.size(), 3u) << c.language;

@@ -176,26 +176,32 @@ TEST_F(WindowRender, SmallBallsAreRoundAndInTheirColour) {
   const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
                                        world.textures(), nullptr, kWidth, kHeight);
   const std::vector<Color> hues = {kBallColor, cam.background};
-  // The outline: every pixel well inside the circle is the ball, every one well outside is not.
+  // The outline: every pixel well inside the circle is the ball, every one well outside is not,
+  // and the ball's own rim is dark, to stand out from paint of its colour.
   const auto centre = cam.world_to_screen({0, 0, 0}, {kWidth, kHeight});
   const auto top = cam.world_to_screen(cam.transform().up() * 0.3f, {kWidth, kHeight});
   ASSERT_TRUE(centre && top);
   const float r = top->y - centre->y;
   ASSERT_GT(r, 8.0f);
-  int inside = 0, outside = 0;
+  int inside = 0, outside = 0, rim = 0;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const float d = Vec2{x + 0.5f - centre->x, (kHeight - 1 - y) + 0.5f - centre->y}.length();
-      const bool ball = nearest_hue(img.pixel(x, y), hues) == 0;
-      if (d < r - 1.5f) {
+      const Color c = img.pixel(x, y);
+      const bool ball = nearest_hue(c, hues) == 0;
+      if (d < 0.75f * r) {
         EXPECT_TRUE(ball) << x << "," << y;
         ++inside;
+      } else if (d > 0.88f * r && d < r - 1.5f) {
+        EXPECT_LT(c.r + c.g + c.b, 0.9f) << "the rim is dark at " << x << "," << y;
+        ++rim;
       } else if (d > r + 1.5f) {
         EXPECT_FALSE(ball) << x << "," << y;
         ++outside;
       }
     }
   EXPECT_GT(inside, 100);
+  EXPECT_GT(rim, 20);
   EXPECT_GT(outside, 1000);
 }
 

@@ -1,0 +1,147 @@
+// Thirty seconds into a seeded battle, as the window draws it: the player's marker is on screen and
+// no paint covers it, and most of the floor still shows its tiles' own shading through the paint.
+// Needs a display: the test command starts Xvfb. Without one it fails on CI and is skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game_world.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/paint.h"
+#include "platform/render/render_system.h"
+#include "scenes/sample_scene_values.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;  // the game window's size
+constexpr Color kKey{1, 0, 1};              // a colour nothing in the battle has
+constexpr Color kRimKey{0, 1, 0}, kDiscKey{0, 0, 1};
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  return d && *d;
+}
+
+bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// The largest difference of one channel, in 0..255.
+int Difference(Color a, Color b) {
+  const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  return static_cast<int>(d * 255 + 0.5f);
+}
+
+struct BattleLook : scene_test::GameWorld {
+  std::unique_ptr<render::GlWindow> window;
+  std::unique_ptr<render::GlRenderer> renderer;
+
+  // Calls `f` on every tile still on the floor that is not blinking (a blinking tile takes no paint).
+  void ForEachTile(const std::function<void(render::MeshRenderer&, render::PaintSurface&)>& f) {
+    GameObject* floor = world.find("Floor");
+    ASSERT_NE(floor, nullptr);
+    for (std::size_t i = 0; i < floor->child_count(); ++i) {
+      GameObject* tile = floor->child(i);
+      auto* look = tile ? tile->get<render::MeshRenderer>() : nullptr;
+      auto* paint = tile ? tile->get<render::PaintSurface>() : nullptr;
+      if (!look || !paint || tile->destroying() || !paint->enabled()) continue;
+      f(*look, *paint);
+    }
+  }
+
+  // The 3D view as the game draws it now, without the interface; `plain` leaves the shadows out.
+  Image Shoot(bool plain = false) {
+    render::RenderFrame frame = world.system<render::RenderSystem>()->build_frame(world, float(kWidth) / kHeight);
+    if (plain) frame.shadows.clear();
+    return renderer->capture(frame, world.textures(), nullptr, kWidth, kHeight);
+  }
+};
+
+}  // namespace
+
+TEST(BattleLookWindow, AtThirtySecondsThePlayersMarkerIsUnpaintedAndTheFloorReadsThroughThePaint) {
+  if (!display_available()) {
+    if (on_ci()) FAIL() << "CI needs a display (the test command starts Xvfb)";
+    GTEST_SKIP() << "no display";
+  }
+  BattleLook b;
+  std::string error;
+  b.window = render::GlWindow::create({.width = kWidth, .height = kHeight, .hidden = true}, error);
+  ASSERT_NE(b.window, nullptr) << error;
+  b.renderer = render::GlRenderer::create(error);
+  ASSERT_NE(b.renderer, nullptr) << error;
+  b.world.input().set_screen_size({kWidth, kHeight});
+  b.world.load_scene("SampleScene");
+  b.Run(30);
+  const scenes::SampleSceneValues values;
+
+  const Image seen = b.Shoot();
+
+  // The marker: its two parts drawn in key colours find its pixels; in the real picture each of
+  // them shows the part's own colour, so no paint lies over it.
+  GameObject* marker = b.world.find("PlayerMarker");
+  ASSERT_NE(marker, nullptr);
+  auto* rim = marker->child(0) ? marker->child(0)->get<render::MeshRenderer>() : nullptr;
+  auto* disc = marker->child(1) ? marker->child(1)->get<render::MeshRenderer>() : nullptr;
+  ASSERT_TRUE(rim && disc);
+  const Color rim_color = rim->material().color("_Color"), disc_color = disc->material().color("_Color");
+  rim->material().set_color("_Color", kRimKey);
+  disc->material().set_color("_Color", kDiscKey);
+  const Image keyed_marker = b.Shoot();
+  rim->material().set_color("_Color", rim_color);
+  disc->material().set_color("_Color", disc_color);
+  int marker_pixels = 0, marker_clean = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color k = keyed_marker.pixel(x, y);
+      const bool on_rim = Difference(k, kRimKey) <= 2, on_disc = Difference(k, kDiscKey) <= 2;
+      if (!on_rim && !on_disc) continue;
+      ++marker_pixels;
+      if (Difference(seen.pixel(x, y), on_rim ? rim_color : disc_color) <= 3) ++marker_clean;
+    }
+  EXPECT_GE(marker_pixels, 1500) << "the ring under the player is on screen and big enough to find";
+  EXPECT_EQ(marker_clean, marker_pixels) << "every pixel of the marker shows its own colour, unpainted";
+
+  // The floor's own shading: the checker drawn the other way round changes what the picture
+  // shows wherever a tile's own colour still shows, through a glaze of paint or between splats.
+  int swapped = 0;
+  b.ForEachTile([&](render::MeshRenderer& look, render::PaintSurface&) {
+    const Color c = look.material().color("_Color");
+    if (c == values.floor.tile_color) look.material().set_color("_Color", values.floor.tile_color_alt), ++swapped;
+    else if (c == values.floor.tile_color_alt) look.material().set_color("_Color", values.floor.tile_color), ++swapped;
+  });
+  ASSERT_GT(swapped, 20) << "tiles still on the floor at 30 s";
+  const Image flipped = b.Shoot();
+  // Which pixels are floor: every tile in the key colour, unlit and unpainted, without shadows.
+  int painted = 0;
+  b.ForEachTile([&](render::MeshRenderer& look, render::PaintSurface& paint) {
+    if (paint.painted_texels() > 0) ++painted;
+    look.material().set_color("_Color", kKey);
+    look.unlit = true;
+    paint.set_enabled(false);
+  });
+  EXPECT_GT(painted, swapped / 2) << "most of the floor carries paint by 30 s";
+  const Image floor_mask = b.Shoot(true);
+  int floor_pixels = 0, readable = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (Difference(floor_mask.pixel(x, y), kKey) > 2) continue;
+      ++floor_pixels;
+      // A step a player sees at a glance: about 5 % of the range in some channel.
+      if (Difference(seen.pixel(x, y), flipped.pixel(x, y)) >= 12) ++readable;
+    }
+  ASSERT_GT(floor_pixels, kWidth * kHeight / 5) << "the floor fills much of the view";
+  const double share = static_cast<double>(readable) / floor_pixels;
+  RecordProperty("floor_readable_share", std::to_string(share));
+  std::printf("marker pixels %d; floor pixels %d, of which %.1f %% show the tile's own shade\n", marker_pixels,
+              floor_pixels, 100 * share);
+  EXPECT_GE(share, 0.4) << readable << " of " << floor_pixels << " floor pixels show the tile's own shade";
+}
