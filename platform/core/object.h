@@ -109,6 +109,8 @@ class GameObject {
   bool destroying() const { return destroying_; }
   /// Its components' hooks have been allowed to run (the spawn or load that built it has finished).
   bool born() const { return born_; }
+  /// Its place in the world's creation order: a larger number was created later.
+  std::uint64_t serial() const { return serial_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

@@ -14,6 +14,14 @@ double g_routine_clock = 0;
 // float sum falls a few nanoseconds short.
 constexpr double kTimeTolerance = 1e-6;
 
+// Where a component sits among its object's components.
+std::size_t index_on_object(const Component& c) {
+  const auto& list = c.object().components();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &c) return i;
+  return list.size();
+}
+
 // Every object in the subtree, parents before children.
 void collect_tree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
@@ -62,6 +70,9 @@ World::~World() {
   invokes_.clear();
   first_frame_queue_.clear();
   components_.clear();
+  by_type_.clear();
+  dying_objects_.clear();
+  dying_components_.clear();
   // Children first, so that no object outlives the parent it points to.
   while (!objects_.empty()) objects_.pop_back();
   instances_.clear();
@@ -116,7 +127,11 @@ void World::destroy(GameObject* object) {
   if (!object || object->destroying_) return;
   std::vector<GameObject*> tree;
   collect_tree(*object, tree);
-  for (GameObject* o : tree) o->destroying_ = true;
+  for (GameObject* o : tree)
+    if (!o->destroying_) {  // a child destroyed on its own before is listed already
+      o->destroying_ = true;
+      dying_objects_.push_back(o);
+    }
   has_pending_destroy_ = true;
 }
 
@@ -129,6 +144,7 @@ void World::destroy(GameObject* object, float delay) {
 void World::destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  dying_components_.push_back(component);
   has_pending_destroy_ = true;
 }
 
@@ -200,6 +216,9 @@ GameObject* World::find_path(std::string_view path) const {
 void World::attach_component(GameObject& object, Component& component) {
   EnteredWorld entered(*this);
   components_.push_back(&component);
+  const auto slot = static_cast<std::size_t>(component.type_slot());
+  if (slot >= by_type_.size()) by_type_.resize(slot + 1);
+  by_type_[slot].push_back(&component);
   if (object.born_ && !object.destroying_ && object.shown_in_hierarchy()) activate_component(component);
 }
 
@@ -523,13 +542,22 @@ void World::run_timed_destroys() {
 void World::destroy_pending() {
   while (has_pending_destroy_) {
     has_pending_destroy_ = false;
+    // What was marked since the last round, in creation order (objects, then each one's
+    // components), as the hooks below have always run; what these hooks mark waits for the next.
     std::vector<GameObject*> dying;
+    dying.swap(dying_objects_);
+    std::sort(dying.begin(), dying.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
     std::vector<Component*> dying_components;
-    for (auto& o : objects_) {
-      if (o->destroying_) dying.push_back(o.get());
-      else
-        for (auto& c : o->components_)
-          if (c->destroying_) dying_components.push_back(c.get());
+    {
+      std::vector<Component*> marked;
+      marked.swap(dying_components_);
+      // A component whose object goes too ends with its object.
+      std::erase_if(marked, [](const Component* c) { return c->object_->destroying_; });
+      std::sort(marked.begin(), marked.end(), [](const Component* a, const Component* b) {
+        if (a->object_ != b->object_) return a->object_->serial_ < b->object_->serial_;
+        return index_on_object(*a) < index_on_object(*b);
+      });
+      dying_components = std::move(marked);
     }
     // Routines of everything that goes end without running again.
     for (auto& e : routines_) {
@@ -552,7 +580,18 @@ void World::destroy_pending() {
       for (std::size_t i = 0; i < o->components_.size(); ++i) end_component(*o->components_[i]);
 
     // Then remove them: the flat list first, while the pointers are still good.
-    std::erase_if(components_, [](Component* c) { return c && (c->destroying_ || c->object_->destroying_); });
+    auto going = [](const Component* c) { return c && (c->destroying_ || c->object_->destroying_); };
+    std::erase_if(components_, going);
+    {
+      std::vector<std::size_t> slots;
+      auto note = [&](const Component& c) { slots.push_back(static_cast<std::size_t>(c.type_slot())); };
+      for (Component* c : dying_components) note(*c);
+      for (GameObject* o : dying)
+        for (auto& c : o->components_) note(*c);
+      std::sort(slots.begin(), slots.end());
+      slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+      for (std::size_t slot : slots) std::erase_if(by_type_[slot], going);
+    }
     for (Component* c : dying_components)
       std::erase_if(c->object_->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     for (GameObject* o : dying) {

@@ -87,13 +87,38 @@ class World {
   /// The object at a path of names from a root, such as "Canvas/Rank/Rows"; "Rows[2]" picks the
   /// third child of that name. Hidden objects are found too.
   GameObject* find_path(std::string_view path) const;
-  /// The first active component of type T in creation order.
+  /// The first T (or derived) on a shown object that is not being destroyed, by the objects'
+  /// creation order; on that object, the first T of its components.
   template <class T>
   T* find_component() const {
-    for (auto& o : objects_)
-      if (!o->destroying_ && o->shown_in_hierarchy())
-        if (auto* t = o->get<T>()) return t;
-    return nullptr;
+    GameObject* first = nullptr;
+    for_each_component<T>([&](T& t) {
+      GameObject& o = t.object();
+      if (t.destroying_ || o.destroying_ || (first && first->serial_ < o.serial_) || !o.shown_in_hierarchy()) return;
+      first = &o;
+    });
+    return first ? first->get<T>() : nullptr;
+  }
+  /// Calls `f` with every attached component of type T (or derived), from the world's per-type
+  /// lists: each type's components in the order they were attached, disabled ones and those being
+  /// destroyed this frame included (check `active()`). A walk may spawn, attach and destroy: what
+  /// is attached during it is visited too, and what is destroyed stays listed and readable until
+  /// the end of the frame.
+  template <class T, class F>
+  void for_each_component(F&& f) const {
+    for (std::size_t s = 0; s < by_type_.size(); ++s) {
+      if (by_type_[s].empty() || !GameObject::component_as<T>(*by_type_[s].front())) continue;
+      // Index loop on the live list: a call may attach components and move it.
+      for (std::size_t i = 0; i < by_type_[s].size(); ++i) f(*GameObject::component_as<T>(*by_type_[s][i]));
+    }
+  }
+  /// How many components of type T (or derived) are attached, those being destroyed included.
+  template <class T>
+  std::size_t component_count() const {
+    std::size_t n = 0;
+    for (const auto& list : by_type_)
+      if (!list.empty() && GameObject::component_as<T>(*list.front())) n += list.size();
+    return n;
   }
   /// Every live object (including those being destroyed this frame), in creation order.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -225,6 +250,9 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // every attached component, in attachment order
+  std::vector<std::vector<Component*>> by_type_;  // the same, by each one's own type slot
+  std::vector<GameObject*> dying_objects_;        // marked for removal since the last round
+  std::vector<Component*> dying_components_;      // marked on their own, their object staying
   std::vector<Handle<Component>> first_frame_queue_;
   std::vector<RoutineEntry> routines_;
   std::vector<InvokeEntry> invokes_;

@@ -9,11 +9,17 @@
 namespace platform::render {
 
 Camera* Camera::main(World& world) {
-  // Asked for by several components every frame: walk the objects without building a list.
-  for (const auto& o : world.objects())
-    if (o->tag() == "MainCamera" && !o->destroying() && o->shown_in_hierarchy())
-      if (auto* c = o->get<Camera>(); c && c->active()) return c;
-  return nullptr;
+  // Asked for by several components every frame: walk the world's cameras, not its objects. The
+  // first camera of the earliest created object tagged "MainCamera" is the main one, if active.
+  Camera* found = nullptr;
+  world.for_each_component<Camera>([&](Camera& c) {
+    GameObject& o = c.object();
+    if (found && found->object().serial() < o.serial()) return;
+    if (o.tag() != "MainCamera" || o.destroying() || !o.shown_in_hierarchy()) return;
+    Camera* first = o.get<Camera>();
+    if (first == &c && c.active()) found = &c;
+  });
+  return found;
 }
 
 Mat4 view_matrix(Vec3 position, Quat rotation) {

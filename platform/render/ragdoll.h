@@ -30,6 +30,8 @@ class RagdollReaction : public Component {
   void step(float dt);
   /// The current tilt of a part, as a rotation; the identity for a part at rest or unknown.
   Quat part_tilt(int index) const;
+  /// No part is tilted: every tilt is the identity until the next reaction.
+  bool resting() const { return springs_.empty(); }
   /// The parts under this object, depth first.
   std::vector<RagdollPart*> parts() const;
 

@@ -51,41 +51,40 @@ void RenderSystem::animate(World& world, float dt) {
     p.offset = PoseOffset{};
     p.touched = false;
   }
-  for (auto& o : world.objects()) {
-    // Everything animated or sampled here must be active, and nothing on a hidden object is.
-    if (o->destroying() || !o->shown_in_hierarchy()) continue;
-    for (auto& c : o->components()) {
-      const std::string_view type = c->type_name();
-      if (type == Animator::kTypeName) {
-        auto& a = static_cast<Animator&>(*c);
-        if (!a.active()) continue;
-        a.animate(dt);
-        for (std::size_t i = 0; i < o->child_count(); ++i) {
-          const PoseOffset off = a.child_offset(i);
-          if (off.is_rest() && !posed_.count(o->child(i))) continue;
-          Posed& p = posed(*o->child(i));
-          p.offset.shift = off.shift;
-          p.offset.turn = off.turn;
-          p.offset.scale = off.scale;
-          p.touched = true;
-        }
-      } else if (type == RagdollReaction::kTypeName) {
-        auto& r = static_cast<RagdollReaction&>(*c);
-        if (!r.active()) continue;
-        r.step(dt);
-        for (RagdollPart* part : r.parts()) {
-          const Quat tilt = r.part_tilt(part->index);
-          if (tilt == Quat::identity() && !posed_.count(&part->object())) continue;
-          Posed& p = posed(part->object());
-          p.offset.pivot_turn = tilt * p.offset.pivot_turn;
-          p.touched = true;
-        }
-      } else if (type == Trail::kTypeName) {
-        auto& trail = static_cast<Trail&>(*c);
-        if (trail.active()) trail.sample(world.time().now());
-      }
+  // The world's per-type lists: only the animators, reactions and trails, not every object.
+  // Everything animated or sampled here must be active, and nothing on a hidden object is.
+  world.for_each_component<Animator>([&](Animator& a) {
+    if (!a.active()) return;
+    a.animate(dt);
+    GameObject& o = a.object();
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+      const PoseOffset off = a.child_offset(i);
+      if (off.is_rest() && !posed_.count(o.child(i))) continue;
+      Posed& p = posed(*o.child(i));
+      p.offset.shift = off.shift;
+      p.offset.turn = off.turn;
+      p.offset.scale = off.scale;
+      p.touched = true;
     }
-  }
+  });
+  world.for_each_component<RagdollReaction>([&](RagdollReaction& r) {
+    if (!r.active()) return;
+    r.step(dt);
+    // At rest every tilt is the identity: only parts posed before would need touching.
+    if (r.resting() && !reactions_posed_) return;
+    for (RagdollPart* part : r.parts()) {
+      const Quat tilt = r.part_tilt(part->index);
+      if (tilt == Quat::identity() && !posed_.count(&part->object())) continue;
+      Posed& p = posed(part->object());
+      reactions_posed_ = true;
+      p.offset.pivot_turn = tilt * p.offset.pivot_turn;
+      p.touched = true;
+    }
+  });
+  const double now = world.time().now();
+  world.for_each_component<Trail>([&](Trail& trail) {
+    if (trail.active()) trail.sample(now);
+  });
   write_poses();
 }
 

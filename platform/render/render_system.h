@@ -88,6 +88,7 @@ class RenderSystem : public System {
   static bool surface_active(const PaintSurface& surface);
 
   std::map<const GameObject*, Posed> posed_;
+  bool reactions_posed_ = false;  // a hit reaction has posed a part at least once
   std::vector<Handle<PaintSurface>> surfaces_;
   std::vector<const DrawItem*> ground_;  // scratch: boxes and planes that shadows can lie on
   std::vector<std::pair<Vec3, float>> casters_;  // scratch: where shadows are cast from, and how wide

@@ -1,0 +1,127 @@
+// The world's per-type lists of components, kept as components come and go, and walks over them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_components.h"
+
+using namespace platform;
+using core_test::journal;
+using core_test::lines_with;
+using core_test::Recorder;
+
+namespace {
+
+class Shape : public Component {
+  TILEFALL_COMPONENT(Shape)
+};
+class Round : public Shape {
+  TILEFALL_COMPONENT(Round)
+};
+
+std::vector<std::string> walked_names(World& w) {
+  std::vector<std::string> out;
+  w.for_each_component<Recorder>([&](Recorder& r) { out.push_back(r.object().name()); });
+  return out;
+}
+
+class ComponentLists : public ::testing::Test {
+ protected:
+  void SetUp() override { journal().clear(); }
+  World world;
+};
+
+TEST_F(ComponentLists, AWalkVisitsEveryComponentOfTheTypeAndItsDerivedTypes) {
+  auto& a = world.create_object("A");
+  auto& b = world.create_object("B");
+  a.add<Recorder>();
+  b.add<Shape>();
+  auto& round = a.add<Round>();
+  b.add<Recorder>();
+  EXPECT_EQ(walked_names(world), (std::vector<std::string>{"A", "B"}));
+  std::vector<Shape*> shapes;
+  world.for_each_component<Shape>([&](Shape& s) { shapes.push_back(&s); });
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_NE(std::find(shapes.begin(), shapes.end(), &round), shapes.end()) << "a Round is a Shape";
+  EXPECT_EQ(world.component_count<Round>(), 1u);
+  EXPECT_EQ(world.component_count<Shape>(), 2u);
+}
+
+TEST_F(ComponentLists, WhatAWalkDestroysStaysListedUntilTheEndOfTheFrame) {
+  for (const char* name : {"A", "B", "C"}) world.create_object(name).add<Recorder>();
+  auto& driver = world.create_object("Driver").add<Recorder>("driver");
+  std::vector<std::string> seen;
+  driver.when_frame = [&](Recorder& self) {
+    if (self.frames != 1) return;
+    World& w = self.world();
+    w.for_each_component<Recorder>([&](Recorder& r) {
+      // Destroying the next one while standing on this one: it is still visited, marked.
+      if (r.object().name() == "A") w.destroy(w.find("B"));
+      if (r.object().name() == "C") w.destroy(&r);
+      seen.push_back(r.object().name() + (r.object().destroying() ? "(going)" : ""));
+    });
+  };
+  world.frame(0.02f);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B(going)", "C", "Driver"}));
+  EXPECT_EQ(walked_names(world), (std::vector<std::string>{"A", "Driver"}))
+      << "B's object and C's component are gone from the lists once the frame has ended";
+  EXPECT_NE(world.find("C"), nullptr) << "only C's component went, not its object";
+}
+
+TEST_F(ComponentLists, ComponentsAttachedDuringAWalkAreVisitedToo) {
+  world.create_object("A").add<Recorder>();
+  std::vector<std::string> seen;
+  int spawned = 0;
+  world.for_each_component<Recorder>([&](Recorder& r) {
+    seen.push_back(r.object().name());
+    // Enough new ones to move the list while it is walked.
+    if (spawned < 40) world.create_object("N" + std::to_string(spawned++)).add<Recorder>();
+  });
+  EXPECT_EQ(seen.size(), 41u);
+  EXPECT_EQ(seen.back(), "N39");
+  EXPECT_EQ(world.component_count<Recorder>(), 41u);
+}
+
+TEST_F(ComponentLists, FindComponentFollowsTheObjectsCreationOrder) {
+  auto& first = world.create_object("First");
+  auto& second = world.create_object("Second");
+  auto& hidden = world.create_object("Hidden");
+  hidden.set_shown(false);
+  // Attached in the other order: creation order of the objects still decides.
+  auto& on_hidden = hidden.add<Recorder>();
+  auto& on_second = second.add<Recorder>();
+  auto& on_first = first.add<Recorder>("a");
+  first.add<Recorder>("b");
+  (void)on_hidden;
+  EXPECT_EQ(world.find_component<Recorder>(), &on_first) << "the first of the earliest object's";
+  world.destroy(&first);
+  EXPECT_EQ(world.find_component<Recorder>(), &on_second) << "an object being destroyed is skipped";
+  world.frame(0.02f);
+  EXPECT_EQ(world.find_component<Recorder>(), &on_second);
+  second.set_shown(false);
+  EXPECT_EQ(world.find_component<Recorder>(), nullptr) << "hidden objects are skipped";
+}
+
+TEST_F(ComponentLists, RemovalHooksRunInCreationOrderWhateverTheOrderOfDestroyCalls) {
+  auto& a = world.create_object("A");
+  a.add<Recorder>("a1");
+  auto& a2 = a.add<Recorder>("a2");
+  auto& b = world.create_object("B");
+  b.add<Recorder>("b");
+  auto& c = world.create_object("C");
+  c.add<Recorder>("c");
+  world.create_object("C-child", &c).add<Recorder>("c-child");
+  world.frame(0.02f);
+  journal().clear();
+  world.destroy(&c);
+  world.destroy(&a2);
+  world.destroy(c.child(0));  // already going with its parent: listed once
+  world.destroy(&b);
+  world.frame(0.02f);
+  EXPECT_EQ(lines_with("destroyed"), (std::vector<std::string>{"a2:destroyed", "b:destroyed", "c:destroyed", "c-child:destroyed"}))
+      << "components that go on their own first, then objects in creation order";
+  EXPECT_EQ(world.component_count<Recorder>(), 1u);
+}
+
+}  // namespace
