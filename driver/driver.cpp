@@ -13,6 +13,7 @@
 
 #include "driver/field_json.h"
 #include "driver/object_paths.h"
+#include "driver/request_line.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
@@ -500,15 +501,18 @@ platform::World* Driver::world() {
 }
 
 std::string Driver::handle(std::string_view line) {
+  // The id is read from the line's text, so that a reply keeps it whatever else the line holds and
+  // a number id comes back exactly as it was written. It is never copied as a tree.
+  const RequestId id = find_request_id(line);
   Json reply = Json::object();
   try {
+    if (id.kind == RequestId::Kind::Refused) throw Refusal(id.text);
     Json request;
     try {
-      request = Json::parse(line);
-    } catch (const Json::parse_error& e) {
-      throw Refusal(std::string("the request is not valid JSON: ") + e.what());
+      request = parse_request(line);
+    } catch (const std::invalid_argument& e) {
+      throw Refusal(e.what());
     }
-    if (request.is_object() && request.contains("id")) reply["id"] = request["id"];
     Json value = impl_->answer(request);
     reply["ok"] = true;
     reply["value"] = std::move(value);
@@ -522,11 +526,14 @@ std::string Driver::handle(std::string_view line) {
     reply["ok"] = false;
     reply["error"] = "the request failed inside the game";
   }
+  std::string text;
   try {
-    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
   } catch (...) {
-    return R"({"ok":false,"error":"the reply could not be written as JSON"})";
+    text = R"({"ok":false,"error":"the reply could not be written as JSON"})";
   }
+  if (id.kind == RequestId::Kind::Echoed) text.insert(1, "\"id\":" + id.text + ",");
+  return text;
 }
 
 int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& options, WorldFactory make_world,
@@ -547,9 +554,14 @@ int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& 
     }
     if (!any) return 0;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string reply = too_long ? R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) +
-                                       R"( bytes and was skipped"})"
-                                 : driver.handle(line);
+    std::string reply;
+    if (too_long) {
+      reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
+      if (const RequestId id = find_request_id(line, true); id.kind == RequestId::Kind::Echoed)
+        reply.insert(1, "\"id\":" + id.text + ",");
+    } else {
+      reply = driver.handle(line);
+    }
     out << reply << '\n';
     out.flush();
     if (!out) {

@@ -1,14 +1,17 @@
 #include "platform/core/settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 #include <utf8.h>
@@ -19,6 +22,7 @@ namespace platform {
 
 namespace {
 constexpr int kFormatVersion = 1;
+constexpr const char* kTempPrefix = "settings.json.tmp-";
 
 bool write_all(int fd, const std::string& data) {
   const char* p = data.data();
@@ -34,14 +38,74 @@ bool write_all(int fd, const std::string& data) {
   }
   return true;
 }
+
+std::string errno_text() { return std::strerror(errno); }
 }  // namespace
+
+// The advisory lock that makes one running game the writer of a folder: flock() on
+// settings.json.lock, held open for as long as a store of this process uses the folder. Stores of
+// one process on one folder (a world rebuilt while the old one still stands) share it.
+struct SettingsStore::FolderLock {
+  int fd = -1;
+  pid_t owner = 0;
+  bool held = false;
+  ~FolderLock() {
+    if (fd >= 0) ::close(fd);  // closing the last descriptor releases the lock
+  }
+
+  static std::shared_ptr<FolderLock> take(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<FolderLock>> held_here;
+    std::error_code ec;
+    const std::string key = std::filesystem::weakly_canonical(folder, ec).string();
+    const std::lock_guard guard(mutex);
+    if (auto it = held_here.find(key); it != held_here.end())
+      if (auto lock = it->second.lock(); lock && lock->owner == ::getpid()) return lock;
+    auto lock = std::make_shared<FolderLock>();
+    lock->owner = ::getpid();
+    const std::filesystem::path path = folder / "settings.json.lock";
+    lock->fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock->fd < 0) {
+      // A folder where no lock can be made (read-only, say) is written as best it can be.
+      log_warning("settings: cannot lock {}: {}", path.string(), errno_text());
+      lock->held = true;
+    } else {
+      int r;
+      while ((r = ::flock(lock->fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+      }
+      lock->held = r == 0;
+    }
+    held_here[key] = lock;
+    return lock;
+  }
+};
 
 SettingsStore::SettingsStore(std::filesystem::path directory) {
   std::error_code ec;
   std::filesystem::create_directories(directory, ec);
-  if (ec) log_error("settings: cannot create the folder {}: {}; settings will not be kept", directory.string(), ec.message());
-  else file_ = directory / "settings.json";
+  if (ec) {
+    log_error("settings: cannot create the folder {}: {}; settings will not be kept", directory.string(), ec.message());
+    return;
+  }
+  file_ = directory / "settings.json";
+  take_folder();
   load();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::take_folder() {
+  lock_ = FolderLock::take(file_.parent_path());
+  if (!lock_->held) {
+    saving_ = false;
+    log_warning("settings: another running game keeps {}; this one reads it but saves no changes", file_.string());
+    return;
+  }
+  // Temporary files left by a writer that was stopped half way; only the folder's writer is here.
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(file_.parent_path(), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().starts_with(kTempPrefix)) std::filesystem::remove(it->path(), ec);
 }
 
 std::filesystem::path SettingsStore::default_directory(std::optional<std::string> flag_dir) {
@@ -94,26 +158,84 @@ void SettingsStore::set(std::string_view key, Value value) {
 }
 
 void SettingsStore::load() {
-  if (file_.empty()) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;  // no file yet: a first start
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  in.close();
-
+  // Opened without waiting (a FIFO would block the start) and read only if it is a regular file
+  // of a sensible size (a link to /dev/zero would be read until memory ran out).
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return;  // no file yet: a first start
+    const std::string why = errno_text();
+    struct stat link {};
+    if (::lstat(file_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      move_aside("it is a link to nothing that can be read (" + why + ")");
+      return;
+    }
+    log_error("settings: cannot read {}: {}; starting from defaults", file_.string(), why);
+    return;
+  }
+  struct stat info {};
   std::string problem;
+  std::string text;
+  if (::fstat(fd, &info) != 0) {
+    problem = "it cannot be examined (" + errno_text() + ")";
+  } else if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    saving_ = false;
+    log_error("settings: {} is a folder, not a file; it is left as it is, and settings are kept in memory until "
+              "the game ends",
+              file_.string());
+    return;
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "it is not a regular file";
+  } else if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
+    problem = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        problem = "it cannot be read (" + errno_text() + ")";
+        break;
+      }
+      if (n == 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > kMaxFileBytes) {
+        problem = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (problem.empty()) read(text);
+  else move_aside(problem);
+}
+
+void SettingsStore::read(const std::string& text) {
+  std::string problem;
+  std::vector<std::string> out_of_range;
   try {
-    const auto doc = nlohmann::json::parse(buffer.str());
+    const auto doc = nlohmann::json::parse(text);
     if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
       problem = "it has no \"values\" object";
     else
       for (auto& [key, entry] : doc["values"].items()) {
-        const std::string type = entry.value("type", "");
-        const auto& v = entry.contains("value") ? entry["value"] : nlohmann::json();
-        if (type == "int" && v.is_number_integer()) values_[key] = v.get<int>();
-        else if (type == "float" && v.is_number()) values_[key] = v.get<float>();
-        else if (type == "string" && v.is_string()) values_[key] = v.get<std::string>();
-        else {
+        const std::string type = entry.is_object() ? entry.value("type", "") : "";
+        const auto& v = entry.is_object() && entry.contains("value") ? entry["value"] : nlohmann::json();
+        if (type == "int" && v.is_number_integer()) {
+          // A number the type cannot hold is left out rather than cut down to some other number.
+          const bool fits = v.is_number_unsigned()
+                                ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                      v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+          if (fits) values_[key] = static_cast<int>(v.get<std::int64_t>());
+          else out_of_range.push_back(key + " (" + v.dump() + ")");
+        } else if (type == "float" && v.is_number()) {
+          const double d = v.get<double>();
+          if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) values_[key] = static_cast<float>(d);
+          else out_of_range.push_back(key + " (" + v.dump() + ")");
+        } else if (type == "string" && v.is_string()) {
+          values_[key] = v.get<std::string>();
+        } else {
           problem = "the entry \"" + key + "\" is malformed";
           break;
         }
@@ -121,21 +243,32 @@ void SettingsStore::load() {
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  if (problem.empty()) return;
+  if (!problem.empty()) {
+    move_aside(problem);
+    return;
+  }
+  if (!out_of_range.empty()) {
+    std::string keys;
+    for (const auto& k : out_of_range) keys += (keys.empty() ? "" : ", ") + k;
+    log_warning("settings: {} holds numbers out of range for their type: {}; they read as their defaults",
+                file_.string(), keys);
+  }
+}
 
+void SettingsStore::move_aside(const std::string& problem) {
   values_.clear();
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside = file_;
   aside += ".corrupt-" + std::to_string(stamp);
-  std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
+  // rename() moves a link or a special file itself, never what it points to.
+  const bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
   log_error("settings: {} could not be read ({}); starting from defaults, the old file is kept as {}",
-            file_.string(), problem, ec ? std::string("(could not be moved)") : aside.string());
+            file_.string(), problem, moved ? aside.string() : std::string("(could not be moved)"));
 }
 
 void SettingsStore::save() {
-  if (file_.empty()) return;
+  if (file_.empty() || !saving_) return;
   nlohmann::json values = nlohmann::json::object();
   for (auto& [key, v] : values_) {
     if (auto* i = std::get_if<int>(&v)) values[key] = {{"type", "int"}, {"value", *i}};
@@ -145,21 +278,21 @@ void SettingsStore::save() {
   const nlohmann::json doc = {{"version", kFormatVersion}, {"values", values}};
   const std::string data = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A temporary file of its own name, so that no other writer ever writes into the same one.
+  std::string tmp = (file_.parent_path() / kTempPrefix).string() + "XXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    log_error("settings: cannot write {}: {}", tmp.string(), std::strerror(errno));
+    log_error("settings: cannot write a temporary file beside {}: {}", file_.string(), errno_text());
     return;
   }
+  // Its contents reach the disk before the rename makes them the settings, and the folder after.
   const bool ok = write_all(fd, data) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
-    log_error("settings: cannot save {}: {}", file_.string(), std::strerror(errno));
+    log_error("settings: cannot save {}: {}", file_.string(), errno_text());
     ::unlink(tmp.c_str());
     return;
   }
-  // Flush the folder so that the rename itself survives a power cut.
   const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

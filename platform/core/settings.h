@@ -1,12 +1,16 @@
 // The key-value settings store: string, int and float values by key, kept in one file.
 //
-// Writes go to disk at once and atomically (a temporary file, flushed, renamed over the old one,
-// the folder flushed), so a crash at any moment leaves the old or the new contents. Writing a value
-// that is already stored does no disk work.
+// Writes go to disk at once and atomically (a temporary file of its own name, flushed, renamed over
+// the old one, the folder flushed), so a crash at any moment leaves the old or the new contents.
+// Writing a value that is already stored does no disk work. One running game writes a folder: the
+// first store to open it holds an advisory lock on settings.json.lock for its lifetime; a store
+// opened while another process holds it reads the file, keeps its changes in memory and says so
+// once. What the store promises, and how it is tested: docs/settings.md.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +25,16 @@ class SettingsStore {
   /// An in-memory store that never touches the disk.
   SettingsStore() = default;
   /// A store kept in `directory`/settings.json; the folder is created if it is missing. A file that
-  /// cannot be read gives defaults, one log line, and is moved aside.
+  /// cannot be read (not JSON, not a regular file, larger than kMaxFileBytes) gives defaults, one
+  /// log line, and is moved aside; a folder of that name is left alone and the store keeps to memory.
+  /// A stored number outside its type's range is left out with one log line.
   explicit SettingsStore(std::filesystem::path directory);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  /// The largest settings file that is read.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
   /// A missing key, or a key of another type, reads "" or 0.
   std::string get_string(std::string_view key) const;
@@ -40,6 +52,9 @@ class SettingsStore {
   const std::filesystem::path& file() const { return file_; }
   /// How many times the file has been written (for tests and tools).
   int writes() const { return writes_; }
+  /// Whether changes reach the file: false for an in-memory store, when another running game
+  /// holds the folder, or when settings.json is not a file.
+  bool saves() const { return !file_.empty() && saving_; }
 
   /// The folder the game keeps its settings in: `--settings-dir`, then TILEFALL_SETTINGS_DIR,
   /// then the user's data folder ($XDG_DATA_HOME/tilefall, or ~/.local/share/tilefall).
@@ -47,12 +62,18 @@ class SettingsStore {
 
  private:
   void set(std::string_view key, Value value);
+  void take_folder();
   void load();
+  void read(const std::string& text);
+  void move_aside(const std::string& problem);
   void save();
 
   std::map<std::string, Value> values_;
   std::filesystem::path file_;
   int writes_ = 0;
+  bool saving_ = true;
+  struct FolderLock;
+  std::shared_ptr<FolderLock> lock_;
 };
 
 }  // namespace platform

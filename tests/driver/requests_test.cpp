@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "driver/driver.h"
 #include "driver/object_paths.h"
@@ -238,6 +239,72 @@ TEST_F(DriverRequests, AnswerEveryFaultWithAnErrorAndGoOn) {
 TEST_F(DriverRequests, EchoTheRequestsId) {
   EXPECT_EQ(reply(std::string(R"({"cmd":"step","id":"a-1"})"))["id"], "a-1");
   EXPECT_EQ(reply(std::string(R"({"cmd":"jump","id":7})"))["id"], 7);
+}
+
+TEST_F(DriverRequests, KeepTheIdAsWrittenWhateverElseTheLineHolds) {
+  load_arena();
+  const std::string deep(100000, '[');
+  const std::string shut(100000, ']');
+  struct Case {
+    std::string line;
+    const char* id;          // the reply's id as text, or null for a reply without one
+    const char* error_part;  // null when the request succeeds
+  };
+  const Case cases[] = {
+      // Numbers come back digit for digit, also past 64 bits and past what a double holds.
+      {R"({"cmd":"step","frames":0,"id":123456789012345678901234567890})", "123456789012345678901234567890", nullptr},
+      {R"({"cmd":"step","frames":0,"id":-0.50e-3})", "-0.50e-3", nullptr},
+      {R"({"id":18446744073709551616,"cmd":"step","frames":0})", "18446744073709551616", nullptr},
+      {R"({"cmd":"step","frames":0,"id":null})", "null", nullptr},
+      {R"({"cmd":"step","frames":0,"id":"\u0041\n"})", R"("\u0041\n")", nullptr},
+      {R"({"cmd":"step","frames":0,"i\u0064":5})", "5", nullptr},
+      {R"({"cmd":"step","id":1,"frames":0,"id":2})", "2", nullptr},
+      // A number too large to read anywhere in the line is refused as such, id kept.
+      {R"({"cmd":"step","frames":1e400,"id":9})", "9", "number out of range"},
+      {R"({"id":"late","cmd":"step","dt":-1e999})", R"("late")", "number out of range"},
+      {R"({"cmd":"step","frames":0,"id":1e400})", nullptr, "\"id\" is a number too large to read"},
+      {R"({"cmd":"step","frames":99999999999999999999999,"id":3})", "3", "\"frames\" must be a whole number"},
+      // Broken lines keep an id that was written whole.
+      {R"({"id":4,"cmd":)", "4", "not valid JSON"},
+      {R"({"id":"x\uZZ"})", nullptr, "not valid JSON"},
+      // Ids of other kinds are refused before anything is built from them.
+      {R"({"cmd":"step","id":true})", nullptr, "\"id\" must be a number, a string or null"},
+      {R"({"cmd":"step","id":{"a":1}})", nullptr, "\"id\" must be a number, a string or null"},
+      {R"({"cmd":"settings","id":)" + deep + shut + "}", nullptr, "\"id\" must be a number, a string or null"},
+      // Deep nesting anywhere else is refused before the tree is built.
+      {R"({"id":8,"cmd":"set","path":"Player","component":"Gauge","field":"Ints","value":)" + deep + shut + "}", "8",
+       "deeper than 16 levels"},
+      {R"({"id":8,"cmd":"set","value":)" + deep + "}", "8", "deeper than 16 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 120));
+    const std::string text = d.handle(c.line);
+    const Json r = Json::parse(text);
+    if (c.id) EXPECT_EQ(text.rfind(std::string(R"({"id":)") + c.id + ",", 0), 0u) << text.substr(0, 200);
+    else EXPECT_FALSE(r.contains("id")) << text.substr(0, 200);
+    EXPECT_EQ(r["ok"], c.error_part == nullptr) << text.substr(0, 200);
+    if (c.error_part) {
+      EXPECT_NE(r["error"].get<std::string>().find(c.error_part), std::string::npos) << text.substr(0, 200);
+      EXPECT_EQ(r["error"].get<std::string>().find("inside the game"), std::string::npos) << text.substr(0, 200);
+    }
+  }
+  // A list nested as deep as the limit allows is still read (and refused only for its kind).
+  std::string fifteen = R"({"id":1,"cmd":"set","path":"Player","component":"Gauge","field":"Ints","value":)";
+  fifteen += std::string(15, '[') + std::string(15, ']') + "}";
+  EXPECT_NE(reply(fifteen)["error"].get<std::string>().find("entry 0 takes a whole number"), std::string::npos);
+}
+
+TEST_F(DriverRequests, SkipATooLongLineButKeepItsId) {
+  std::istringstream in(R"({"id":"big","cmd":"type","text":")" + std::string(driver::kMaxLineBytes, 'x') + "\"}\n" +
+                        R"({"id":7,"cmd":"step","frames":0})" + "\n");
+  std::ostringstream out;
+  EXPECT_EQ(driver::run_driver(in, out, platform::AppOptions{}, driver_test::make_fixture_world), 0);
+  std::istringstream replies(out.str());
+  std::string first, second;
+  std::getline(replies, first);
+  std::getline(replies, second);
+  EXPECT_EQ(first.rfind(R"({"id":"big","ok":false,"error":"the request is longer than)", 0), 0u) << first;
+  EXPECT_EQ(Json::parse(second)["id"], 7);
 }
 
 TEST_F(DriverRequests, HoldASceneLoadUntilTheCallingMethodHasReturned) {

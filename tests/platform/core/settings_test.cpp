@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -154,6 +160,203 @@ TEST_F(Settings, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContents) {
                 name.size() == static_cast<std::size_t>((level - 1) % 500))
         << "round " << round;
   }
+}
+
+// Counts the log lines said while it lives.
+struct LogLines {
+  LogLines() : id(platform::add_log_listener([this](platform::LogLevel, std::string_view t) { said.emplace_back(t); })) {}
+  ~LogLines() { platform::remove_log_listener(id); }
+  std::vector<std::string> said;
+  int id;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(Settings, OnlyARegularFileOfBoundedSizeIsReadAndAnythingElseIsMovedAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }},
+      {"a link in a loop", [](const fs::path& f) { fs::create_symlink(f, f); }},
+      {"a file too large",
+       [](const fs::path& f) {
+         std::ofstream(f) << R"({"version":1,"values":{"Level":{"type":"int","value":2}}})"
+                          << std::string(SettingsStore::kMaxFileBytes, ' ');
+       }},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(dir / "settings.json");
+    LogLines log;
+    SettingsStore s(dir);
+    ASSERT_EQ(log.said.size(), 1u);
+    EXPECT_NE(log.said[0].find("could not be read"), std::string::npos) << log.said[0];
+    EXPECT_EQ(s.get_int("Level"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.json"))) << "moved aside";
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().starts_with("settings.json.corrupt-");
+    EXPECT_EQ(aside, 1);
+    // And the store goes on with a file of its own.
+    s.set_int("Level", 4);
+    EXPECT_EQ(SettingsStore(dir).get_int("Level"), 4);
+  }
+  EXPECT_TRUE(fs::exists("/dev/zero")) << "a link is moved, never what it points to";
+}
+
+TEST_F(Settings, AFolderNamedLikeTheFileIsLeftWithItsContentsAndSettingsStayInMemory) {
+  fs::create_directories(dir / "settings.json");
+  std::ofstream(dir / "settings.json" / "keep.txt") << "mine";
+  LogLines log;
+  SettingsStore s(dir);
+  ASSERT_EQ(log.said.size(), 1u);
+  EXPECT_NE(log.said[0].find("is a folder"), std::string::npos) << log.said[0];
+  EXPECT_FALSE(s.saves());
+  s.set_string("PlayerName", "Kim");
+  s.set_int("Level", 2);
+  EXPECT_EQ(s.get_string("PlayerName"), "Kim") << "kept in memory";
+  EXPECT_EQ(log.said.size(), 1u) << "said once, not at every change";
+  EXPECT_EQ(read_file(dir / "settings.json" / "keep.txt"), "mine");
+  for (auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with("settings.json.corrupt-")) << e.path();
+}
+
+TEST_F(Settings, ANumberOutOfRangeForItsTypeReadsAsItsDefaultWithOneLogLine) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"version":1,"values":{)"
+                                       << R"("Level":{"type":"int","value":99999999999},)"
+                                       << R"("Low":{"type":"int","value":-2147483649},)"
+                                       << R"("Top":{"type":"int","value":2147483647},)"
+                                       << R"("EXP":{"type":"float","value":1e39},)"
+                                       << R"("PlayerName":{"type":"string","value":"Kim"}}})";
+  LogLines log;
+  SettingsStore s(dir);
+  ASSERT_EQ(log.said.size(), 1u);
+  EXPECT_NE(log.said[0].find("Level (99999999999)"), std::string::npos) << log.said[0];
+  EXPECT_EQ(s.get_int("Level"), 0) << "not cut down to 1215752191";
+  EXPECT_FALSE(s.has("Level"));
+  EXPECT_FALSE(s.has("Low"));
+  EXPECT_EQ(s.get_int("Top"), 2147483647);
+  EXPECT_EQ(s.get_float("EXP"), 0.0f);
+  EXPECT_EQ(s.get_string("PlayerName"), "Kim") << "the rest of the file is kept";
+  EXPECT_TRUE(fs::exists(dir / "settings.json")) << "not moved aside";
+}
+
+// A child process that opens the folder's store, writes `value` under "Level" and then waits for a
+// byte on `hold` before it ends; it reports on `ready` whether its store saves.
+pid_t holder(const fs::path& dir, int value, int ready, int hold) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  platform::set_log_quiet(true);
+  SettingsStore s(dir);
+  s.set_int("Level", value);
+  const char saves = s.saves() ? 1 : 0;
+  if (::write(ready, &saves, 1) != 1) ::_exit(1);
+  char byte;
+  (void)::read(hold, &byte, 1);
+  ::_exit(0);
+}
+
+TEST_F(Settings, ASecondRunningGameReadsTheFolderButSavesNothingAndSaysSoOnce) {
+  int ready[2], hold[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t first = holder(dir, 5, ready[1], hold[0]);
+  ASSERT_GT(first, 0);
+  char saves = 0;
+  ASSERT_EQ(::read(ready[0], &saves, 1), 1);
+  EXPECT_EQ(saves, 1) << "the first game on a folder is its writer";
+  {
+    LogLines log;
+    SettingsStore second(dir);
+    EXPECT_EQ(second.get_int("Level"), 5) << "it reads what the first one wrote";
+    EXPECT_FALSE(second.saves());
+    const std::string before = read_file(dir / "settings.json");
+    for (int i = 0; i < 20; ++i) second.set_int("Level", 100 + i);
+    EXPECT_EQ(second.get_int("Level"), 119) << "changes are kept in memory";
+    EXPECT_EQ(read_file(dir / "settings.json"), before) << "and never reach the file";
+    ASSERT_EQ(log.said.size(), 1u);
+    EXPECT_NE(log.said[0].find("another running game"), std::string::npos) << log.said[0];
+  }
+  ASSERT_EQ(::write(hold[1], "x", 1), 1);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], hold[0], hold[1]}) ::close(fd);
+  // With the first game gone, the next one writes again.
+  SettingsStore next(dir);
+  EXPECT_TRUE(next.saves());
+  next.set_int("Level", 6);
+  EXPECT_EQ(SettingsStore(dir).get_int("Level"), 6);
+}
+
+TEST_F(Settings, StoresOfOneProcessOnOneFolderBothSave) {
+  // A world rebuilt while the old one still stands opens the folder a second time.
+  SettingsStore old_world(dir);
+  SettingsStore new_world(dir);
+  EXPECT_TRUE(old_world.saves());
+  EXPECT_TRUE(new_world.saves());
+  new_world.set_int("Level", 3);
+  EXPECT_EQ(read_file(dir / "settings.json").find("\"value\": 3") != std::string::npos, true);
+}
+
+TEST_F(Settings, TheWriterRemovesTemporaryFilesThatAStoppedWriterLeft) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json.tmp-AbC123") << "{\"half";
+  std::ofstream(dir / "other.txt") << "not ours";
+  SettingsStore s(dir);
+  EXPECT_FALSE(fs::exists(dir / "settings.json.tmp-AbC123"));
+  EXPECT_TRUE(fs::exists(dir / "other.txt"));
+  s.set_int("Level", 1);
+  for (auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with("settings.json.tmp")) << "a write leaves no temporary file";
+}
+
+TEST_F(Settings, TwoProcessesWritingOneFolderNeverLeaveAFileThatCannotBeRead) {
+  // Both hammer the folder; whichever holds it writes, the other keeps to memory. A reader in
+  // between sees a whole file every time.
+  auto writer = [&](int base) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    platform::set_log_quiet(true);
+    SettingsStore s(dir);
+    for (int i = 0; i < 400; ++i) {
+      s.set_int("Level", base + i);
+      s.set_string("PlayerName", std::string(static_cast<std::size_t>(i % 300), 'a' + base % 26));
+    }
+    ::_exit(s.saves() ? 10 : 20);
+  };
+  fs::create_directories(dir);
+  const pid_t a = writer(1000), b = writer(5000);
+  int reads = 0, unreadable = 0, status_a = 0, status_b = 0;
+  for (bool done = false; !done;) {
+    done = ::waitpid(a, &status_a, WNOHANG) == a;
+    if (std::ifstream in(dir / "settings.json"); in) {
+      ++reads;
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (!nlohmann::json::accept(text)) ++unreadable;
+    }
+  }
+  ::waitpid(b, &status_b, 0);
+  EXPECT_EQ(unreadable, 0) << "of " << reads << " reads";
+  ASSERT_TRUE(WIFEXITED(status_a) && WIFEXITED(status_b));
+  const bool a_saved = WEXITSTATUS(status_a) == 10, b_saved = WEXITSTATUS(status_b) == 10;
+  EXPECT_TRUE(a_saved || b_saved);
+  LogLines log;
+  SettingsStore after(dir);
+  EXPECT_TRUE(log.said.empty());
+  // The file holds the last write of a game that saved, whole.
+  const int level = after.get_int("Level");
+  EXPECT_TRUE((a_saved && level == 1399) || (b_saved && level == 5399)) << level;
+  EXPECT_EQ(after.get_string("PlayerName").size(), 399u % 300u);
 }
 
 TEST_F(Settings, TheFolderComesFromTheFlagThenTheEnvironment) {
