@@ -37,6 +37,9 @@ class EachField : public platform::FieldVisitor {
   void field(std::string_view n, std::vector<std::string>& v) override { self().visit(n, v); }
   void field(std::string_view n, std::vector<Vec3>& v) override { self().visit(n, v); }
   void field(std::string_view n, std::vector<Color>& v) override { self().visit(n, v); }
+  void field(std::string_view n, int& v, platform::Limits l) override { self().visit_in(n, v, l); }
+  void field(std::string_view n, float& v, platform::Limits l) override { self().visit_in(n, v, l); }
+  void field(std::string_view n, Vec3& v, platform::Limits l) override { self().visit_in(n, v, l); }
   void reference(std::string_view n, platform::ReferenceSlot& s) override { self().visit_reference(n, s); }
   void reference_list(std::string_view n, platform::ReferenceListSlot& s) override { self().visit_list(n, s); }
   void method(std::string_view n, platform::Method m) override { self().visit_method(n, std::move(m)); }
@@ -226,6 +229,24 @@ std::string from_json(platform::World& w, const Json& j, std::vector<T>& v) {
   return "";
 }
 
+// Limits of sizes and positions, for each number of a value.
+bool within(int v, platform::Limits l) { return l.contain(v); }
+bool within(float v, platform::Limits l) { return l.contain(v); }
+bool within(Vec3 v, platform::Limits l) { return l.contain(v.x) && l.contain(v.y) && l.contain(v.z); }
+
+std::string number_text(double d) {
+  std::string s = Json(d).dump();
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
+}
+std::string range_text(int, platform::Limits l) {
+  return "a whole number from " + number_text(l.lo) + " to " + number_text(l.hi);
+}
+std::string range_text(float, platform::Limits l) { return "a number from " + number_text(l.lo) + " to " + number_text(l.hi); }
+std::string range_text(Vec3, platform::Limits l) {
+  return "x, y and z each from " + number_text(l.lo) + " to " + number_text(l.hi);
+}
+
 // A reference given as a path (or null): the object, or an error message.
 std::string object_at(platform::World& w, const Json& j, platform::GameObject*& out) {
   out = nullptr;
@@ -243,6 +264,9 @@ class Reader final : public EachField<Reader> {
   Reader(platform::World& w, std::optional<std::string_view> only) : world_(w), only_(only) {}
   Json out = Json::object();
   bool found = false;
+
+  template <class T>
+  void visit_in(std::string_view name, T& v, platform::Limits) { visit(name, v); }
 
   template <class T>
   void visit(std::string_view name, T& v) {
@@ -285,6 +309,14 @@ class Writer final : public EachField<Writer> {
     error = from_json(world_, value_, next);
     if (error.empty()) v = std::move(next);
   }
+  template <class T>
+  void visit_in(std::string_view name, T& v, platform::Limits limits) {
+    if (!take(name)) return;
+    T next = v;
+    error = from_json(world_, value_, next);
+    if (error.empty() && !within(next, limits)) error = "takes " + range_text(next, limits);
+    if (error.empty()) v = std::move(next);
+  }
   void visit_reference(std::string_view name, platform::ReferenceSlot& s) {
     if (!take(name)) return;
     platform::GameObject* o = nullptr;
@@ -325,6 +357,8 @@ class Writer final : public EachField<Writer> {
 class Names final : public EachField<Names> {
  public:
   std::vector<std::string> fields, methods;
+  template <class T>
+  void visit_in(std::string_view name, T& v, platform::Limits) { visit(name, v); }
   template <class T>
   void visit(std::string_view name, T&) { fields.emplace_back(name); }
   void visit_reference(std::string_view name, platform::ReferenceSlot&) { fields.emplace_back(name); }

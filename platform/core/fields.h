@@ -32,6 +32,9 @@
 
 /// Lists `member` with the visitor under the member's own name.
 #define TILEFALL_FIELD(visitor, member) (visitor).field(#member, member)
+/// The same for a size or position that a tool may set only within [lo, hi] (each coordinate of a
+/// vector): a value outside is refused with a message that gives the range.
+#define TILEFALL_FIELD_IN(visitor, member, lo, hi) (visitor).field(#member, member, ::platform::Limits{lo, hi})
 
 namespace platform {
 
@@ -56,6 +59,12 @@ class ReferenceListSlot {
   virtual GameObject* target(std::size_t index) const = 0;
   /// Replaces the whole list; false (and no change) if any object lacks the right component.
   virtual bool assign(const std::vector<GameObject*>& objects) = 0;
+};
+
+/// The values a number field (or each coordinate of a vector field) takes from a tool.
+struct Limits {
+  double lo, hi;
+  bool contain(double v) const { return v >= lo && v <= hi; }
 };
 
 /// One argument of a method called by a button, an event or the driver.
@@ -105,6 +114,10 @@ class FieldVisitor {
   virtual void field(std::string_view name, std::vector<Color>& value) = 0;
   virtual void reference(std::string_view name, ReferenceSlot& slot) = 0;
   virtual void reference_list(std::string_view name, ReferenceListSlot& slot) = 0;
+  /// Fields with limits: a visitor that writes them keeps to the limits; the others see a plain field.
+  virtual void field(std::string_view name, int& value, Limits) { field(name, value); }
+  virtual void field(std::string_view name, float& value, Limits) { field(name, value); }
+  virtual void field(std::string_view name, Vec3& value, Limits) { field(name, value); }
   /// A public method that buttons, events and the driver may call.
   virtual void method(std::string_view name, Method method) = 0;
 

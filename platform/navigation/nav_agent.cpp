@@ -8,11 +8,11 @@
 namespace platform {
 
 void NavAgent::describe(FieldVisitor& v) {
-  TILEFALL_FIELD(v, speed);
-  TILEFALL_FIELD(v, acceleration);
-  TILEFALL_FIELD(v, radius);
-  TILEFALL_FIELD(v, height);
-  TILEFALL_FIELD(v, base_offset);
+  TILEFALL_FIELD_IN(v, speed, 0, 1000);
+  TILEFALL_FIELD_IN(v, acceleration, 0, 10000);
+  TILEFALL_FIELD_IN(v, radius, 0, 100);
+  TILEFALL_FIELD_IN(v, height, 0, 100);
+  TILEFALL_FIELD_IN(v, base_offset, -100, 100);
   TILEFALL_FIELD(v, update_rotation);
   v.method("set_destination", [this](const MethodCall& c) {
     set_destination({float(c.number(0)), float(c.number(1)), float(c.number(2))});

@@ -61,6 +61,7 @@ struct BodyEntry {
   bool trigger = false;
   int layer = 0;
   std::uint64_t synced_version = ~std::uint64_t{0};
+  bool said_unsound = false;  // flung out of the world once: said once
   Vec3 built_scale{};
   BodySettings settings{};
   std::vector<ShapeSnapshot> shapes;

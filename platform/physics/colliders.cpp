@@ -6,8 +6,13 @@
 
 namespace platform {
 
+namespace {
+// What a tool may set: shapes up to a kilometre across, centred within ten of the origin.
+constexpr double kMaxSize = 1000, kMaxPlace = 10000;
+}  // namespace
+
 void Collider::describe(FieldVisitor& v) {
-  TILEFALL_FIELD(v, center);
+  TILEFALL_FIELD_IN(v, center, -kMaxPlace, kMaxPlace);
   TILEFALL_FIELD(v, is_trigger);
 }
 
@@ -22,18 +27,18 @@ void Collider::on_hidden() {
 
 void BoxCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  TILEFALL_FIELD(v, size);
+  TILEFALL_FIELD_IN(v, size, 0, kMaxSize);
 }
 
 void SphereCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  TILEFALL_FIELD(v, radius);
+  TILEFALL_FIELD_IN(v, radius, 0, kMaxSize);
 }
 
 void CapsuleCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
   TILEFALL_FIELD(v, radius);
-  TILEFALL_FIELD(v, height);
+  TILEFALL_FIELD_IN(v, height, 0, kMaxSize);
 }
 
 }  // namespace platform

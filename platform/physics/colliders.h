@@ -38,6 +38,7 @@ class Collider : public Component {
   friend class PhysicsSystem;
   BodyEntry* entry_ = nullptr;  // the body it is part of, kept by the physics system
   bool registered_ = false;
+  bool said_unsound_ = false;  // a shape of no sound size is left out and said once
 };
 
 /// A box of `size` around `center`, scaled by the object's scale.

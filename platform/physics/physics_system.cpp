@@ -22,6 +22,15 @@ BodyEntry* entry_of(const btCollisionObject* o) { return o ? static_cast<BodyEnt
 
 float abs_max(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// Sizes and places the physics world can work with; anything else (a NaN, a shape as wide as
+// the float range) would spread NaN through every body it touches.
+constexpr float kMaxExtent = 1e4f, kMaxPlace = 1e6f;
+bool sound_size(float v) { return std::isfinite(v) && v <= kMaxExtent; }
+bool sound_place(const btVector3& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::fabs(p.x()) < kMaxPlace &&
+         std::fabs(p.y()) < kMaxPlace && std::fabs(p.z()) < kMaxPlace;
+}
+
 // Which pairs the broadphase hands on: the layer matrix, and only pairs where something can
 // happen (a dynamic body, or a trigger that a moving body enters).
 struct PairFilter : btOverlapFilterCallback {
@@ -161,17 +170,34 @@ struct PhysicsSystem::Impl {
   }
 
   std::unique_ptr<btCollisionShape> make_shape(Collider& c, Vec3 s) {
+    // A shape of no sound size is left out of its body, said once.
+    auto refuse = [&c](float a, float b = 0, float d = 0) {
+      if (sound_size(a) && sound_size(b) && sound_size(d)) return false;
+      if (!c.said_unsound_)
+        log_warning("physics: the {} on \"{}\" has a size of ({}, {}, {}) and is left out", c.type_name(),
+                    c.object().name(), a, b, d);
+      c.said_unsound_ = true;
+      return true;
+    };
+    if (!std::isfinite(c.center.x) || !std::isfinite(c.center.y) || !std::isfinite(c.center.z) ||
+        std::fabs(c.center.x) >= kMaxPlace || std::fabs(c.center.y) >= kMaxPlace || std::fabs(c.center.z) >= kMaxPlace) {
+      refuse(INFINITY);
+      return nullptr;
+    }
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
       const Vec3 half = scale(box->size, s) * 0.5f;
+      if (refuse(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))) return nullptr;
       return std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     }
     if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
       const float r = std::fabs(sphere->radius) * abs_max(abs_max(s.x, s.y), s.z);
+      if (refuse(r)) return nullptr;
       return std::make_unique<btSphereShape>(r);
     }
     if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
       const float r = std::fabs(capsule->radius) * abs_max(s.x, s.z);
       const float h = std::max(0.0f, std::fabs(capsule->height * s.y) - 2 * r);
+      if (refuse(r, h)) return nullptr;
       return std::make_unique<btCapsuleShape>(r, h);
     }
     return nullptr;
@@ -321,6 +347,16 @@ struct PhysicsSystem::Impl {
       if (e->kind != BodyEntry::Kind::Dynamic || !e->rb || !e->rb->isActive()) continue;
       const btTransform& w = e->rb->getWorldTransform();
       Transform& t = e->owner->transform();
+      if (!sound_place(w.getOrigin())) {
+        // Flung to nowhere (a NaN, a speed past all sense): the body stops where it last was.
+        if (!e->said_unsound)
+          log_warning("physics: \"{}\" was flung out of the world and is stopped where it was", e->owner->name());
+        e->said_unsound = true;
+        e->rb->setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(t.position())));
+        e->rb->setLinearVelocity(btVector3(0, 0, 0));
+        e->rb->setAngularVelocity(btVector3(0, 0, 0));
+        continue;
+      }
       t.set_position(from_bt(w.getOrigin()));
       t.set_rotation(from_bt(w.getRotation()));
       e->synced_version = t.version();

@@ -13,14 +13,14 @@ btRigidBody* live_body(BodyEntry* entry) { return entry && entry->rb ? entry->rb
 }  // namespace
 
 void RigidBody::describe(FieldVisitor& v) {
-  TILEFALL_FIELD(v, mass);
+  TILEFALL_FIELD_IN(v, mass, 0, 1e6);
   TILEFALL_FIELD(v, use_gravity);
   TILEFALL_FIELD(v, is_kinematic);
   v.field("freeze_rotation_x", freeze_rotation.x);
   v.field("freeze_rotation_y", freeze_rotation.y);
   v.field("freeze_rotation_z", freeze_rotation.z);
-  TILEFALL_FIELD(v, linear_damping);
-  TILEFALL_FIELD(v, angular_damping);
+  TILEFALL_FIELD_IN(v, linear_damping, 0, 1000);
+  TILEFALL_FIELD_IN(v, angular_damping, 0, 1000);
 }
 
 void RigidBody::on_shown() {

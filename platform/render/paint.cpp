@@ -8,6 +8,7 @@
 
 #include "platform/core/contact.h"
 #include "platform/core/fields.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -17,6 +18,9 @@
 namespace platform::render {
 
 namespace {
+
+// What a tool may set a decal's scale and size to.
+constexpr double kMinDecalScale = 1e-3, kMaxDecalScale = 1e3;
 
 // Where each texel of a paint image sits on its mesh, in the mesh's own space, for every mesh
 // kind and size in use. Texels that cover no surface are left out. The texels are also sorted into
@@ -34,7 +38,8 @@ struct TexelMap {
     const float lo_a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
     const float size = axis == 0 ? cell_size.x : axis == 1 ? cell_size.y : cell_size.z;
     const float f = std::floor((v - lo_a) / size);
-    return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(kCells - 1)));
+    if (!(f >= 0)) return 0;  // NaN as well, which a clamp would let through
+    return static_cast<int>(std::min(f, static_cast<float>(kCells - 1)));
   }
   int cell_index(int x, int y, int z) const { return (z * kCells + y) * kCells + x; }
 };
@@ -129,6 +134,17 @@ std::uint64_t shape_seed_for(Vec3 p) {
   return h;
 }
 
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A splat's reach that stamping can work with: finite, and neither too small to invert nor wider
+// than any arena.
+constexpr float kMinRadius = 1e-6f, kMaxRadius = 1e4f;
+bool sound_splat(Vec3 centre, Vec3 radii) {
+  const auto in_range = [](float r) { return r >= kMinRadius && r <= kMaxRadius; };
+  return finite(centre) && std::abs(centre.x) < 1e6f && std::abs(centre.y) < 1e6f && std::abs(centre.z) < 1e6f &&
+         in_range(radii.x) && in_range(radii.y) && in_range(radii.z);
+}
+
 // Inverts a matrix made of a rotation, a scale and a translation (no shear).
 Mat4 inverse_trs(const Mat4& m) {
   Mat4 r;
@@ -188,7 +204,7 @@ int PaintSurface::texture() {
 }
 
 int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed) {
-  if (radii.x <= 0 || radii.y <= 0 || radii.z <= 0) return 0;
+  if (!sound_splat(centre, radii)) return 0;
   {  // skip surfaces the splat cannot reach
     Vec3 lo, hi;
     world_bounds(lo, hi);
@@ -349,7 +365,7 @@ void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
 }
 
 void PaintSurface::describe(FieldVisitor& v) {
-  TILEFALL_FIELD(v, resolution_scale);
+  TILEFALL_FIELD_IN(v, resolution_scale, 1, 16);
   Color base = base_color_.value_or(Color::white());
   v.field("base_color", base);
   if (base_color_ || !(base == Color::white())) base_color_ = base;
@@ -360,6 +376,14 @@ int PaintDecal::stamp() {
   const Vec3 centre = transform().position();
   const Quat rotation = transform().rotation();
   const Vec3 r = radii();
+  if (!sound_splat(centre, r)) {
+    // Content or physics gave the decal a place or size no splat can have: it paints nothing.
+    if (!said_unsound_)
+      log_warning("paint: the decal on \"{}\" at ({}, {}, {}) with reach ({}, {}, {}) paints nothing", object().name(),
+                  centre.x, centre.y, centre.z, r.x, r.y, r.z);
+    said_unsound_ = true;
+    return 0;
+  }
   const std::uint64_t seed = shape_seed_for(centre);
   int surfaces = 0;
   auto paint = [&](PaintSurface& s) {
@@ -381,8 +405,8 @@ void PaintDecal::on_contact(const Contact&) {
 
 void PaintDecal::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, color);
-  TILEFALL_FIELD(v, scale);
-  TILEFALL_FIELD(v, size);
+  TILEFALL_FIELD_IN(v, scale, kMinDecalScale, kMaxDecalScale);
+  TILEFALL_FIELD_IN(v, size, kMinDecalScale, kMaxDecalScale);
   TILEFALL_FIELD(v, stamp_on_contact);
   v.method("stamp", [this](const MethodCall&) { stamp(); });
 }

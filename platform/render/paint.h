@@ -100,6 +100,9 @@ class PaintDecal : public Component {
 
  protected:
   void on_contact(const Contact& contact) override;
+
+ private:
+  bool said_unsound_ = false;  // a decal that cannot paint says so once
 };
 
 /// The paint at a world point on whichever surface is there, or nothing.

@@ -63,11 +63,11 @@ bool ParticleEffect::everything_below_finished() const {
 
 void ParticleEffect::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, start_color);
-  TILEFALL_FIELD(v, burst_count);
-  TILEFALL_FIELD(v, lifetime);
-  TILEFALL_FIELD(v, speed);
-  TILEFALL_FIELD(v, size);
-  TILEFALL_FIELD(v, gravity);
+  TILEFALL_FIELD_IN(v, burst_count, 0, 1000);
+  TILEFALL_FIELD_IN(v, lifetime, 0, 60);
+  TILEFALL_FIELD_IN(v, speed, 0, 1000);
+  TILEFALL_FIELD_IN(v, size, 0, 100);
+  TILEFALL_FIELD_IN(v, gravity, -1000, 1000);
 }
 
 }  // namespace platform::render

@@ -9,6 +9,8 @@
 #include "driver/object_paths.h"
 #include "fixture_scenes.h"
 #include "platform/core/log.h"
+#include "platform/physics/colliders.h"
+#include "platform/render/paint.h"
 
 namespace {
 
@@ -305,6 +307,38 @@ TEST_F(DriverRequests, SkipATooLongLineButKeepItsId) {
   std::getline(replies, second);
   EXPECT_EQ(first.rfind(R"({"id":"big","ok":false,"error":"the request is longer than)", 0), 0u) << first;
   EXPECT_EQ(Json::parse(second)["id"], 7);
+}
+
+TEST_F(DriverRequests, RefuseSizesAndPlacesOutsideWhatTheEngineWorksWith) {
+  load_arena();
+  platform::GameObject& drop = d.world()->create_object("Drop");
+  drop.add<platform::SphereCollider>();
+  drop.add<platform::render::PaintDecal>();
+  struct Case {
+    const char* component;
+    const char* field;
+    Json value;
+    const char* error_part;  // null when taken
+  };
+  const Case cases[] = {
+      {"SphereCollider", "radius", 3.4e38, "\"radius\" takes a number from 0 to 1000"},
+      {"SphereCollider", "radius", -1, "from 0 to 1000"},
+      {"SphereCollider", "center", Json::array({1e30, 0, 0}), "\"center\" takes x, y and z each from -10000 to 10000"},
+      {"SphereCollider", "radius", 2, nullptr},
+      {"PaintDecal", "scale", Json::array({1e-40, 1e-40, 1e-40}), "\"scale\" takes x, y and z each from 0.001 to 1000"},
+      {"PaintDecal", "size", 1e-40, "\"size\" takes a number from 0.001 to 1000"},
+      {"PaintDecal", "scale", Json::array({3, 3, 3}), nullptr},
+  };
+  for (const auto& c : cases) {
+    const Json request = {{"cmd", "set"}, {"path", "Drop"}, {"component", c.component}, {"field", c.field}, {"value", c.value}};
+    SCOPED_TRACE(request.dump());
+    if (c.error_part) EXPECT_NE(refused(request).find(c.error_part), std::string::npos);
+    else ok(request);
+  }
+  // What was refused left the field as it was.
+  EXPECT_EQ(get("Drop", "SphereCollider", "radius"), 2.0);
+  EXPECT_EQ(get("Drop", "PaintDecal", "scale"), (Json{{"x", 3.0}, {"y", 3.0}, {"z", 3.0}}));
+  EXPECT_EQ(get("Drop", "PaintDecal", "size"), Json(0.1f));
 }
 
 TEST_F(DriverRequests, HoldASceneLoadUntilTheCallingMethodHasReturned) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "physics_scene.h"
+#include "platform/core/log.h"
 
 namespace physics_test {
 namespace {
@@ -121,6 +126,37 @@ TEST(Bodies, LeaveTheSimulationWhileHiddenAndComeBackWithTheirMotion) {
   s.frames(10);
   EXPECT_EQ(s.physics.body_count(), 1u);
   EXPECT_NEAR(b.transform().position().x, x + 0.2f, 1e-3);
+}
+
+TEST(Bodies, AShapeOfNoSoundSizeIsLeftOutAndABodyFlungOutOfTheWorldStops) {
+  Scene s;
+  std::vector<std::string> said;
+  const int id = platform::add_log_listener([&](platform::LogLevel, std::string_view t) { said.emplace_back(t); });
+  platform::set_log_quiet(true);
+  s.box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject& huge = s.ball("Huge", {0, 3, 0}, 3.4e38f);
+  GameObject& nan = s.ball("NotANumber", {4, 3, 0}, std::nanf(""));
+  GameObject& fast = s.ball("Fast", {-4, 3, 0});
+  fast.get<RigidBody>()->use_gravity = false;
+  fast.get<RigidBody>()->set_velocity({3e38f, 0, 0});
+  GameObject& plain = s.ball("Plain", {8, 0.5f, 0});
+  s.frames(100);
+  platform::set_log_quiet(false);
+  platform::remove_log_listener(id);
+  for (GameObject* o : {&huge, &nan, &fast, &plain}) {
+    const Vec3 p = o->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << o->name();
+  }
+  EXPECT_NEAR(plain.transform().position().y, 0.5f, 0.05f) << "the rest of the world goes on";
+  int about_huge = 0, about_nan = 0, about_fast = 0;
+  for (const auto& line : said) {
+    about_huge += line.find("\"Huge\"") != std::string::npos;
+    about_nan += line.find("\"NotANumber\"") != std::string::npos;
+    about_fast += line.find("\"Fast\"") != std::string::npos;
+  }
+  EXPECT_EQ(about_huge, 1);
+  EXPECT_EQ(about_nan, 1);
+  EXPECT_EQ(about_fast, 1);
 }
 
 }  // namespace

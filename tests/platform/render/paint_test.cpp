@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/core/contact.h"
+#include "platform/core/log.h"
 #include "scene_fixture.h"
 
 using namespace tilefall_test;
@@ -398,4 +400,35 @@ TEST(Paint, SplatsKeepTheirShapeTexelForTexel) {
     EXPECT_GT(band, 1000) << "surface " << which;
     EXPECT_LE(differing, band / 100) << "surface " << which << ": " << differing << " of " << band << " edge texels";
   }
+}
+
+TEST(Paint, ADecalOfNoSoundPlaceOrSizePaintsNothingAndSaysSoOnce) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  std::vector<std::string> said;
+  const int id = platform::add_log_listener([&](platform::LogLevel, std::string_view t) { said.emplace_back(t); });
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    Vec3 at, scale;
+  };
+  const Case cases[] = {
+      {{2, 0.1f, 1}, {1e-40f, 1e-40f, 1e-40f}},  // a denormal reach, whose inverse is infinite
+      {{2, 0.1f, 1}, {3.4e38f, 6, 6}},           // wider than any arena
+      {{nan, 0.1f, 1}, {6, 6, 6}},               // a place that physics gave up on
+      {{2, inf, 1}, {6, 6, 6}},
+      {{2, 0.1f, 1}, {6, nan, 6}},
+  };
+  platform::set_log_quiet(true);
+  for (const auto& c : cases) {
+    GameObject& bullet = make_decal(f.world, c.at, kGreen, c.scale);
+    auto& decal = *bullet.get<PaintDecal>();
+    EXPECT_EQ(decal.stamp(), 0);
+    EXPECT_EQ(decal.stamp(), 0);
+    EXPECT_EQ(floor.get<PaintSurface>()->stamp(c.at, {}, decal.radii(), kGreen, 1), 0);
+  }
+  platform::set_log_quiet(false);
+  platform::remove_log_listener(id);
+  EXPECT_EQ(said.size(), std::size(cases)) << "one line for each decal";
+  EXPECT_EQ(floor.get<PaintSurface>()->painted_texels(), 0);
+  EXPECT_EQ(make_decal(f.world, {2, 0.1f, 1}, kGreen).get<PaintDecal>()->stamp(), 1) << "and sound decals still paint";
 }
