@@ -30,6 +30,25 @@ CombatantBody BuildCombatantBody(platform::World& world, const CombatantBodyDef&
   auto& look = body.add<platform::render::MeshRenderer>(platform::render::MeshKind::Capsule, def.color);
   look.casts_shadow = true;
   body.add<platform::render::PaintSurface>();
+  {  // the face and the cannon's mouth: unpainted, so they read under any paint
+    using platform::render::MeshKind;
+    auto part = [&world](const char* name, platform::GameObject& parent, platform::Vec3 at, platform::Vec3 scale,
+                         platform::Color color, bool unlit) {
+      auto& o = world.create_object(name, &parent);
+      o.transform().set_local_position(at);
+      o.transform().set_local_scale(scale);
+      o.add<platform::render::MeshRenderer>(MeshKind::Box, color).unlit = unlit;
+      return &o;
+    };
+    platform::GameObject* visor = part("Visor", body, v.visorAt, v.visorScale, v.visorColor, false);
+    for (float side : {-1.0f, 1.0f}) {
+      const platform::Vec3 s = v.visorScale, e = v.eyeScale;
+      // In the visor's units: just out of its front face.
+      part("Eye", *visor, {side * v.eyeGap / s.x, 0, 0.5f + 0.5f * e.z / s.z}, {e.x / s.x, e.y / s.y, e.z / s.z},
+           v.eyeColor, true);
+    }
+    part("Mouth", cannon, {0, 0, 0.5f - 0.5f * v.mouthScale.z}, v.mouthScale, v.visorColor, false);
+  }
 
   auto& animator = AddGameAnimator(root);
   root.add<platform::render::RagdollReaction>();

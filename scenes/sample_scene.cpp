@@ -23,7 +23,9 @@
 #include "platform/render/paint.h"
 #include "platform/render/trail.h"
 #include "platform/ui/button.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hidden_under.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/pointer_area.h"
 #include "platform/ui/rect_transform.h"
@@ -142,7 +144,8 @@ platform::ui::Button& ButtonUnder(platform::World& world, platform::GameObject& 
 
 // Returns the ranking board's panel.
 platform::GameObject& BuildInterface(platform::World& world, platform::GameObject& player, InGameManager& battle,
-                                     BattleMaps& map, const RankingBoardValues& board) {
+                                     BattleMaps& map, const SampleSceneValues& v) {
+  const RankingBoardValues& board = v.rankingBoard;
   auto& root = world.create_object("Canvas");
   root.add<platform::ui::Canvas>();
   root.add<platform::ui::RectTransform>().stretch();
@@ -160,22 +163,30 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   const Color pill{1, 1, 1, 0.72f};
   // The clock is one object, its pill drawn under its label, so that the victory removes both.
   auto& clock = world.create_object("Timer", &hud);
-  Element(clock, {0.5f, 1}, {300, 110}, {0, -110});
+  Element(clock, {0.5f, 1}, v.clockSize, {0, v.topRowOffset});
   clock.add<platform::ui::ImageWidget>().color = pill;
   auto& clockLabel = clock.add<platform::ui::Text>();
   clockLabel.text = "00:00";
-  clockLabel.font_size = 72;
+  clockLabel.font_size = v.clockFontSize;
   clockLabel.bold = true;
   clockLabel.wrap = false;
   clockLabel.color = ink;
   holder.TimerTxT = &clockLabel;
   auto& killPill = world.create_object("KillPill", &hud);
-  Element(killPill, {0, 1}, {220, 110}, {160, -110});
+  Element(killPill, {0, 1}, v.killPillSize, {v.killPillLeft, v.topRowOffset});
   killPill.add<platform::ui::ImageWidget>().color = pill;
+  // The skull says what the count counts: the left third of the pill, the count in the rest.
+  auto& skull = world.create_object("KillIcon", &killPill);
+  Element(skull, {0, 0.5f}, {v.killIconSize, v.killIconSize}, {0.5f * v.killPillSize.y, 0});
+  auto& skullImage = skull.add<platform::ui::ImageWidget>();
+  skullImage.sprite = v.killIcon;
+  skullImage.color = ink;
+  skullImage.raycast_target = false;
   auto& kills = world.create_object("KillCount", &hud);
-  Element(kills, {0, 1}, {220, 100}, {160, -110});
+  Element(kills, {0, 1}, {v.killPillSize.x - v.killPillSize.y, v.killPillSize.y},
+          {v.killPillLeft + 0.5f * v.killPillSize.y, v.topRowOffset});
   auto& killLabel = kills.add<platform::ui::RichText>();
-  killLabel.font_size = 60;
+  killLabel.font_size = v.killFontSize;
   killLabel.bold = true;
   killLabel.text = "x 0";
   killLabel.color = ink;
@@ -200,7 +211,10 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
 
   auto& tutorial = Label(world, root, "Tutorial", "Drag to move", {0.5f, 0}, {900, 120}, 64, {0, 420});
   tutorial.color = Color::rgb8(34, 40, 64);
+  tutorial.outline = v.hintOutline;
+  tutorial.outline_width = v.outlineWidth;
   move->Tutorial = &tutorial.object();
+  auto& hint_hider = tutorial.object().add<platform::ui::HiddenUnder>();
 
   auto& countdown = world.create_object("CountDown", &root);
   Element(countdown, {0.5f, 0.74f}, {900, 260});
@@ -209,6 +223,8 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   count.CountDownText->font_size = 170;
   count.CountDownText->bold = true;
   count.CountDownText->color = Color::rgb8(255, 214, 0);
+  count.CountDownText->outline = v.textOutline;
+  count.CountDownText->outline_width = v.outlineWidth * 1.6f;
   count.JoyStickPanel = &area;
 
   move->HitPanel = &Panel(world, root, "HitPanel", Color{1, 0.2f, 0.2f, 0.25f}, false);
@@ -217,15 +233,20 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   // The defeat panel's parts come with the end-of-battle screens.
   auto& death = Panel(world, root, "DeathPanel", Color{0.05f, 0.05f, 0.1f, 0.7f}, false);
   move->DeathPanel = &death;
+  hint_hider.panels.emplace_back(&death);
 
   // The end of battle: the victory view and the ranking board.
   auto& end = Panel(world, root, "GameEnd", Color{0.05f, 0.05f, 0.1f, 0.35f}, false);
   holder.GameEnd = &end;
+  hint_hider.panels.emplace_back(&end);
   auto& rank = BuildRankingBoard(world, end, board);
   holder.Rank = &rank;
   auto& victory = world.create_object("Victory", &end);
   victory.add<platform::ui::RectTransform>().stretch();
-  Label(world, victory, "Title", "Victory!", {0.5f, 0.86f}, {1000, 220}, 160).color = Color::rgb8(255, 214, 0);
+  auto& title = Label(world, victory, "Title", "Victory!", {0.5f, 0.86f}, {1000, 220}, 160);
+  title.color = Color::rgb8(255, 214, 0);
+  title.outline = v.textOutline;
+  title.outline_width = v.outlineWidth * 1.6f;
   ButtonUnder(world, victory, "Continue", "Continue", {0.5f, 0.1f}, {}).bind_click(holder, "ReturnGame", {true});
   victory.set_shown(false);
   holder.Victory = &victory;
@@ -253,7 +274,11 @@ void BuildSampleScene(platform::World& world) {
   const auto offset = [&v](std::size_t axis) {
     return axis < v.CameraPositions.size() ? v.CameraPositions[axis] : PlayerMovement::kDefaultCameraPositions[axis];
   };
-  BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0});
+  auto& camera = BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0});
+  if (auto* view = camera.get<platform::render::Camera>()) {
+    view->field_of_view = v.cameraFieldOfView;
+    view->lowest_eye = v.cameraLowestHeight;
+  }
 
   auto tiles = build_floor(world, v.floor);
   auto& player = BuildPlayer(world, v);
@@ -266,7 +291,7 @@ void BuildSampleScene(platform::World& world) {
     battle.Targets.emplace_back(&bot.transform());
   }
   auto& map = build_map(world, tiles, v);
-  auto& board = BuildInterface(world, player, battle, map, v.rankingBoard);
+  auto& board = BuildInterface(world, player, battle, map, v);
   BuildOverheadDisplays(world, battle.Targets, v);
   BuildPlayerEffects(world, player, v);
   if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);

@@ -33,6 +33,16 @@ struct CombatantValues {
   float muzzleFan = 9.0f;                        // degrees between neighbouring muzzles
   int MultiShotCount = 1;                        // bullets per volley before any pickup
   float fireInterval = 0.55f;                    // seconds between volleys before any pickup
+  // The face, so that a body shows which way it looks: a dark visor across the front of the
+  // capsule with two bright eyes in it, and a dark band round the cannon's mouth. In the body's
+  // and the cannon's own units (the unit capsule is one across).
+  platform::Vec3 visorAt{0, 0.42f, 0.36f};
+  platform::Vec3 visorScale{0.72f, 0.26f, 0.3f};
+  platform::Color visorColor = platform::Color::rgb8(34, 40, 64);
+  float eyeGap = 0.2f;                           // each eye's middle from the face's middle
+  platform::Vec3 eyeScale{0.11f, 0.12f, 0.04f};
+  platform::Color eyeColor = platform::Color::white();
+  platform::Vec3 mouthScale{1.15f, 1.15f, 0.22f};  // over the cannon's mouth
 };
 
 /// A one-shot burst of pieces, optionally with a second, smaller burst as its child 0; the
@@ -56,7 +66,7 @@ struct SoundValues {
 /// remaining-enemies counter, the victory panel and its jingle.
 struct ResultsValues {
   // The kill feed: one notice under the clock, a defeat notice covering the kill notice.
-  platform::Vec2 feedOffset{0, -290};                                  // from the top middle
+  platform::Vec2 feedOffset{0, -210};                                  // from the top middle, under the clock
   platform::Vec2 feedSize{640, 170};
   platform::Color feedPill = platform::Color::rgb8(30, 34, 56);        // opaque, so one notice hides the other
   platform::Vec2 feedLineSize{600, 76};                                // each of the notice's two lines
@@ -65,16 +75,16 @@ struct ResultsValues {
   platform::Vec2 feedNameAt{0.5f, 0.3f};                               // the victim's name under it
   float feedNameSize = 64;
   // The remaining-enemies counter: a pill at the top right, the number and a small caption.
-  platform::Vec2 counterOffset{-160, -110};                            // from the top right, level with the clock
-  platform::Vec2 counterSize{220, 110};
+  platform::Vec2 counterOffset{-130, -64};                             // from the top right, level with the clock
+  platform::Vec2 counterSize{200, 84};
   platform::Color counterPill{1, 1, 1, 0.72f};                         // as the clock's and the kill counter's
   platform::Color counterInk = platform::Color::rgb8(34, 40, 64);
-  platform::Vec2 counterPartSize{110, 110};                            // the number's and the caption's
+  platform::Vec2 counterPartSize{100, 84};                             // the number's and the caption's
   platform::Vec2 counterNumberAt{0.3f, 0.5f};                          // the number on the left
-  float counterNumberSize = 64;
+  float counterNumberSize = 52;
   platform::Vec2 counterCaptionAt{0.72f, 0.46f};                       // the caption on the right, on its baseline
   std::string counterCaption = "left";
-  float counterCaptionSize = 36;
+  float counterCaptionSize = 30;
   // The victory panel: a ribbon between the victory view's title and its board.
   float winnerHeight = 0.69f;                                          // of the screen, from the bottom
   platform::Vec2 winnerSize{760, 190};
@@ -285,8 +295,24 @@ struct SampleSceneValues {
   platform::Color playerColor = platform::Color::rgb8(68, 160, 255);  // the player's own blue
   float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
   PlayerMarkerValues marker{};                                        // the ring under the player and its tag
-  std::vector<float> CameraPositions{0, 13.0f, -9.5f};                // the camera's offset from the player
-  float CameraRotation = 55.0f;                                       // degrees the camera looks down
+  // High and steep enough that the tiles a few units to either side of the player, where the
+  // blinking ring comes closest, are on a phone's narrow screen.
+  std::vector<float> CameraPositions{0, 17.0f, -10.0f};               // the camera's offset from the player
+  float CameraRotation = 60.0f;                                       // degrees the camera looks down
+  float cameraFieldOfView = 58.0f;                                    // degrees, top to bottom
+  float cameraLowestHeight = 9.0f;  // a falling player drops away out of a view that stops here
+  // The battle panel along the top: low pills, clear of the floor the camera shows.
+  platform::Vec2 clockSize{260, 84};
+  float clockFontSize = 56;
+  float topRowOffset = -64;                                           // the pills' middles from the top
+  platform::Vec2 killPillSize{200, 84};
+  float killPillLeft = 130;                                           // the pill's middle from the left
+  std::string killIcon = "icons/skull";                               // beside the count, saying what it counts
+  float killIconSize = 56;
+  float killFontSize = 48;
+  platform::Color textOutline = platform::Color::rgb8(34, 40, 64);    // round labels over the 3D view
+  platform::Color hintOutline = platform::Color::white();             // round the dark hint
+  float outlineWidth = 5;                                             // canvas units
 
   // What every combatant shares.
   CombatantValues combatant{};

@@ -92,7 +92,12 @@ void Animator::animate(float dt) {
   for (const auto& [name, motion] : trigger_motions_) {
     if (!consume(name)) continue;
     switch (motion) {
-      case Motion::Tumble: action_ = Action::Fall; action_time_ = 0; break;
+      // A fall that is triggered again while it tumbles goes on tumbling: a falling body is told
+      // every frame that it falls.
+      case Motion::Tumble:
+        if (action_ != Action::Fall) action_time_ = 0;
+        action_ = Action::Fall;
+        break;
       case Motion::Dance: action_ = Action::Dance; action_time_ = 0; break;
       case Motion::PopIn: pop_time_ = 0; break;
       case Motion::Pulse: pulse_time_ = 0; break;

@@ -1,5 +1,6 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/fields.h"
@@ -55,9 +56,13 @@ Vec3 project(const Mat4& m, Vec3 p, float& w) {
   return {x / w, y / w, z / w};
 }
 
+Vec3 Camera::eye() const {
+  const Vec3 p = transform().position();
+  return {p.x, std::max(p.y, lowest_eye), p.z};
+}
+
 Mat4 Camera::view_projection(float aspect) const {
-  return perspective(field_of_view, aspect, near_plane, far_plane) *
-         view_matrix(transform().position(), transform().rotation());
+  return perspective(field_of_view, aspect, near_plane, far_plane) * view_matrix(eye(), transform().rotation());
 }
 
 std::optional<Vec3> Camera::world_to_screen(Vec3 point, Vec2 screen) const {
@@ -73,6 +78,7 @@ void Camera::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, near_plane);
   TILEFALL_FIELD(v, far_plane);
   TILEFALL_FIELD(v, background);
+  TILEFALL_FIELD(v, lowest_eye);
 }
 
 void DirectionalLight::describe(FieldVisitor& v) {

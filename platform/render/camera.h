@@ -20,6 +20,8 @@ class Camera : public Component {
   /// A world point in screen pixels (x right, y up, origin bottom left) and its distance in front
   /// of the camera; nothing for a point behind the camera.
   std::optional<Vec3> world_to_screen(Vec3 point, Vec2 screen) const;
+  /// Where the view is taken from: the object's position, but never lower than `lowest_eye`.
+  Vec3 eye() const;
 
   void describe(FieldVisitor& v) override;
 
@@ -27,6 +29,9 @@ class Camera : public Component {
   float near_plane = 0.1f;
   float far_plane = 300;
   Color background = Color::rgb8(120, 196, 235);
+  /// The view stops going down at this height, even when its object goes on: whatever it
+  /// follows falls away out of a view that stays put.
+  float lowest_eye = -1e30f;
 };
 
 /// The scene's sun: a direction (its object's forward), a colour and the ambient light.

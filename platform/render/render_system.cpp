@@ -145,7 +145,7 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     f.has_camera = cam != nullptr;
     if (cam) {
       f.view_projection = cam->view_projection(aspect);
-      f.camera_position = cam->transform().position();
+      f.camera_position = cam->eye();
       f.background = cam->background;
     } else {
       const Vec3 eye{0, 14, -12};

@@ -113,6 +113,22 @@ std::string TextGraphic::shown_text() const {
 
 void TextGraphic::paint(Painter& painter, const Rect& screen, float ppu) {
   const TextLayout layout = layout_text(painter.text(), spans(), screen, ppu, font_size, h_align, v_align, wrap);
+  const float rim = outline_width * ppu;
+  if (outline.a > 0 && rim > 0) {
+    // The glyphs in the rim's colour, shifted round a circle, under the glyphs themselves.
+    constexpr float kAround[8][2] = {{1, 0}, {0.71f, 0.71f}, {0, 1}, {-0.71f, 0.71f},
+                                     {-1, 0}, {-0.71f, -0.71f}, {0, -1}, {0.71f, -0.71f}};
+    for (const auto& g : layout.glyphs) {
+      const GlyphBox box = painter.text().glyph(g.cp, g.pixel_size, g.bold);
+      if (box.texture < 0) continue;
+      const Color c{outline.r, outline.g, outline.b, outline.a * g.color.a};
+      for (const auto& d : kAround) {
+        const Vec2 at{g.pen.x + d[0] * rim, g.pen.y + d[1] * rim};
+        painter.quad({{at.x + box.left, at.y + box.bottom}, {at.x + box.right, at.y + box.top}}, c, box.texture,
+                     box.uv_min, box.uv_max);
+      }
+    }
+  }
   for (const auto& g : layout.glyphs) {
     const GlyphBox box = painter.text().glyph(g.cp, g.pixel_size, g.bold);
     if (box.texture < 0) continue;
@@ -130,6 +146,8 @@ void TextGraphic::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, h_align);
   TILEFALL_FIELD(v, v_align);
   TILEFALL_FIELD(v, wrap);
+  TILEFALL_FIELD(v, outline);
+  TILEFALL_FIELD(v, outline_width);
   TILEFALL_FIELD(v, raycast_target);
 }
 

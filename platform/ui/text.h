@@ -45,6 +45,10 @@ class TextGraphic : public Graphic {
   HAlign h_align = HAlign::Center;
   VAlign v_align = VAlign::Middle;
   bool wrap = true;
+  /// A rim round every glyph, so that a label reads over the 3D view whatever lies under it;
+  /// none while its alpha is 0. `outline_width` is in canvas units.
+  Color outline{0, 0, 0, 0};
+  float outline_width = 0;
 
   TextGraphic() { raycast_target = false; }
   /// The styled runs this label shows.

@@ -20,6 +20,7 @@
 #include "platform/haptics/haptics.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "app/game_services.h"
+#include "scenes/sample_scene_values.h"
 #include "scenes/scenes.h"
 #include "tests/scenes/game_world.h"
 
@@ -82,6 +84,43 @@ TEST(SampleScene, APlayerWhoWalksOffTheFloorFallsAndLoses) {
   EXPECT_EQ(g.world.find("Player"), nullptr);
   auto& played = static_cast<haptics::RecordingHaptics&>(g.world.system<haptics::Haptics>()->backend()).played;
   EXPECT_EQ(std::count(played.begin(), played.end(), haptics::HapticType::Failure), 1);
+}
+
+TEST(SampleScene, AFallReadsAsAFallAndTheHintStepsAsideForTheDefeatPanel) {
+  Game g;
+  g.world.load_scene("SampleScene");
+  g.Run(2.0f);
+  JoyStick* joy = JoyStick::instance.get();
+  ASSERT_NE(joy, nullptr);
+  joy->PointDown({540, 600});
+  joy->Drag({540, 300});
+  Handle<GameObject> player(g.world.find("Player"));
+  ASSERT_TRUE(player);
+  Handle<GameObject> body(player->child(1));
+  GameObject* hint = g.world.find("Tutorial");
+  ASSERT_NE(hint, nullptr) << "the joystick's own calls are no press: the hint stays";
+  auto* camera = render::Camera::main(g.world);
+  ASSERT_NE(camera, nullptr);
+  std::vector<Quat> turns;
+  float lowest_view = 1e9f, lowest_camera = 1e9f;
+  for (int i = 0; i < 8 * 50 && BattleOutcome(g.world).empty(); ++i) {
+    g.world.frame(0.02f);
+    if (!player) break;  // gone with the defeat
+    if (player->transform().position().y < -1) turns.push_back(body->transform().local_rotation());
+    lowest_view = std::min(lowest_view, camera->eye().y);
+    lowest_camera = std::min(lowest_camera, camera->transform().position().y);
+    EXPECT_TRUE(hint->shown_self()) << "no panel covers the battle before the defeat";
+  }
+  ASSERT_EQ(BattleOutcome(g.world), "Defeat (fell)");
+  g.world.frame(0.02f);
+  // The body tumbles on through the fall instead of starting its tumble afresh every frame.
+  ASSERT_GT(turns.size(), 10u);
+  EXPECT_GT(angle_between(turns.front(), turns.back()), 30.0f);
+  // The camera follows the player down, but the view stops at its lowest height.
+  const scenes::SampleSceneValues values;
+  EXPECT_LT(lowest_camera, values.cameraLowestHeight - 1);
+  EXPECT_NEAR(lowest_view, values.cameraLowestHeight, 1e-4f);
+  EXPECT_FALSE(hint->shown_self()) << "the hint is hidden once the defeat panel covers the battle";
 }
 
 TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
