@@ -5,6 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "autopilot/autopilot.h"
+#include "autopilot/headless_battles.h"
+#include "autopilot/replay.h"
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/app/headless_loop.h"
@@ -43,7 +52,8 @@ void see_panels_through_the_camera(platform::World& world) {
 void add_simulated_ads(platform::World& world, const platform::AppOptions& options, bool window) {
   using platform::ads::SimulatedAdsConfig;
   const auto mode = platform::ads::parse_ads_mode(options.ads.value_or("ok")).value_or(platform::ads::AdsMode::Ok);
-  const bool played = window && !options.driver && !options.screenshot;
+  // A recorded or replayed battle runs its ads on game time too, so that they answer alike.
+  const bool played = window && !options.driver && !options.screenshot && !options.record && !options.replay;
   const auto clock = played ? SimulatedAdsConfig::Clock::Wall : SimulatedAdsConfig::Clock::Game;
   const std::filesystem::path settings = world.settings().file();
   world.add_system<platform::ads::SimulatedAds>(
@@ -83,31 +93,164 @@ bool has_display() {
   return (d && *d) || (w && *w);
 }
 
-int run_headless_battle(const platform::AppOptions& options) {
+// The world of one battle of a run: the run's options with this battle's seed.
+autopilot::WorldMaker world_maker(const platform::AppOptions& options) {
+  return [options](std::uint64_t seed) {
+    platform::AppOptions o = options;
+    o.seed = seed;
+    return make_world(o, Backend::Headless);
+  };
+}
+
+std::uint64_t first_seed(const platform::AppOptions& options) { return options.seed.value_or(1); }
+
+autopilot::BattlePlan battle_plan(const platform::AppOptions& options, const char* default_skill) {
+  autopilot::BattlePlan plan;
+  plan.frame_time = options.frame_time;
+  if (options.frames >= 0) plan.limit_seconds = options.frames * static_cast<double>(options.frame_time);
+  plan.skill = autopilot::SkillNamed(options.autopilot.value_or(default_skill));
+  return plan;
+}
+
+std::string pilot_name(const autopilot::BattlePlan& plan) {
+  return plan.skill ? "the " + plan.skill->name + " autopilot" : "nobody steering";
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::optional<autopilot::Recording> read_recording(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "tilefall: cannot replay %s: the file cannot be read\n", path.c_str());
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  std::string error;
+  auto recording = autopilot::Recording::Read(text, error);
+  if (!recording) std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
+  return recording;
+}
+
+// The options a recording was made with, so that its battle is built the same way again. Its
+// profile values go into a settings store of its own, leaving the player's file alone.
+platform::AppOptions replay_options(platform::AppOptions options, const autopilot::Recording& r) {
+  options.seed = r.seed;
+  options.language = r.language;
+  return options;
+}
+void give_recorded_profile(platform::World& world, const autopilot::Recording& r) {
+  auto store = std::make_shared<platform::SettingsStore>();
+  store->set_int("Level", r.level);
+  store->set_string("PlayerName", r.name);
+  world.set_settings(store);
+  world.input().set_screen_size(r.screen);
+}
+
+void print_line(const autopilot::BattleResult& r, bool json) {
+  std::printf("%s\n", (json ? autopilot::LineJson(r) : autopilot::LineText(r)).c_str());
+  std::fflush(stdout);
+}
+
+int run_replay_headless(const platform::AppOptions& options) {
+  auto recording = read_recording(*options.replay);
+  if (!recording) return 1;
+  const platform::AppOptions o = replay_options(options, *recording);
+  auto world = make_world(o, Backend::Headless);
+  give_recorded_profile(*world, *recording);
+  autopilot::BattlePlan plan = battle_plan(o, "off");
+  plan.skill.reset();  // the recorded input steers
+  plan.limit_seconds = 1e6;
+  autopilot::Playback playback(*recording);
+  autopilot::FrameHooks hooks;
+  bool checked = false;
+  std::string error;
+  hooks.before = [&](platform::World& w, int frame, float& dt) {
+    if (!checked) {
+      checked = true;
+      if (!playback.Check(w, error)) return false;
+    }
+    return playback.Before(w, frame, dt);
+  };
+  hooks.after = [&](platform::World& w, int frame) { playback.After(w, frame); };
+  const autopilot::BattleResult r = autopilot::PlayBattle(*world, recording->seed, plan, hooks);
+  if (!error.empty()) {
+    std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), error.c_str());
+    return 1;
+  }
+  playback.Finish(*world, r.frames, r.outcome);
+  if (!playback.difference().empty()) {
+    std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), playback.difference().c_str());
+    return 1;
+  }
+  print_line(r, options.json);
+  if (!options.json) std::printf("Replayed %s: %d frames, the same battle as recorded.\n", options.replay->c_str(), r.frames);
+  return 0;
+}
+
+int run_headless_battles(const platform::AppOptions& options) {
   record_links_instead_of_opening_them();
-  auto world = make_world(options, Backend::Headless);
-  const std::string scene = options.scene.value_or("SampleScene");
-  if (!world->has_scene(scene)) {
-    std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
-    const int frames = platform::run_headless(*world, options.frames < 0 ? 60 : options.frames, options.frame_time);
-    std::printf("Ran %d frames, game time %.2f s.\n", frames, world->time().now());
+  if (options.replay) return run_replay_headless(options);
+  {
+    auto probe = make_world(options, Backend::Headless);
+    const std::string scene = options.scene.value_or("SampleScene");
+    if (!probe->has_scene("SampleScene") || scene != "SampleScene") {
+      if (!probe->has_scene(scene)) {
+        std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
+      } else {
+        probe->load_scene(scene);
+      }
+      const int frames = platform::run_headless(*probe, options.frames < 0 ? 60 : options.frames, options.frame_time);
+      std::printf("Ran %d frames of \"%s\", game time %.2f s.\n", frames, scene.c_str(), probe->time().now());
+      return 0;
+    }
+  }
+  const autopilot::BattlePlan plan = battle_plan(options, "fair");
+  const auto make = world_maker(options);
+  const std::uint64_t seed = first_seed(options);
+  if (options.battles == 1) {
+    auto world = make(seed);
+    std::optional<autopilot::Recorder> recorder;
+    autopilot::FrameHooks hooks;
+    if (options.record) {
+      hooks.before = [&](platform::World& w, int, float&) {
+        if (!recorder) recorder.emplace(w, seed);
+        return true;
+      };
+      hooks.after = [&](platform::World& w, int frame) { recorder->After(w, frame, plan.frame_time); };
+    }
+    const autopilot::BattleResult r = autopilot::PlayBattle(*world, seed, plan, hooks);
+    print_line(r, options.json);
+    if (options.record) {
+      if (!recorder) recorder.emplace(*world, seed);
+      if (!write_file(*options.record, recorder->Finish(*world, r.frames, r.outcome).Write())) {
+        std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
+        return 1;
+      }
+      if (!options.json) std::printf("Recorded the battle's input in %s.\n", options.record->c_str());
+    }
     return 0;
   }
-  world->load_scene(scene);
-  // Play until the battle is decided (a short coda lets the end-of-battle steps run) or the limit.
-  std::string outcome;
-  int after = 0;
-  const int frames = platform::run_headless(*world, options.frames < 0 ? 60 * 180 : options.frames, options.frame_time,
-                                            [&] {
-                                              if (outcome.empty()) outcome = BattleOutcome(*world);
-                                              return !outcome.empty() && ++after > 30;
-                                            });
-  std::printf("%s after %.2f s of game time (%d frames)", outcome.empty() ? "Undecided" : outcome.c_str(),
-              world->time().now(), frames);
-  if (const KilltheEnemy* feed = KilltheEnemy::instance.get())
-    std::printf("; the player killed %d bot%s and placed %d of 8", feed->KillCount, feed->KillCount == 1 ? "" : "s",
-                outcome == "Victory" ? 1 : feed->RankCount);
-  std::printf(".\n");
+  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Lines come in seed order: each waits for the battles of the seeds before it.
+  std::vector<std::optional<autopilot::BattleResult>> ready(static_cast<std::size_t>(options.battles));
+  std::size_t printed = 0;
+  const auto started = std::chrono::steady_clock::now();
+  const auto results = autopilot::PlayBattles(make, seed, options.battles, jobs, plan, [&](const autopilot::BattleResult& r) {
+    ready[static_cast<std::size_t>(r.seed - seed)] = r;
+    while (printed < ready.size() && ready[printed]) print_line(*ready[printed++], options.json);
+  });
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const auto summary = autopilot::Summarise(results, wall, std::min(jobs, options.battles));
+  std::printf("%s\n", (options.json ? autopilot::SummaryJson(summary, pilot_name(plan))
+                                     : autopilot::SummaryText(summary, pilot_name(plan))).c_str());
   return 0;
 }
 // Hooks the interface, sound and text input to the window loop.
@@ -130,8 +273,21 @@ void connect_window_services(platform::World& world, platform::WindowAppConfig& 
 }
 
 // The window (or the screenshot) on the first scene the game loads: the menu, else the battle.
-int run_windowed(const platform::AppOptions& options) {
+// A recording or a replay opens on the battle itself, and only that battle is recorded or replayed.
+int run_windowed(const platform::AppOptions& given) {
+  std::optional<autopilot::Recording> recording;
+  platform::AppOptions options = given;
+  if (given.replay) {
+    recording = read_recording(*given.replay);
+    if (!recording) return 1;
+    options = replay_options(given, *recording);
+  }
+  if (options.record || options.replay) {
+    options.scene = "SampleScene";
+    if (!options.seed) options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000;
+  }
   auto world = make_world(options, Backend::Window);
+  if (recording) give_recorded_profile(*world, *recording);
   const std::string scene = options.scene.value_or(world->has_scene("Main") ? "Main" : "SampleScene");
   if (world->has_scene(scene)) world->load_scene(scene);
   platform::WindowAppConfig config;
@@ -143,7 +299,69 @@ int run_windowed(const platform::AppOptions& options) {
   } else if (options.frames >= 0) {
     config.max_frames = options.frames;
   }
-  return platform::run_window(*world, config);
+
+  // The battle's frames, for a recording or a replay; the battle counts as over once decided and
+  // its end steps have run, as in a headless run.
+  platform::World* w = world.get();
+  int frame = 0;
+  std::string outcome;
+  int after = 0;
+  bool over = false;
+  auto note_end = [&] {
+    if (outcome.empty()) outcome = BattleOutcome(*w);
+    if (!outcome.empty() && ++after > autopilot::BattlePlan{}.coda_frames) over = true;
+  };
+  std::optional<autopilot::Recorder> recorder;
+  std::optional<autopilot::Autopilot> pilot;
+  if (options.autopilot && options.autopilot != "off" && !options.replay)
+    pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
+  auto finish_recording = [&]() -> int {
+    if (!recorder) return 0;
+    const auto r = recorder->Finish(*w, frame, outcome.empty() ? "Undecided" : outcome);
+    recorder.reset();
+    if (!write_file(*options.record, r.Write())) {
+      std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
+      return 1;
+    }
+    std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),
+                r.end_frame, r.outcome.c_str(), options.record->c_str());
+    return 0;
+  };
+  int record_status = 0;
+  if (options.record && !options.screenshot) {
+    recorder.emplace(*w, *options.seed);
+    config.before_frame = [&](float&) {
+      if (pilot && recorder) pilot->Steer(*w);
+    };
+    config.after_frame = [&](float dt) {
+      if (!recorder) return;
+      recorder->After(*w, frame++, dt);
+      note_end();
+      if (over) record_status = finish_recording();
+    };
+  } else if (recording && !options.screenshot) {
+    auto playback = std::make_shared<autopilot::Playback>(*recording);
+    std::string error;
+    if (!playback->Check(*w, error)) {
+      std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), error.c_str());
+      return 1;
+    }
+    config.before_frame = [playback, w, &frame](float& dt) {
+      w->input().discard_queued();  // the recording steers, not the mouse
+      playback->Before(*w, frame, dt);
+    };
+    config.after_frame = [playback, w, &frame, &given](float) {
+      const bool was_same = playback->difference().empty();
+      playback->After(*w, frame++);
+      if (was_same && !playback->difference().empty())
+        std::fprintf(stderr, "tilefall: %s: %s\n", given.replay->c_str(), playback->difference().c_str());
+    };
+  } else if (pilot && !options.screenshot) {
+    config.before_frame = [&](float&) { pilot->Steer(*w); };
+  }
+  const int status = platform::run_window(*world, config);
+  if (recorder) record_status = finish_recording();  // the window closed before the battle ended
+  return status != 0 ? status : record_status;
 }
 }  // namespace
 
@@ -194,10 +412,12 @@ int run(const platform::AppOptions& options) {
     }
     return run_windowed(options);
   }
-  if (options.headless || !has_display()) {
-    if (!options.headless)
-      std::printf("Tilefall: no display, so this is a headless battle in which nobody steers the player.\n");
-    return run_headless_battle(options);
+  if (options.headless || !has_display() || options.battles > 1) {
+    if (!options.headless && !has_display() && !options.replay && !options.record) {
+      const auto plan = battle_plan(options, "fair");
+      std::printf("Tilefall: no display, so this is a headless battle played by %s.\n", pilot_name(plan).c_str());
+    }
+    return run_headless_battles(options);
   }
   return run_windowed(options);
 }

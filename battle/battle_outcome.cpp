@@ -5,12 +5,16 @@
 #include "platform/core/world.h"
 
 std::string BattleOutcome(platform::World& world) {
-  InGameManager* battle = InGameManager::instance.get();
-  if (battle && !battle->OnlyOne) return "Victory";
-  // The defeats destroy the player's own object, so they are read from the event record.
+  InGameManager* battle = InGameManager::instance.in(world);
+  if (!battle) return "";
+  if (!battle->OnlyOne) return "Victory";
+  // The defeats destroy the player's own object, so they are read from the event record: only
+  // this battle's, after the load of its scene, since the record keeps every earlier battle's too.
   const auto& events = world.events().events();
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
+  for (auto it = events.rbegin(); it != events.rend(); ++it) {
+    if (it->kind == "scene") break;
     if (it->kind == "battle") return it->name;
-  if (GameManager::instance && GameManager::instance->DieCheck) return "Defeat";
+  }
+  if (GameManager* profile = GameManager::instance.in(world); profile && profile->DieCheck) return "Defeat";
   return "";
 }

@@ -5,6 +5,8 @@
 
 namespace platform { class World; }
 
-/// "Victory" once the victory sequence has run, "Defeat (fell)" once the player has fallen,
-/// "Defeat" once the profile marks a defeat any other way, and "" while the battle goes on.
+/// "Victory" once the victory sequence has run, "Defeat (fell)" or "Defeat (shot down)" once the
+/// player has lost this battle (earlier battles' defeats in the event record do not count),
+/// "Defeat" once the profile marks a defeat any other way (the mark lasts until the defeat
+/// screen's retry clears it), and "" while the battle goes on or outside a battle.
 std::string BattleOutcome(platform::World& world);

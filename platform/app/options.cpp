@@ -14,14 +14,21 @@ bool parse_number(const std::string& s, T& out) {
 
 const char* usage_text() {
   return "usage: tilefall [options]\n"
-         "  --headless            play without a window (a headless battle that prints its result)\n"
+         "  --headless            play without a window: battles steered by the autopilot, one line each\n"
+         "                        (also what the game does when there is no display)\n"
+         "  --battles N           headless battles to play, seeds S, S+1, ... (default 1); a summary follows\n"
+         "  --jobs J              worker threads for the battles (default: one per core)\n"
+         "  --autopilot SKILL     who steers the headless player: off (nobody), weak, fair (default) or strong\n"
+         "  --json                the headless lines and summary as JSON, one object per line\n"
+         "  --record FILE         write the battle's input to FILE (headless, or a window opened on the battle)\n"
+         "  --replay FILE         play a recorded battle again, headless or in a window, checking it as it goes\n"
          "  --window              open a window even in driver mode\n"
          "  --driver              read JSON requests on stdin, reply on stdout (docs/driver.md)\n"
          "  --screenshot FILE     render some frames, write the last one as PNG and exit\n"
          "  --frames N            how many frames to run or render\n"
          "  --frame-time SECONDS  the fixed frame time of the headless loop (default 1/60)\n"
          "  --settings-dir DIR    keep settings in DIR (also TILEFALL_SETTINGS_DIR)\n"
-         "  --seed N              seed the game's random draws\n"
+         "  --seed N              seed the game's random draws (the first battle's seed)\n"
          "  --language NAME       pretend the system language is NAME (English, Korean, ...)\n"
          "  --scene NAME          the first scene to load (Main or SampleScene)\n"
          "  --ads MODE            how the simulated ad services answer: off, ok (default), fail or slow\n"
@@ -91,10 +98,49 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.ads = *v;
+    } else if (a == "--battles" || a == "--jobs") {
+      auto v = value(a.c_str());
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_number(*v, n) || n < 1 || n > 1000000) {
+        error = a + " needs a whole number from 1 to 1000000, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      (a == "--battles" ? o.battles : o.jobs) = n;
+    } else if (a == "--autopilot") {
+      auto v = value("--autopilot");
+      if (!v) return std::nullopt;
+      if (*v != "off" && *v != "weak" && *v != "fair" && *v != "strong") {
+        error = "--autopilot needs off, weak, fair or strong, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.autopilot = *v;
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--record" || a == "--replay") {
+      auto v = value(a.c_str());
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = a + " needs a file name";
+        return std::nullopt;
+      }
+      (a == "--record" ? o.record : o.replay) = *v;
     } else {
       error = "unknown argument \"" + a + "\" (try --help)";
       return std::nullopt;
     }
+  }
+  if (o.record && o.replay) {
+    error = "--record and --replay cannot go together (a replay plays the recorded input)";
+    return std::nullopt;
+  }
+  if ((o.record || o.replay) && o.battles > 1) {
+    error = std::string(o.record ? "--record" : "--replay") + " plays one battle, not --battles " + std::to_string(o.battles);
+    return std::nullopt;
+  }
+  if (o.replay && o.autopilot && *o.autopilot != "off") {
+    error = "--replay plays the recorded input; it takes no --autopilot";
+    return std::nullopt;
   }
   return o;
 }

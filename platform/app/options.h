@@ -21,6 +21,12 @@ struct AppOptions {
   std::optional<std::string> scene;         // --scene NAME: the first scene to load
   std::optional<std::string> ads;           // --ads off|ok|fail|slow: how the simulated ad services answer
   bool quiet = false;           // --quiet: no log lines on stderr
+  int battles = 1;              // --battles N: headless battles to play, seeds S, S+1, ...
+  int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per core
+  std::optional<std::string> autopilot;  // --autopilot off|weak|fair|strong: who steers a headless player
+  bool json = false;            // --json: the headless lines as JSON
+  std::optional<std::string> record;     // --record FILE: write the battle's input to FILE
+  std::optional<std::string> replay;     // --replay FILE: play a recorded battle again
   bool help = false;
 };
 

@@ -155,7 +155,10 @@ int run_window(World& world, const WindowAppConfig& config) {
 
     const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.paused(), redraw);
     if (step.frame) {
-      world.frame(screenshot ? config.screenshot_frame_time : step.dt);
+      float dt = screenshot ? config.screenshot_frame_time : step.dt;
+      if (!screenshot && config.before_frame) config.before_frame(dt);
+      world.frame(dt);
+      if (!screenshot && config.after_frame) config.after_frame(dt);
       ++frames_run;
     }
     if (screenshot && frames_run >= frames) {

@@ -39,6 +39,11 @@ struct WindowAppConfig {
   /// Sees every SDL event first; returning true keeps it from the game's pointer and key input
   /// (a focused text field takes typing this way).
   std::function<bool(const SDL_Event&)> on_event;
+  /// Before each frame of the game (not of a screenshot run), after the input has been read: may
+  /// change the frame's time and the queued input (a replay puts its own in their place).
+  std::function<void(float& dt)> before_frame;
+  /// After each frame of the game, with the time it ran (a recording notes it).
+  std::function<void(float dt)> after_frame;
   /// When set, runs `screenshot_frames` frames of `screenshot_frame_time`, writes the last one
   /// to this PNG file and returns.
   std::optional<std::string> screenshot;

@@ -36,11 +36,36 @@ void Image::set_pixel(int x, int y, Color c) {
 
 int TextureBank::id(std::string_view name) {
   if (int f = find(name); f >= 0) return f;
+  if (!free_.empty()) {
+    const int id = free_.back();
+    free_.pop_back();
+    names_[static_cast<std::size_t>(id)] = std::string(name);
+    by_name_.emplace(std::string(name), id);
+    return id;
+  }
   const int id = static_cast<int>(images_.size());
   images_.emplace_back();
   names_.emplace_back(name);
   by_name_.emplace(std::string(name), id);
   return id;
+}
+
+int TextureBank::add_unique(std::string_view prefix) {
+  std::string name;
+  do name = std::string(prefix) + std::to_string(unique_++);
+  while (find(name) >= 0);
+  return id(name);
+}
+
+void TextureBank::release(int id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= images_.size() || names_[static_cast<std::size_t>(id)].empty()) return;
+  Image& img = images_[static_cast<std::size_t>(id)];
+  const std::uint64_t v = img.version + 1;
+  img = Image();
+  img.version = v;
+  by_name_.erase(names_[static_cast<std::size_t>(id)]);
+  names_[static_cast<std::size_t>(id)].clear();
+  free_.push_back(id);
 }
 
 int TextureBank::find(std::string_view name) const {

@@ -34,8 +34,13 @@ class TextureBank {
  public:
   /// The id of the image named `name`, adding an empty one if it is new.
   int id(std::string_view name);
+  /// The id of a new empty image named `prefix` and a number that no image of the bank has had.
+  int add_unique(std::string_view prefix);
   /// The id of a named image, or -1.
   int find(std::string_view name) const;
+  /// Frees the image and its name; a later new name reuses the slot, its version counting on so
+  /// that a renderer holding the old pixels uploads the new ones. An unknown id does nothing.
+  void release(int id);
   Image& image(int id) { return images_.at(static_cast<std::size_t>(id)); }
   const Image& image(int id) const { return images_.at(static_cast<std::size_t>(id)); }
   std::size_t size() const { return images_.size(); }
@@ -45,6 +50,8 @@ class TextureBank {
   std::vector<Image> images_;
   std::vector<std::string> names_;
   std::map<std::string, int, std::less<>> by_name_;
+  std::uint64_t unique_ = 0;  // the next number add_unique tries
+  std::vector<int> free_;  // released slots, reused before the bank grows
 };
 
 }  // namespace platform

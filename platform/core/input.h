@@ -27,6 +27,11 @@ class Input {
  public:
   void queue(PointerEvent e) { pending_pointer_.push_back(e); }
   void queue(KeyEvent e) { pending_keys_.push_back(e); }
+  /// Drops the events queued for the next frame (a replay plays its recorded ones instead).
+  void discard_queued() {
+    pending_pointer_.clear();
+    pending_keys_.clear();
+  }
 
   /// This frame's events, during and after the input phase.
   const std::vector<PointerEvent>& pointer_events() const { return pointer_events_; }

@@ -9,7 +9,9 @@
 namespace platform {
 
 namespace {
-double g_routine_clock = 0;
+// Per thread, as the current world is: worlds stepped side by side on threads each set it just
+// before they resume one of their routines.
+thread_local double g_routine_clock = 0;
 // Frame times arrive as floats; a wait of 1 s after 50 frames of 0.02 s is over even though the
 // float sum falls a few nanoseconds short.
 constexpr double kTimeTolerance = 1e-6;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,11 @@ struct TexelMap {
 };
 
 const TexelMap& texel_map(MeshKind kind, int w, int h) {
+  // Shared by every world of the process, also by worlds on other threads: a map's entries stay
+  // where they are and never change once made, so only the lookup and the making need the lock.
+  static std::mutex lock;
   static std::map<std::tuple<int, int, int>, TexelMap> cache;
+  std::lock_guard<std::mutex> hold(lock);
   auto [it, fresh] = cache.try_emplace({static_cast<int>(kind), w, h});
   if (fresh) {
     TexelMap& m = it->second;
@@ -176,12 +181,9 @@ void PaintSurface::on_shown() {
 }
 
 void PaintSurface::on_destroyed() {
-  if (texture_ >= 0 && static_cast<std::size_t>(texture_) < world().textures().size()) {
-    Image& img = world().textures().image(texture_);
-    const std::uint64_t v = img.version + 1;
-    img = Image();  // frees the pixels; the bank keeps the empty slot
-    img.version = v;
-  }
+  // The pixels and the slot go with the surface, so a run of battles does not grow the bank.
+  world().textures().release(texture_);
+  texture_ = -1;
 }
 
 int PaintSurface::texture() {
@@ -192,7 +194,7 @@ int PaintSurface::texture() {
   w *= s;
   h *= s;
   TextureBank& bank = world().textures();
-  if (texture_ < 0) texture_ = bank.id("paint/" + std::to_string(bank.size()));
+  if (texture_ < 0) texture_ = bank.add_unique("paint/");
   Image& img = bank.image(texture_);
   if (img.width != w || img.height != h || kind != kind_) {
     const std::uint64_t v = img.version + 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "platform/core/log.h"
@@ -27,6 +28,13 @@ bool is_wide(char32_t cp) {
 int pixel_key(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize); }
 }  // namespace
 
+// SDL_ttf keeps one FreeType library and a start count for the whole process, and neither may be
+// used from two threads at once; worlds that run side by side on threads share this lock.
+static std::mutex& ttf_lock() {
+  static std::mutex m;
+  return m;
+}
+
 struct TextEngine::Impl {
   TextureBank& bank;
   bool ttf = false;
@@ -38,6 +46,7 @@ struct TextEngine::Impl {
 
   explicit Impl(TextureBank& b) : bank(b) {}
   ~Impl() {
+    std::lock_guard<std::mutex> lock(ttf_lock());
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
     if (ttf) TTF_Quit();
   }
@@ -128,6 +137,7 @@ TextEngine::TextEngine(TextureBank& bank, Mode mode) : impl_(std::make_unique<Im
     return;
   }
   if (!std::filesystem::is_regular_file(impl_->bold_path, ec)) impl_->bold_path = impl_->regular_path;
+  std::lock_guard<std::mutex> lock(ttf_lock());
   if (TTF_Init() != 0) {
     log_warning("ui: SDL_ttf cannot start ({}); text is laid out but not drawn", TTF_GetError());
     return;
@@ -152,6 +162,8 @@ GlyphBox TextEngine::glyph(char32_t cp, float pixel_size, bool bold) {
   auto key = std::make_tuple(px, impl_->ttf && bold, cp);
   auto it = impl_->glyphs.find(key);
   if (it == impl_->glyphs.end()) {
+    std::unique_lock<std::mutex> lock(ttf_lock(), std::defer_lock);
+    if (impl_->ttf) lock.lock();
     GlyphBox g = impl_->ttf ? impl_->rasterise(cp, px, bold) : Impl::metrics_glyph(cp, static_cast<float>(px));
     it = impl_->glyphs.emplace(key, g).first;
   }
@@ -168,6 +180,7 @@ GlyphBox TextEngine::glyph(char32_t cp, float pixel_size, bool bold) {
 float TextEngine::kerning(char32_t prev, char32_t cp, float pixel_size, bool bold) {
   if (!impl_->ttf || prev == 0) return 0;
   const int px = pixel_key(pixel_size);
+  std::lock_guard<std::mutex> lock(ttf_lock());
   TTF_Font* f = impl_->font(px, bold);
   if (!f) return 0;
   return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(cp))) *
@@ -176,15 +189,19 @@ float TextEngine::kerning(char32_t prev, char32_t cp, float pixel_size, bool bol
 
 float TextEngine::line_height(float pixel_size, bool bold) {
   const int px = pixel_key(pixel_size);
-  if (impl_->ttf)
+  if (impl_->ttf) {
+    std::lock_guard<std::mutex> lock(ttf_lock());
     if (TTF_Font* f = impl_->font(px, bold)) return static_cast<float>(TTF_FontLineSkip(f)) * pixel_size / px;
+  }
   return pixel_size * 1.2f;
 }
 
 float TextEngine::ascent(float pixel_size, bool bold) {
   const int px = pixel_key(pixel_size);
-  if (impl_->ttf)
+  if (impl_->ttf) {
+    std::lock_guard<std::mutex> lock(ttf_lock());
     if (TTF_Font* f = impl_->font(px, bold)) return static_cast<float>(TTF_FontAscent(f)) * pixel_size / px;
+  }
   return pixel_size * 0.9f;
 }
 

@@ -36,7 +36,7 @@ TEST(Rooms, TheReadmeListsEveryRoomOfTheGame) {
   const auto table = rooms::ReadRoomTable(Read(fs::path(TILEFALL_SOURCE_DIR) / "README.md"));
   std::set<std::string> names;
   for (const auto& r : table) names.insert(r.name);
-  for (const char* room : {"platform", "battle", "services", "results", "menu", "arena", "combatants", "flow", "scenes", "driver", "app"})
+  for (const char* room : {"platform", "battle", "services", "results", "menu", "arena", "combatants", "flow", "scenes", "driver", "autopilot", "app"})
     EXPECT_TRUE(names.count(room)) << room << " is missing from the README's room table";
 }
 

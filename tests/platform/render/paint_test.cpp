@@ -142,6 +142,47 @@ TEST(Paint, DestroyedSurfacesAreSkippedAndTheirPaintIsFreed) {
   EXPECT_TRUE(floor.get<PaintSurface>()->paint_at({0, 0, 0}).has_value());
 }
 
+TEST(Paint, SurfacesMadeAndDestroyedOverAndOverKeepTheTextureBankTheSameSize) {
+  // Every battle builds its tiles anew; the bank must not keep a slot for each one that went.
+  Fixture f;
+  make_floor(f.world);
+  std::size_t after_first = 0;
+  std::uint64_t last_version = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<GameObject*> tiles;
+    for (int i = 0; i < 5; ++i) tiles.push_back(&make_tile(f.world, {static_cast<float>(2 * i), 0, 0}));
+    auto& decal = *make_decal(f.world, {0, 0.02f, 0}, kGreen).get<PaintDecal>();
+    EXPECT_GE(decal.stamp(), 2) << "round " << round;
+    const int reused = tiles[0]->get<PaintSurface>()->texture();
+    // A slot handed on counts its version on, so a renderer holding the old pixels uploads anew.
+    EXPECT_GT(f.world.textures().image(reused).version, last_version) << "round " << round;
+    last_version = f.world.textures().image(reused).version;
+    EXPECT_TRUE(tiles[0]->get<PaintSurface>()->paint_at({0, 0, 0}).has_value()) << "round " << round;
+    for (GameObject* t : tiles) f.world.destroy(t);
+    f.world.destroy(&decal.object());
+    f.world.frame(1.0f / 60);
+    if (round == 0) after_first = f.world.textures().size();
+    EXPECT_EQ(f.world.textures().size(), after_first) << "round " << round;
+  }
+}
+
+TEST(Paint, TwoLiveSurfacesNeverShareATexture) {
+  Fixture f;
+  GameObject& a = make_tile(f.world, {0, 0, 0});
+  GameObject& gone = make_tile(f.world, {4, 0, 0});
+  const int a_texture = a.get<PaintSurface>()->texture();
+  gone.get<PaintSurface>()->texture();
+  f.world.destroy(&gone);
+  f.world.frame(1.0f / 60);
+  GameObject& b = make_tile(f.world, {8, 0, 0});
+  GameObject& c = make_tile(f.world, {12, 0, 0});
+  const int b_texture = b.get<PaintSurface>()->texture();
+  const int c_texture = c.get<PaintSurface>()->texture();
+  EXPECT_NE(b_texture, a_texture);
+  EXPECT_NE(c_texture, a_texture);
+  EXPECT_NE(b_texture, c_texture);
+}
+
 TEST(Paint, WorksWithoutARenderSystem) {
   World world;
   GameObject& floor = make_floor(world);

@@ -1,0 +1,113 @@
+// Recordings of a battle's input: written as the battle is played (by the autopilot or by a person
+// in the window), played back to give the same battle frame for frame, and checked as they play.
+//
+// A recording is a small text file:
+//
+//   tilefall-replay 1
+//   build <the build that made it>
+//   scene <a fingerprint of the battle scene as that build loaded it>
+//   seed 7
+//   screen 1080 1920
+//   language English
+//   level 0
+//   name Player
+//   dt 0 0x1.111112p-6        each frame's time, written when it changes
+//   p 12 down 540 576 0       a pointer event handled in frame 12 (screen pixels, pointer)
+//   s 40 0.5 -1               the keys' or stick's direction from frame 40 on
+//   c 60 9d3f0c5a1b2e4f70     the battle's state after frame 60 (every 60 frames)
+//   end 3805 77aa... Victory  the frames played, the state after them and the outcome
+//
+// The state checksums make a recording that no longer replays (another build with other rules or
+// content) say so at the first frame that differs, instead of playing a different battle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace platform { class World; }
+
+namespace autopilot {
+
+/// This build's identity, as recordings name it.
+const std::string& BuildId();
+
+/// A fingerprint of the loaded battle scene: every object's name and place and its components.
+std::uint64_t SceneFingerprint(const platform::World& world);
+/// The battle's state: every registered combatant's place and health, the kills and the placing.
+std::uint64_t BattleChecksum(const platform::World& world);
+
+/// One recorded battle.
+struct Recording {
+  std::string build;
+  std::uint64_t scene = 0;
+  std::uint64_t seed = 0;
+  platform::Vec2 screen{1080, 1920};
+  std::string language = "English";
+  int level = 0;
+  std::string name = "Player";
+
+  struct Frame {
+    std::optional<float> dt;                  // set when it differs from the frame before
+    std::vector<platform::PointerEvent> pointer;
+    std::optional<platform::Vec2> steering;   // set when it changed in this frame
+    std::optional<std::uint64_t> checksum;    // the state after this frame
+  };
+  std::map<int, Frame> frames;  // by frame of the battle, from 0
+  int end_frame = 0;
+  std::string outcome;
+  std::uint64_t end_checksum = 0;
+
+  std::string Write() const;
+  /// Reads a recording; nothing, with `error` set to a clear message, for a file that is not one.
+  static std::optional<Recording> Read(const std::string& text, std::string& error);
+};
+
+/// Every how many frames the state is noted.
+constexpr int kChecksumEvery = 60;
+
+/// Notes a battle's input and state as it is played: call After once after every frame.
+class Recorder {
+ public:
+  /// Takes the header from the world as the battle scene has just been loaded.
+  Recorder(platform::World& world, std::uint64_t seed);
+  void After(platform::World& world, int frame, float dt);
+  /// Writes the end and hands back the whole recording.
+  Recording Finish(const platform::World& world, int frames, const std::string& outcome);
+
+ private:
+  Recording r_;
+  std::optional<float> last_dt_;
+  platform::Vec2 last_steering_{};
+};
+
+/// Plays a recording back: Before queues each frame's input and sets its time, After compares
+/// the state; the first difference stops it with a message saying where.
+class Playback {
+ public:
+  explicit Playback(Recording recording) : r_(std::move(recording)) {}
+  /// False when this build's battle scene is not the recorded one (with `error` saying so).
+  bool Check(const platform::World& world, std::string& error) const;
+  /// Queues frame `frame`'s input and sets its time; false once the recording has ended.
+  bool Before(platform::World& world, int frame, float& dt);
+  void After(const platform::World& world, int frame);
+  /// Checks the end against the recording (once the battle has stopped).
+  void Finish(const platform::World& world, int frames, const std::string& outcome);
+
+  /// Empty while the battle replays as recorded; otherwise what differs and where.
+  const std::string& difference() const { return difference_; }
+  const Recording& recording() const { return r_; }
+
+ private:
+  Recording r_;
+  float dt_ = 1.0f / 60.0f;
+  platform::Vec2 steering_{};  // held through every frame, as the keys hold it
+  std::string difference_;
+};
+
+}  // namespace autopilot

@@ -1,0 +1,159 @@
+// The autopilot plays the battle scene through the joystick's pointer events, the same seed plays
+// the same battle, and battles on threads give the same lines as one after another.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/game_services.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/headless_battles.h"
+#include "autopilot/replay.h"
+#include "combatants/joy_stick.h"
+#include "combatants/player_movement.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
+
+using namespace platform;
+
+namespace {
+
+std::unique_ptr<World> Battle(std::uint64_t seed) {
+  auto world = std::make_unique<World>();
+  world->random().reseed(seed);
+  tilefall::install_game(*world, {.window = false, .font_text = false});
+  return world;
+}
+
+autopilot::BattlePlan Plan(const char* skill, double seconds) {
+  autopilot::BattlePlan plan;
+  plan.skill = autopilot::SkillNamed(skill);
+  plan.frame_time = 0.02f;
+  plan.limit_seconds = seconds;
+  return plan;
+}
+
+struct Quiet {
+  Quiet() { set_log_quiet(true); }
+  ~Quiet() { set_log_quiet(false); }
+};
+
+}  // namespace
+
+TEST(Autopilot, KnowsTheThreeSkillsAndNoOther) {
+  for (const char* name : {"weak", "fair", "strong"}) {
+    const auto skill = autopilot::SkillNamed(name);
+    ASSERT_TRUE(skill) << name;
+    EXPECT_EQ(skill->name, name);
+  }
+  EXPECT_LT(autopilot::SkillNamed("strong")->reaction, autopilot::SkillNamed("weak")->reaction);
+  EXPECT_LT(autopilot::SkillNamed("strong")->aim_error, autopilot::SkillNamed("weak")->aim_error);
+  for (const char* name : {"off", "Fair", "", "expert"}) EXPECT_FALSE(autopilot::SkillNamed(name)) << name;
+}
+
+TEST(Autopilot, SteersThePlayerWithPressesAndDragsOnTheJoystickArea) {
+  Quiet quiet;
+  auto world = Battle(5);
+  ASSERT_TRUE(world->load_scene("SampleScene"));
+  autopilot::Autopilot pilot(*autopilot::SkillNamed("fair"), 5);
+  GameObject* player = world->find("Player");
+  ASSERT_NE(player, nullptr);
+  const Vec3 start = player->transform().position();
+  int downs = 0, drags = 0, outside = 0;
+  float walked = 0;
+  Vec3 last = start;
+  for (int i = 0; i < 10 * 50 && world->find("Player"); ++i) {
+    pilot.Steer(*world);
+    world->frame(0.02f);
+    // What the input phase handled is what the pilot queued: touches, nothing else.
+    GameObject* area = world->find_path("Canvas/JoyStickArea");
+    ASSERT_NE(area, nullptr);
+    for (const PointerEvent& e : world->input().pointer_events()) {
+      downs += e.kind == PointerEvent::Kind::Down;
+      drags += e.kind == PointerEvent::Kind::Drag;
+      if (e.kind == PointerEvent::Kind::Down) {
+        const auto placed = world->system<ui::UiSystem>()->placement(*area);
+        ASSERT_TRUE(placed);
+        outside += !placed->screen.contains(e.position);
+      }
+    }
+    if (GameObject* p = world->find("Player")) {
+      walked += distance(p->transform().position(), last);
+      last = p->transform().position();
+    }
+  }
+  EXPECT_GT(downs, 0) << "the thumb went down";
+  EXPECT_GE(drags, downs) << "every press is dragged a way";
+  EXPECT_EQ(outside, 0) << "every press lands on the joystick area";
+  EXPECT_GT(walked, 5.0f) << "the player walked where the drags pointed";
+}
+
+TEST(Autopilot, NeverMovesBeforeTheBattleOpens) {
+  Quiet quiet;
+  auto world = Battle(5);
+  ASSERT_TRUE(world->load_scene("SampleScene"));
+  autopilot::Autopilot pilot(*autopilot::SkillNamed("strong"), 5);
+  for (int i = 0; i < 60; ++i) {  // 1.2 s: the countdown shows "Ready" and then "Go!"
+    pilot.Steer(*world);
+    world->frame(0.02f);
+    EXPECT_TRUE(world->input().pointer_events().empty()) << "frame " << i;
+  }
+}
+
+// The recorded end of seed 2026's first 20 seconds with the fair autopilot. After an intended
+// change to the battle or to the autopilot, check the printed result and copy the printed hash.
+constexpr std::uint64_t kRecordedAutopilotHash = 0x100cb01bf7fd1baeull;
+
+TEST(Autopilot, AShortSeededBattleEndsInTheRecordedState) {
+  Quiet quiet;
+  auto world = Battle(2026);
+  const auto r = autopilot::PlayBattle(*world, 2026, Plan("fair", 20));
+  const std::uint64_t hash = autopilot::BattleChecksum(*world);
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(hash));
+  EXPECT_EQ(hash, kRecordedAutopilotHash) << "the battle now ends as " << autopilot::LineText(r) << "; its hash is " << hex;
+  // The same seed plays the same battle again.
+  auto again = Battle(2026);
+  EXPECT_TRUE(autopilot::PlayBattle(*again, 2026, Plan("fair", 20)).SameBattle(r));
+  EXPECT_EQ(autopilot::BattleChecksum(*again), hash);
+}
+
+TEST(HeadlessBattles, BattlesOnThreadsGiveTheSameLinesAsOneAfterAnother) {
+  Quiet quiet;
+  const auto plan = Plan("fair", 12);
+  const autopilot::WorldMaker make = [](std::uint64_t seed) { return Battle(seed); };
+  const auto serial = autopilot::PlayBattles(make, 40, 6, 1, plan);
+  int told = 0;
+  const auto parallel = autopilot::PlayBattles(make, 40, 6, 3, plan, [&](const autopilot::BattleResult&) { ++told; });
+  ASSERT_EQ(serial.size(), 6u);
+  ASSERT_EQ(parallel.size(), 6u);
+  EXPECT_EQ(told, 6);
+  for (std::size_t i = 0; i < serial.size(); ++i) {
+    EXPECT_EQ(serial[i].seed, 40 + i);
+    EXPECT_TRUE(serial[i].SameBattle(parallel[i])) << autopilot::LineText(serial[i]) << "\n" << autopilot::LineText(parallel[i]);
+  }
+}
+
+TEST(HeadlessBattles, TheSummaryCountsWinsPlacingsLengthsAndKills) {
+  std::vector<autopilot::BattleResult> results = {
+      {.seed = 1, .outcome = "Victory", .placing = 1, .kills = 4, .game_seconds = 60, .frames = 3000, .wall_ms = 100},
+      {.seed = 2, .outcome = "Defeat (shot down)", .placing = 5, .kills = 1, .game_seconds = 30, .frames = 1500, .wall_ms = 50},
+      {.seed = 3, .outcome = "Defeat (fell)", .placing = 3, .kills = 0, .game_seconds = 40, .frames = 2000, .wall_ms = 50},
+      {.seed = 4, .outcome = "Undecided", .placing = 2, .kills = 3, .game_seconds = 180, .frames = 9000, .wall_ms = 200},
+  };
+  const auto s = autopilot::Summarise(results, 0.2, 2);
+  EXPECT_DOUBLE_EQ(s.win_rate, 0.25);
+  EXPECT_DOUBLE_EQ(s.top_half_rate, 0.75);
+  EXPECT_DOUBLE_EQ(s.mean_placing, 11.0 / 4);
+  EXPECT_DOUBLE_EQ(s.median_seconds, 50);
+  EXPECT_DOUBLE_EQ(s.kills_per_battle, 2);
+  EXPECT_EQ(s.undecided, 1);
+  EXPECT_DOUBLE_EQ(s.per_core, 4 / 0.4);
+  EXPECT_DOUBLE_EQ(s.in_all, 4 / 0.2);
+  EXPECT_EQ(autopilot::LineText(results[1]),
+            "seed 2: Defeat (shot down) after 30.00 s of game time (1500 frames, 50 ms); the player killed 1 bot and placed 5 of 8.");
+  EXPECT_EQ(autopilot::LineJson(results[0]),
+            R"({"seed":1,"result":"Victory","placing":1,"kills":4,"game_seconds":60.0,"frames":3000,"wall_ms":100.0})");
+}

@@ -1,0 +1,158 @@
+// A battle's input recorded and played back gives the same battle; a recording that no longer
+// fits the build says so instead of playing a different battle.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/game_services.h"
+#include "autopilot/headless_battles.h"
+#include "autopilot/replay.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+using namespace platform;
+
+namespace {
+
+std::unique_ptr<World> Battle(std::uint64_t seed) {
+  auto world = std::make_unique<World>();
+  world->random().reseed(seed);
+  tilefall::install_game(*world, {.window = false, .font_text = false});
+  return world;
+}
+
+struct Recorded {
+  autopilot::BattleResult result;
+  autopilot::Recording recording;
+};
+
+// Plays `seconds` of seed `seed` with the fair autopilot, recording it.
+Recorded Record(std::uint64_t seed, double seconds) {
+  auto world = Battle(seed);
+  autopilot::BattlePlan plan;
+  plan.skill = autopilot::SkillNamed("fair");
+  plan.frame_time = 0.02f;
+  plan.limit_seconds = seconds;
+  std::optional<autopilot::Recorder> recorder;
+  autopilot::FrameHooks hooks;
+  hooks.before = [&](World& w, int, float&) {
+    if (!recorder) recorder.emplace(w, seed);
+    return true;
+  };
+  hooks.after = [&](World& w, int frame) { recorder->After(w, frame, plan.frame_time); };
+  Recorded out;
+  out.result = autopilot::PlayBattle(*world, seed, plan, hooks);
+  out.recording = recorder->Finish(*world, out.result.frames, out.result.outcome);
+  return out;
+}
+
+struct Replayed {
+  autopilot::BattleResult result;
+  std::string difference;
+};
+
+// Plays a recording back in a fresh world, as `tilefall --replay` does.
+Replayed Replay(const autopilot::Recording& r) {
+  auto world = Battle(r.seed);
+  world->input().set_screen_size(r.screen);
+  autopilot::Playback playback(r);
+  autopilot::BattlePlan plan;
+  plan.limit_seconds = 1e6;
+  std::string refused;
+  bool checked = false;
+  autopilot::FrameHooks hooks;
+  hooks.before = [&](World& w, int frame, float& dt) {
+    if (!checked && !(checked = true, playback.Check(w, refused))) return false;
+    return playback.Before(w, frame, dt);
+  };
+  hooks.after = [&](World& w, int frame) { playback.After(w, frame); };
+  Replayed out;
+  out.result = autopilot::PlayBattle(*world, r.seed, plan, hooks);
+  playback.Finish(*world, out.result.frames, out.result.outcome);
+  out.difference = refused.empty() ? playback.difference() : refused;
+  return out;
+}
+
+struct Quiet {
+  Quiet() { set_log_quiet(true); }
+  ~Quiet() { set_log_quiet(false); }
+};
+
+}  // namespace
+
+TEST(Replay, ARecordedBattlePlaysBackFrameForFrameFromItsFile) {
+  Quiet quiet;
+  const Recorded rec = Record(11, 15);
+  int presses = 0;
+  for (const auto& [frame, f] : rec.recording.frames) presses += static_cast<int>(f.pointer.size());
+  EXPECT_GT(presses, 0) << "the autopilot's touches are in the recording";
+
+  std::string error;
+  const auto read = autopilot::Recording::Read(rec.recording.Write(), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->Write(), rec.recording.Write()) << "the file reads back to the same recording";
+
+  const Replayed again = Replay(*read);
+  EXPECT_EQ(again.difference, "");
+  EXPECT_TRUE(again.result.SameBattle(rec.result)) << autopilot::LineText(rec.result) << "\n"
+                                                   << autopilot::LineText(again.result);
+}
+
+TEST(Replay, ABattleThatGoesAnotherWaySaysAtWhichFrame) {
+  Quiet quiet;
+  Recorded rec = Record(11, 6);
+  // As if another build's battle had gone another way from frame 239 on.
+  auto& noted = rec.recording.frames[239];
+  ASSERT_TRUE(noted.checksum);
+  *noted.checksum ^= 1;
+  const Replayed again = Replay(rec.recording);
+  EXPECT_NE(again.difference.find("no longer replays"), std::string::npos) << again.difference;
+  EXPECT_NE(again.difference.find("at frame 239"), std::string::npos) << again.difference;
+  EXPECT_EQ(again.result.frames, 240) << "it stops at the first difference";
+}
+
+TEST(Replay, ARecordingOfAnotherBattleSceneIsRefusedBeforeItPlays) {
+  Quiet quiet;
+  Recorded rec = Record(11, 2);
+  rec.recording.scene ^= 0x40;
+  rec.recording.build = "v0-old";
+  const Replayed again = Replay(rec.recording);
+  EXPECT_NE(again.difference.find("recorded by build v0-old"), std::string::npos) << again.difference;
+  EXPECT_NE(again.difference.find("cannot be replayed"), std::string::npos) << again.difference;
+  EXPECT_EQ(again.result.frames, 0);
+}
+
+TEST(Replay, FilesThatAreNotRecordingsGetAClearError) {
+  const std::string head = "tilefall-replay 1\nbuild x\nscene 00ff\nseed 3\n";
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"", "not a Tilefall recording"},
+      {"PNG\n", "not a Tilefall recording"},
+      {head, "cut short"},
+      {head + "p 3 press 1 2 0\nend 4 00 Victory\n", "line 5 has an unknown pointer event"},
+      {head + "p 3 down 1 2 12\nend 4 00 Victory\n", "line 5 has a bad pointer event"},
+      {head + "dt 0 -1\nend 4 00 Victory\n", "line 5 has a bad frame time"},
+      {head + "c -2 00\nend 4 00 Victory\n", "line 5 has a bad frame number"},
+      {head + "c 5 zz\nend 4 00 Victory\n", "line 5 has a bad checksum"},
+      {head + "seed twelve\nend 4 00 Victory\n", "line 5 has a bad number"},
+      {head + "jump 3\nend 4 00 Victory\n", "line 5 is not part of a recording"},
+      {head + "end 4 00 Victory\np 5 up 1 2 0\n", "line 6 comes after the end"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(autopilot::Recording::Read(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.text << "\n-> " << error;
+  }
+  std::string error;
+  const auto fine = autopilot::Recording::Read(head + "dt 0 0x1.47ae14p-6\np 3 down 540 576 0\nend 4 0a Victory\n", error);
+  ASSERT_TRUE(fine) << error;
+  EXPECT_EQ(fine->seed, 3u);
+  EXPECT_EQ(fine->end_frame, 4);
+  EXPECT_EQ(fine->outcome, "Victory");
+  EXPECT_FLOAT_EQ(*fine->frames.at(0).dt, 0.02f);
+  EXPECT_EQ(fine->frames.at(3).pointer.size(), 1u);
+}
