@@ -291,6 +291,7 @@ int run_windowed(const platform::AppOptions& given) {
   const std::string scene = options.scene.value_or(world->has_scene("Main") ? "Main" : "SampleScene");
   if (world->has_scene(scene)) world->load_scene(scene);
   platform::WindowAppConfig config;
+  if (options.gles) config.window.api = platform::render::GlApi::Es;
   connect_window_services(*world, config);
   if (options.screenshot) {
     config.screenshot = options.screenshot;
@@ -377,8 +378,9 @@ int run(const platform::AppOptions& options) {
       // One window for the whole session, opened with its first world. The worlds run at the
       // window's screen size, as in the game's own window, so a screenshot shows what it would.
       auto snapshots = std::make_shared<std::unique_ptr<platform::SnapshotWindow>>();
-      auto window = [snapshots](std::string& error) -> platform::SnapshotWindow* {
-        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error);
+      const auto api = options.gles ? platform::render::GlApi::Es : platform::render::default_gl_api();
+      auto window = [snapshots, api](std::string& error) -> platform::SnapshotWindow* {
+        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error, api);
         return snapshots->get();
       };
       factory = [factory, window](const platform::AppOptions& o) {

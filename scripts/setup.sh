@@ -9,7 +9,7 @@ packages=(
   libbullet-dev librecast-dev
   nlohmann-json3-dev libutfcpp-dev libstb-dev libfmt-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libegl-dev libgl1-mesa-dri mesa-utils xvfb xauth
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri mesa-utils xvfb xauth
   fonts-nanum famfamfam-flag-png
 )
 

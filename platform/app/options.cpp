@@ -32,6 +32,7 @@ const char* usage_text() {
          "  --language NAME       pretend the system language is NAME (English, Korean, ...)\n"
          "  --scene NAME          the first scene to load (Main or SampleScene)\n"
          "  --ads MODE            how the simulated ad services answer: off, ok (default), fail or slow\n"
+         "  --gles                draw with OpenGL ES 3.0, as on a phone (the default of an Android build)\n"
          "  --quiet               no log lines on stderr\n";
 }
 
@@ -50,6 +51,7 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
     else if (a == "--window") o.window = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--gles") o.gles = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--screenshot") {
       auto v = value("--screenshot");

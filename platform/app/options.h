@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<std::string> language;      // --language NAME
   std::optional<std::string> scene;         // --scene NAME: the first scene to load
   std::optional<std::string> ads;           // --ads off|ok|fail|slow: how the simulated ad services answer
+  bool gles = false;            // --gles: draw on an OpenGL ES 3.0 context, as a phone does
   bool quiet = false;           // --quiet: no log lines on stderr
   int battles = 1;              // --battles N: headless battles to play, seeds S, S+1, ...
   int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per core

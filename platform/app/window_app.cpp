@@ -186,10 +186,11 @@ int run_window(World& world, const WindowAppConfig& config) {
   return exit_code;
 }
 
-std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error) {
+std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api) {
   std::unique_ptr<SnapshotWindow> shot(new SnapshotWindow());
   render::GlWindowConfig config;
   config.vsync = false;
+  config.api = api;
   shot->window_ = render::GlWindow::create(config, error);
   if (!shot->window_) return nullptr;
   shot->renderer_ = render::GlRenderer::create(error);

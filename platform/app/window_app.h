@@ -65,8 +65,9 @@ int run_window(World& world, const WindowAppConfig& config);
 /// A window of its own that renders a world to a PNG on request (the driver's screenshot).
 class SnapshotWindow {
  public:
-  /// Opens the window and its renderer; null with `error` set when there is no display or GL.
-  static std::unique_ptr<SnapshotWindow> open(std::string& error);
+  /// Opens the window and its renderer on a context of this kind; null with `error` set when there
+  /// is no display or no such context.
+  static std::unique_ptr<SnapshotWindow> open(std::string& error, render::GlApi api = render::default_gl_api());
   ~SnapshotWindow();
   /// The size of its pictures in pixels, the drawable of a game window; a session that is to look
   /// like the game's window runs its world at this screen size.

@@ -1,8 +1,12 @@
 #include "platform/render/gl_renderer.h"
 
+#if TILEFALL_GLES_ONLY
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -59,8 +63,15 @@ struct BoxRun {
   std::size_t first_index = 0, index_count = 0;
 };
 
-GLuint compile(GLenum type, const char* prelude, const char* body, std::string& error) {
-  const char* parts[3] = {shaders::kHeaderDesktop, prelude, body};
+bool context_is_es() {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return v && std::strncmp(v, "OpenGL ES", 9) == 0;
+}
+
+// `header` is the version line (on ES with the precisions) of the context the renderer was made on:
+// the bodies are the same for both.
+GLuint compile(GLenum type, const char* header, const char* prelude, const char* body, std::string& error) {
+  const char* parts[3] = {header, prelude, body};
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
@@ -77,10 +88,10 @@ GLuint compile(GLenum type, const char* prelude, const char* body, std::string& 
 }
 
 // Links a program; `fs_prelude` goes in front of the fragment shader (shared functions).
-GLuint link(const char* vs, const char* fs, std::string& error, const char* fs_prelude = "") {
-  const GLuint v = compile(GL_VERTEX_SHADER, "", vs, error);
+GLuint link(const char* header, const char* vs, const char* fs, std::string& error, const char* fs_prelude = "") {
+  const GLuint v = compile(GL_VERTEX_SHADER, header, "", vs, error);
   if (!v) return 0;
-  const GLuint f = compile(GL_FRAGMENT_SHADER, fs_prelude, fs, error);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, header, fs_prelude, fs, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -182,6 +193,7 @@ struct LitUniforms {
 };
 
 struct GlRenderer::Impl {
+  bool es = false;  // made on an OpenGL ES context
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
   LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
   GLint u_paint = -1, u_batch_paint = -1, u_edges = -1, u_batch_edges = -1;
@@ -305,11 +317,13 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 }
 
 bool GlRenderer::Impl::init(std::string& error) {
-  mesh_program = link(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
-  batch_program = mesh_program ? link(shaders::kBatchVertex, shaders::kMeshFragment, error, shaders::kLighting) : 0;
-  ball_program = batch_program ? link(shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
-  shadow_program = ball_program ? link(shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
-  ui_program = shadow_program ? link(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+  es = context_is_es();
+  const char* h = es ? shaders::kHeaderEs : shaders::kHeaderDesktop;
+  mesh_program = link(h, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
+  batch_program = mesh_program ? link(h, shaders::kBatchVertex, shaders::kMeshFragment, error, shaders::kLighting) : 0;
+  ball_program = batch_program ? link(h, shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
+  shadow_program = ball_program ? link(h, shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
+  ui_program = shadow_program ? link(h, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!ui_program) return false;
   mesh_uniforms.find(mesh_program);
   batch_uniforms.find(batch_program);
@@ -814,7 +828,11 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   items_drawn = 0;
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+#if TILEFALL_GLES_ONLY
+  glClearDepthf(1);
+#else
   glClearDepth(1);
+#endif
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -887,6 +905,8 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return img;
 }
+
+bool GlRenderer::es() const { return impl_->es; }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 

@@ -1,5 +1,6 @@
-// Draws a RenderFrame and an interface draw list with OpenGL 3.3 core (shaders that also build as
-// OpenGL ES 3.0). Needs a current context (see GlWindow); GL stays inside the .cpp.
+// Draws a RenderFrame and an interface draw list with OpenGL 3.3 core or OpenGL ES 3.0, whichever the
+// current context is (see GlWindow): the same shaders, with the version line and precisions of that
+// context in front. GL stays inside the .cpp.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace platform::render {
 
 class GlRenderer {
  public:
-  /// Compiles the shaders and builds the meshes. Null, with `error` set, on failure.
+  /// Compiles the shaders for the current context and builds the meshes. Null, with `error` set, on failure.
   static std::unique_ptr<GlRenderer> create(std::string& error);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
@@ -26,6 +27,8 @@ class GlRenderer {
   Image capture(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width, int height);
   /// Reads the bound framebuffer back (rows from the top).
   Image read_pixels(int width, int height) const;
+  /// True when it was made on an OpenGL ES context (its shaders were compiled as "#version 300 es").
+  bool es() const;
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).

@@ -1,14 +1,42 @@
 #include "platform/render/gl_window.h"
 
 #include <SDL2/SDL.h>
+#if TILEFALL_GLES_ONLY
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#endif
+
+#include <cstdlib>
+#include <string_view>
 
 namespace platform::render {
+
+namespace {
+
+// The value of TILEFALL_GL when it is set to something, or null.
+const char* api_from_environment() {
+  const char* v = std::getenv("TILEFALL_GL");
+  return v && *v ? v : nullptr;
+}
+
+}  // namespace
+
+bool gl_es_only_build() { return TILEFALL_GLES_ONLY != 0; }
+
+GlApi default_gl_api() {
+  if (gl_es_only_build()) return GlApi::Es;
+  const char* v = api_from_environment();
+  return v && std::string_view(v) == "es" ? GlApi::Es : GlApi::Desktop;
+}
+
+const char* gl_api_name(GlApi api) { return api == GlApi::Es ? "es" : "desktop"; }
 
 struct GlWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  GlApi api = GlApi::Desktop;
 };
 
 std::unique_ptr<GlWindow> GlWindow::create(const GlWindowConfig& config, std::string& error) {
@@ -16,13 +44,22 @@ std::unique_ptr<GlWindow> GlWindow::create(const GlWindowConfig& config, std::st
   // from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (const char* v = api_from_environment(); v && std::string_view(v) != "es" && std::string_view(v) != "desktop") {
+    error = std::string("TILEFALL_GL must be \"es\" or \"desktop\", not \"") + v + "\"";
+    return nullptr;
+  }
+  if (config.api == GlApi::Desktop && gl_es_only_build()) {
+    error = "this build draws with OpenGL ES only";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
     return nullptr;
   }
+  const bool es = config.api == GlApi::Es;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -37,7 +74,8 @@ std::unique_ptr<GlWindow> GlWindow::create(const GlWindowConfig& config, std::st
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    error = std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string(es ? "cannot get an OpenGL ES 3.0 context: " : "cannot get an OpenGL 3.3 core context: ") +
+            SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
@@ -48,6 +86,7 @@ std::unique_ptr<GlWindow> GlWindow::create(const GlWindowConfig& config, std::st
   w->impl_ = std::make_unique<Impl>();
   w->impl_->window = window;
   w->impl_->context = context;
+  w->impl_->api = config.api;
   return w;
 }
 
@@ -76,6 +115,13 @@ Vec2 GlWindow::window_size() const {
 
 std::string GlWindow::renderer_name() const {
   const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return s ? s : "";
+}
+
+GlApi GlWindow::api() const { return impl_->api; }
+
+std::string GlWindow::version() const {
+  const auto* s = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return s ? s : "";
 }
 

@@ -3,6 +3,8 @@
 // Needs a display: the test command starts Xvfb. Without one it fails on CI and is skipped elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
 
 using namespace platform;
@@ -144,4 +147,62 @@ TEST(BattleLookWindow, AtThirtySecondsThePlayersMarkerIsUnpaintedAndTheFloorRead
   std::printf("marker pixels %d; floor pixels %d, of which %.1f %% show the tile's own shade\n", marker_pixels,
               floor_pixels, 100 * share);
   EXPECT_GE(share, 0.4) << readable << " of " << floor_pixels << " floor pixels show the tile's own shade";
+}
+
+// The phone's renderer is the desktop's on an OpenGL ES 3.0 context: the same seeded frame, with its
+// interface, drawn on both contexts gives nearly the same picture. Under Mesa both run the same
+// shaders on the same rasteriser, so what may differ is only what the ES precisions round
+// differently: no channel of any pixel by more than 2 of 255, and the mean difference below 0.1
+// (measured: 0.02, at most 1). The picture must also be a real one, not one flat colour.
+TEST(BattleLookWindow, BothContextsDrawOneSeededFrameAlike) {
+  if (!display_available()) {
+    if (on_ci()) FAIL() << "CI needs a display (the test command starts Xvfb)";
+    GTEST_SKIP() << "no display";
+  }
+  BattleLook b;
+  b.world.input().set_screen_size({kWidth, kHeight});
+  b.world.load_scene("SampleScene");
+  b.Run(30);
+  auto* ui = b.world.system<ui::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  ui->refresh();
+
+  auto shoot_on = [&](render::GlApi api) {
+    std::string error;
+    auto window = render::GlWindow::create({.width = kWidth, .height = kHeight, .hidden = true, .api = api}, error);
+    EXPECT_NE(window, nullptr) << error;
+    if (!window) return Image();
+    auto renderer = render::GlRenderer::create(error);
+    EXPECT_NE(renderer, nullptr) << error;
+    if (!renderer) return Image();
+    EXPECT_EQ(renderer->es(), api == render::GlApi::Es);
+    const render::RenderFrame& frame =
+        b.world.system<render::RenderSystem>()->build_frame(b.world, float(kWidth) / kHeight);
+    return renderer->capture(frame, b.world.textures(), &ui->draw_list(), kWidth, kHeight);
+  };
+  const Image desktop = shoot_on(render::GlApi::Desktop);
+  const Image es = shoot_on(render::GlApi::Es);
+  ASSERT_EQ(desktop.width, kWidth);
+  ASSERT_EQ(es.width, kWidth);
+
+  long long sum = 0;
+  int visible = 0, worst = 0, unlike_corner = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const int d = Difference(desktop.pixel(x, y), es.pixel(x, y));
+      sum += d;
+      worst = std::max(worst, d);
+      if (d > 8) ++visible;  // about 3 % of the range: where a player might start to see it
+      if (Difference(desktop.pixel(x, y), desktop.pixel(0, 0)) > 30) ++unlike_corner;
+    }
+  EXPECT_GT(unlike_corner, kWidth * kHeight / 4) << "the picture shows the battle, not a flat colour";
+  const double mean = static_cast<double>(sum) / (kWidth * kHeight);
+  const double visible_share = static_cast<double>(visible) / (kWidth * kHeight);
+  RecordProperty("mean_difference", std::to_string(mean));
+  RecordProperty("visible_share", std::to_string(visible_share));
+  std::printf("desktop against ES: mean channel difference %.4f of 255, %.4f %% of pixels differ by more than 8, "
+              "largest %d\n", mean, 100 * visible_share, worst);
+  EXPECT_LE(worst, 2);
+  EXPECT_LT(mean, 0.1);
+  EXPECT_EQ(visible, 0);
 }

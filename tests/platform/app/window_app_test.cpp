@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <stb/stb_image.h>  // its definitions come with the interface library
+#include <unistd.h>
 
 #include "platform/app/app_pause.h"
 #include "platform/app/window_app.h"
@@ -61,8 +62,11 @@ class WindowApp : public ::testing::Test {
       GTEST_SKIP() << "no DISPLAY";
     }
     set_log_quiet(true);
+    // A folder of this test's own, apart from its run on the other kind of context and from other
+    // checkouts' runs at the same time.
     dir_ = std::filesystem::temp_directory_path() /
-           ("tilefall_window_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tilefall_window_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + render::gl_api_name(render::default_gl_api()) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {

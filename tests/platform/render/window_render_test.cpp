@@ -82,6 +82,19 @@ class WindowRender : public ::testing::Test {
 
 }  // namespace
 
+// The test command runs this binary twice, once with TILEFALL_GL=es: each run must really be on the
+// context it names, with the shaders compiled for it.
+TEST_F(WindowRender, TheContextAndItsShadersAreOfTheKindAsked) {
+  const bool es = render::default_gl_api() == render::GlApi::Es;
+  const char* asked = std::getenv("TILEFALL_GL");
+  EXPECT_EQ(es, asked && std::string(asked) == "es");
+  EXPECT_EQ(window_->api(), render::default_gl_api());
+  const std::string version = window_->version();
+  EXPECT_EQ(version.rfind("OpenGL ES 3.", 0) == 0, es) << version;
+  if (!es) EXPECT_GE(std::atof(version.c_str()), 3.3) << version;
+  EXPECT_EQ(renderer_->es(), es);
+}
+
 TEST_F(WindowRender, ShowsTheFloorACombatantAndAPaintSplatInTheirColours) {
   World world;
   auto& system = world.add_system<RenderSystem>();

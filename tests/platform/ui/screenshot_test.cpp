@@ -2,7 +2,9 @@
 // Needs a display (the test script starts Xvfb); without one the test is skipped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_renderer.h"
@@ -24,6 +26,9 @@ TEST(Screenshot, TheWidgetGalleryRendersUnderAHiddenWindow) {
   render::GlWindowConfig config;
   config.hidden = true;
   auto window = render::GlWindow::create(config, error);
+  // With a display, a window of the kind asked for (TILEFALL_GL) must open.
+  const char* display = std::getenv("DISPLAY");
+  if (!window && display && *display) FAIL() << error;
   if (!window) GTEST_SKIP() << "no OpenGL window: " << error;
   auto renderer = render::GlRenderer::create(error);
   ASSERT_TRUE(renderer) << error;
@@ -40,7 +45,9 @@ TEST(Screenshot, TheWidgetGalleryRendersUnderAHiddenWindow) {
   const Image shot = renderer->capture(render::RenderFrame{}, w.textures(), &ui.draw_list(), kW, kH);
   ASSERT_EQ(shot.width, kW);
   ASSERT_EQ(shot.height, kH);
-  const auto out = std::filesystem::path(TILEFALL_TEST_OUTPUT) / "widget_gallery.png";
+  // One picture per kind of context, so that the two runs of this test do not write one file.
+  const auto out = std::filesystem::path(TILEFALL_TEST_OUTPUT) /
+                   (std::string("widget_gallery_") + render::gl_api_name(window->api()) + ".png");
   ASSERT_TRUE(render::write_png(shot, out.string(), error)) << error;
 
   // Rows of the capture go down from the top; screen y goes up. Sample the middle of elements.
