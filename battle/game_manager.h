@@ -16,6 +16,12 @@ class GameManager : public platform::Component {
   /// The single live profile.
   static inline platform::Instance<GameManager> instance;
 
+  /// The longest name a player has, in characters (the menu's name field takes no more, and a
+  /// longer stored name is cut to it).
+  static constexpr int kMaxNameLength = 12;
+  /// The highest level; a stored level outside 0..kMaxLevel reads as 0.
+  static constexpr int kMaxLevel = 999999;
+
   /// The bots' nicknames for this run, by slot; the scene sets the length.
   std::vector<std::string> AINames;
   /// Set when the player wins a battle; nobody reads it.

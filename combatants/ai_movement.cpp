@@ -25,8 +25,10 @@ constexpr float kDestinationHeight = 0.3f;
 
 int AIMovement::DrawLevel(platform::Random& random, int playerLevel) {
   const int above = random.range(0, 2);
-  const int level = above == 1 ? playerLevel + 1 : playerLevel - 1;
-  return std::max(level, 0);
+  // Worked out wide, so that no player level (however it was set) overflows; a bot is at most
+  // one level above the highest.
+  const long long level = above == 1 ? static_cast<long long>(playerLevel) + 1 : static_cast<long long>(playerLevel) - 1;
+  return static_cast<int>(std::clamp<long long>(level, 0, GameManager::kMaxLevel + 1));
 }
 
 int AIMovement::DrawHeading(platform::Random& random) { return random.range(0, 180); }
@@ -155,7 +157,7 @@ void AIMovement::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, m_Ragdoll);
   TILEFALL_FIELD(v, Map);
   TILEFALL_FIELD(v, startGame);
-  TILEFALL_FIELD(v, Level);
+  TILEFALL_FIELD_IN(v, Level, 0, GameManager::kMaxLevel + 1);
   TILEFALL_FIELD(v, levelText);
   TILEFALL_FIELD(v, CannonRenderer);
   TILEFALL_FIELD(v, DeathParticle);

@@ -40,6 +40,7 @@ class EachField : public platform::FieldVisitor {
   void field(std::string_view n, int& v, platform::Limits l) override { self().visit_in(n, v, l); }
   void field(std::string_view n, float& v, platform::Limits l) override { self().visit_in(n, v, l); }
   void field(std::string_view n, Vec3& v, platform::Limits l) override { self().visit_in(n, v, l); }
+  void field(std::string_view n, std::string& v, platform::Limits l) override { self().visit_in(n, v, l); }
   void reference(std::string_view n, platform::ReferenceSlot& s) override { self().visit_reference(n, s); }
   void reference_list(std::string_view n, platform::ReferenceListSlot& s) override { self().visit_list(n, s); }
   void method(std::string_view n, platform::Method m) override { self().visit_method(n, std::move(m)); }
@@ -234,6 +235,13 @@ bool within(int v, platform::Limits l) { return l.contain(v); }
 bool within(float v, platform::Limits l) { return l.contain(v); }
 bool within(Vec3 v, platform::Limits l) { return l.contain(v.x) && l.contain(v.y) && l.contain(v.z); }
 
+// The length of valid UTF-8 in characters.
+bool within(const std::string& v, platform::Limits l) {
+  std::size_t chars = 0;
+  for (unsigned char c : v) chars += (c & 0xC0) != 0x80;
+  return l.contain(static_cast<double>(chars));
+}
+
 std::string number_text(double d) {
   std::string s = Json(d).dump();
   if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
@@ -243,6 +251,9 @@ std::string range_text(int, platform::Limits l) {
   return "a whole number from " + number_text(l.lo) + " to " + number_text(l.hi);
 }
 std::string range_text(float, platform::Limits l) { return "a number from " + number_text(l.lo) + " to " + number_text(l.hi); }
+std::string range_text(const std::string&, platform::Limits l) {
+  return "a string of " + number_text(l.lo) + " to " + number_text(l.hi) + " characters";
+}
 std::string range_text(Vec3, platform::Limits l) {
   return "x, y and z each from " + number_text(l.lo) + " to " + number_text(l.hi);
 }

@@ -133,7 +133,8 @@ void MainSceneCanvasScriptHolder::GetSliderEnd() {
   auto& store = world().settings();
   if (value >= 1) {
     if (GameManager* profile = GameManager::instance.in(world())) {
-      profile->Level += 1;
+      // The level stops at the top one.
+      profile->Level = profile->Level < GameManager::kMaxLevel ? profile->Level + 1 : GameManager::kMaxLevel;
       store.set_int("Level", profile->Level);
       if (auto* label = LevelText.get()) label->text = std::to_string(profile->Level + 1);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/game_manager.h"
 #include "platform/core/math.h"
 #include "scenes/sample_scene_values.h"
 
@@ -35,7 +36,7 @@ struct MenuValues {
   int placedFlag = 229;                                                // kept for a language with no flag of its own
   platform::Vec2 nameAt{-20, 72};
   platform::Vec2 nameSize{620, 120};
-  int nameLimit = 12;                                                  // characters, Hangul as much as Latin
+  int nameLimit = GameManager::kMaxNameLength;                         // characters, Hangul as much as Latin
   float nameFontSize = 62;
   platform::Color nameBox = platform::Color::rgb8(250, 250, 252);
   platform::Color nameInk = platform::Color::rgb8(24, 28, 48);

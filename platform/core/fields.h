@@ -118,6 +118,8 @@ class FieldVisitor {
   virtual void field(std::string_view name, int& value, Limits) { field(name, value); }
   virtual void field(std::string_view name, float& value, Limits) { field(name, value); }
   virtual void field(std::string_view name, Vec3& value, Limits) { field(name, value); }
+  /// For a string, the limits are on its length in characters.
+  virtual void field(std::string_view name, std::string& value, Limits) { field(name, value); }
   /// A public method that buttons, events and the driver may call.
   virtual void method(std::string_view name, Method method) = 0;
 

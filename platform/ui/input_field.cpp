@@ -8,7 +8,9 @@
 namespace platform::ui {
 
 namespace {
-std::size_t limit_of(int l) { return l > 0 ? static_cast<std::size_t>(l) : 0; }
+std::size_t limit_of(int l) {
+  return static_cast<std::size_t>(l > 0 && l < InputField::kMaxCharacters ? l : InputField::kMaxCharacters);
+}
 }  // namespace
 
 void InputField::set_text(std::string_view t) {
@@ -49,8 +51,16 @@ void InputField::changed() {
 
 void InputField::refresh_label() {
   const std::string shown = text_ + composition_;
-  // A player's text is never markup, whatever kind of label shows it.
-  if (TextGraphic* label = text_label.get()) label->set_literal_text(shown);
+  // A player's text is never markup, whatever kind of label shows it. The label is given it again
+  // only when it changed, or when something else wrote over the label.
+  if (TextGraphic* label = text_label.get()) {
+    if (shown != shown_ || label != shown_on_ || label->text != label_text_) {
+      label->set_literal_text(shown);
+      shown_ = shown;
+      shown_on_ = label;
+      label_text_ = label->text;
+    }
+  }
   if (GameObject* p = placeholder.get())
     if (p->shown_self() == !shown.empty()) p->set_shown(shown.empty());
 }
@@ -59,7 +69,7 @@ void InputField::describe(FieldVisitor& v) {
   std::string t = text_;
   v.field("text", t);
   if (t != text_) set_text(t);
-  TILEFALL_FIELD(v, character_limit);
+  TILEFALL_FIELD_IN(v, character_limit, 0, kMaxCharacters);
   TILEFALL_FIELD(v, interactable);
   TILEFALL_FIELD(v, text_label);
   TILEFALL_FIELD(v, placeholder);

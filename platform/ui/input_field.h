@@ -12,7 +12,7 @@
 
 namespace platform::ui {
 
-/// Holds typed text, at most `character_limit` characters (0: no limit). A tap focuses it; while
+/// Holds typed text, at most `character_limit` characters (0: kMaxCharacters). A tap focuses it; while
 /// it has focus the UiSystem starts the platform's text input and hands it typed text, the IME's
 /// composition (shown after the text until it is committed) and backspaces. Whatever is typed is
 /// cleaned: invalid UTF-8 and control characters never reach `text()`. Its label shows the text
@@ -21,6 +21,8 @@ class InputField : public Component, public TextEntry, public PointerTarget, pub
   TILEFALL_COMPONENT(InputField)
 
  public:
+  /// The most any field holds: a line of text, never a whole file.
+  static constexpr int kMaxCharacters = 1000;
   int character_limit = 0;
   bool interactable = true;
   /// The label that shows the text, and the object shown while the field is empty.
@@ -63,6 +65,9 @@ class InputField : public Component, public TextEntry, public PointerTarget, pub
   void refresh_label();
   std::string text_;
   std::string composition_;
+  // What the label was last given, so that an unchanged field leaves its label alone.
+  std::string shown_, label_text_;
+  const TextGraphic* shown_on_ = nullptr;
 };
 
 }  // namespace platform::ui

@@ -112,7 +112,15 @@ std::string TextGraphic::shown_text() const {
 }
 
 void TextGraphic::paint(Painter& painter, const Rect& screen, float ppu) {
-  const TextLayout layout = layout_text(painter.text(), spans(), screen, ppu, font_size, h_align, v_align, wrap);
+  // A label is drawn every frame, but laid out again only when something it is made from changed.
+  LaidOut now{text, color, font_size, ppu, bold, wrap, h_align, v_align, screen.min, screen.max, &painter.text()};
+  if (!has_layout_ || !(now == laid_out_)) {
+    layout_ = layout_text(painter.text(), spans(), screen, ppu, font_size, h_align, v_align, wrap);
+    laid_out_ = std::move(now);
+    has_layout_ = true;
+    ++layouts_;
+  }
+  const TextLayout& layout = layout_;
   const float rim = outline_width * ppu;
   if (outline.a > 0 && rim > 0) {
     // The glyphs in the rim's colour, shifted round a circle, under the glyphs themselves.

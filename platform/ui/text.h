@@ -60,6 +60,27 @@ class TextGraphic : public Graphic {
 
   void paint(Painter& painter, const Rect& screen, float pixels_per_unit) override;
   void describe(FieldVisitor& v) override;
+  /// How many times the label has been laid out: again only when its text, style or rectangle
+  /// changes (for tests and tools).
+  int layouts() const { return layouts_; }
+
+ private:
+  // The last layout and what it was made from.
+  struct LaidOut {
+    std::string text;
+    Color color{};
+    float font_size = 0, pixels_per_unit = 0;
+    bool bold = false, wrap = false;
+    HAlign h = HAlign::Center;
+    VAlign v = VAlign::Middle;
+    Vec2 min{}, max{};
+    const TextEngine* engine = nullptr;
+    bool operator==(const LaidOut&) const = default;
+  };
+  LaidOut laid_out_;
+  TextLayout layout_;
+  bool has_layout_ = false;
+  int layouts_ = 0;
 };
 
 /// A plain label: its text is shown exactly as it is, markup characters included.

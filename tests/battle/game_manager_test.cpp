@@ -4,6 +4,7 @@
 
 #include "battle/game_manager.h"
 #include "battle/names_monobehaviour.h"
+#include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
 
@@ -59,6 +60,28 @@ TEST(GameManager, LoadsTheStoredValuesAndTurnsAnEmptyNameIntoPlayer) {
     EXPECT_EQ(p->Level, 4);
     EXPECT_EQ(p->SoundCheck, 1);
     EXPECT_EQ(p->VibeCheck, 1);
+  }
+}
+
+TEST(GameManager, AStoredLevelOutsideTheLevelsReadsAsTheFirstWithOneLogLine) {
+  struct Case {
+    int stored, expected, lines;
+  };
+  const Case cases[] = {{0, 0, 0}, {GameManager::kMaxLevel, GameManager::kMaxLevel, 0}, {GameManager::kMaxLevel + 1, 0, 1},
+                        {2147483647, 0, 1}, {-1, 0, 1}, {-2147483647 - 1, 0, 1}};
+  for (const Case& c : cases) {
+    World world;
+    world.settings().set_int("Level", c.stored);
+    AddProfileScene(world, 0);
+    int lines = 0;
+    const int id = platform::add_log_listener([&](platform::LogLevel, std::string_view) { ++lines; });
+    platform::set_log_quiet(true);
+    world.load_scene("WithProfile");
+    platform::set_log_quiet(false);
+    platform::remove_log_listener(id);
+    ASSERT_NE(GameManager::instance.get(), nullptr);
+    EXPECT_EQ(GameManager::instance->Level, c.expected) << c.stored;
+    EXPECT_EQ(lines, c.lines) << c.stored;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "battle/game_manager.h"
 #include "combatants/ai_movement.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -10,7 +11,14 @@ using namespace platform;
 
 TEST(BotLevels, AreOneAboveOrOneBelowThePlayerAndNeverNegative) {
   struct Case { int player; std::set<int> shown; };
-  const Case cases[] = {{0, {1, 2}}, {1, {1, 3}}, {4, {4, 6}}};
+  // A level set past the top (or below the bottom) by an edited file or a tool draws within the
+  // levels there are, without overflowing.
+  const Case cases[] = {{0, {1, 2}},
+                        {1, {1, 3}},
+                        {4, {4, 6}},
+                        {2147483647, {GameManager::kMaxLevel + 2}},
+                        {-2147483647 - 1, {1}},
+                        {GameManager::kMaxLevel, {GameManager::kMaxLevel, GameManager::kMaxLevel + 2}}};
   for (const Case& c : cases) {
     Random random(42);
     std::set<int> seen;

@@ -32,6 +32,9 @@ TEST(InputField, EditsWholeCharactersAndKeepsToItsLimit) {
       {"a lone continuation byte is dropped", 0, {"\x80x"}, "x"},
       {"overlong encodings are dropped", 0, {"\xC0\xAFz"}, "z"},
       {"control characters and line breaks are dropped", 0, {"a\nb\tc\x1b"}, "abc"},
+      {"no limit still holds a line, not a file", 0, {std::string(20000, 'z')},
+       std::string(InputField::kMaxCharacters, 'z')},
+      {"a limit past the most is the most", 5000, {std::string(20000, 'z')}, std::string(InputField::kMaxCharacters, 'z')},
   };
   for (const auto& c : cases) {
     ui_test::UiScene s;

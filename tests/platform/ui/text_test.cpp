@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/ui/text.h"
 #include "platform/ui/text_engine.h"
@@ -79,6 +80,39 @@ TEST(Text, TheFontDrawsLatinAndHangulGlyphsFromItsAtlas) {
   const auto version = bank.image(engine.glyph(U'A', 32, false).texture).version;
   engine.glyph(U'A', 32, false);
   EXPECT_EQ(bank.image(engine.glyph(U'A', 32, false).texture).version, version);
+}
+
+TEST(Text, ALabelIsLaidOutAgainOnlyWhenItsTextStyleOrPlaceChanges) {
+  ui_test::UiScene s;
+  GameObject& o = s.element("Label", {540, 960}, {600, 100});
+  auto& label = o.add<Text>();
+  label.text = "Ada";
+  auto draw = [&] {
+    s.world.frame(0.02f);
+    (void)s.ui.draw_list();
+  };
+  draw();
+  EXPECT_EQ(label.layouts(), 1);
+  for (int i = 0; i < 20; ++i) draw();
+  EXPECT_EQ(label.layouts(), 1) << "nothing changed";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"text", [&] { label.text = "Grace"; }},
+      {"colour", [&] { label.color = Color{1, 0, 0, 1}; }},
+      {"size", [&] { label.font_size = 48; }},
+      {"alignment", [&] { label.h_align = HAlign::Left; }},
+      {"place", [&] { o.get<RectTransform>()->anchored_position = {300, 960}; }},
+  };
+  int expected = 1;
+  for (const auto& c : changes) {
+    c.make();
+    draw();
+    draw();
+    EXPECT_EQ(label.layouts(), ++expected) << c.what;
+  }
 }
 
 }  // namespace
