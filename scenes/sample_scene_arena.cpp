@@ -20,6 +20,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/beacon.h"
+#include "platform/render/fall_away.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/pulse.h"
@@ -54,6 +55,10 @@ std::vector<platform::Transform*> build_floor(platform::World& world, const Floo
       tile.add<platform::render::MeshRenderer>(platform::render::MeshKind::Box, alt ? v.tile_color_alt : v.tile_color);
       tile.add<platform::BoxCollider>();
       tile.add<platform::render::PaintSurface>().resolution_scale = v.paintResolution;
+      // A removed tile drops and tumbles away, fading, instead of vanishing.
+      auto& fall = tile.add<platform::render::FallAway>();
+      fall.seconds = v.fallSeconds;
+      fall.spin = v.fallSpin;
       tiles.push_back(&tile.transform());
     }
   return tiles;

@@ -5,6 +5,7 @@
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
+#include "combatants/fall_puff.h"
 #include "combatants/player_movement.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -210,6 +211,9 @@ void BuildPlayerEffects(platform::World& world, GameObject& player, const Sample
   // The hit rule recolours the hit burst to the bullet that hit.
   move->HitParticle = BurstTemplate(world, "PlayerHitParticle", fx.hitBurst, Color::white());
   move->DeathParticle = BurstTemplate(world, "PlayerDeathParticle", fx.deathBurst, v.playerColor);
+  auto& puff = player.add<FallPuff>();
+  puff.Puff = BurstTemplate(world, "FallPuff", fx.fallPuff, v.playerColor);
+  puff.Depth = fx.fallPuffDepth;
   move->GraveStone = GraveStoneTemplate(world, fx);
   for (const auto& t : {move->HitParticle, move->DeathParticle, move->GraveStone}) world.templates().add(t);
 

@@ -19,6 +19,8 @@ struct FloorValues {
   // colour is darker than the darker shade, so no splat looks like a hole.
   platform::Color tile_color = platform::Color::rgb8(204, 214, 236);      // the checker's light tiles
   platform::Color tile_color_alt = platform::Color::rgb8(130, 148, 188);  // and its darker ones
+  float fallSeconds = 0.9f;  // a removed tile drops and tumbles this long, fading over the second half
+  float fallSpin = 220.0f;   // degrees a second
   int paintResolution = 2;  // paint texels per tile side, times the engine's 16: crisp splat edges on a phone
 };
 
@@ -247,6 +249,10 @@ struct PlayerEffectValues {
   // One burst only: the player's hit recolours the effect and not a child.
   BurstValues hitBurst{.count = 16, .speed = 4.0f};
   BurstValues deathBurst{.count = 60, .speed = 7.0f};  // in the player's own colour
+  // Going over the edge: a wide puff in the player's colour with a smaller, slower one inside it.
+  BurstValues fallPuff{.count = 40, .speed = 5.0f, .lifetime = 0.9f, .size = 0.28f,
+                       .coreCount = 20, .coreSpeed = 3.0f, .coreSize = 0.2f};
+  float fallPuffDepth = -1.0f;  // how far under the tile tops the feet are when it puffs
   // The gravestone: a grey slab with a round top and a darker cross on its face, on a low plinth.
   platform::Color stoneColor = platform::Color::rgb8(150, 154, 164);
   platform::Color plinthColor = platform::Color::rgb8(112, 116, 126);

@@ -57,11 +57,14 @@ struct BallVertex {
   float extra[2];
 };
 
-// Where the boxes of one paint array lie in the batch buffers.
+// Where the boxes of one paint array lie in the batch buffers; see-through boxes (a colour alpha
+// under 1) come in runs of their own, drawn last and blended.
 struct BoxRun {
   int array = -1;
+  bool see_through = false;
   std::size_t first_index = 0, index_count = 0;
 };
+constexpr std::uint64_t kSeeThroughKey = 1ull << 62;  // in a box's sort key: after every solid box
 
 bool context_is_es() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -213,7 +216,7 @@ struct GlRenderer::Impl {
   // driver for one instance each (Mesa's software path runs its whole vertex pipeline per
   // instance), so each kind goes to the GPU as one stream of world-space vertices.
   std::array<MeshData, 6> box_faces;  // one face each, wound as in the whole box
-  std::vector<std::uint64_t> box_order;  // paint array + 1 in the high half, item index in the low
+  std::vector<std::uint64_t> box_order;  // see-through bit, paint array + 1 in the high half, item index in the low
   std::vector<int> box_face_sets;        // per item
   std::vector<BatchVertex> box_vertices;
   std::vector<std::uint32_t> box_indices;
@@ -243,7 +246,8 @@ struct GlRenderer::Impl {
   void draw_scene(const RenderFrame& frame, const TextureBank& bank, float viewport_height);
   void batch_boxes(const RenderFrame& frame);
   void batch_balls();
-  void draw_batches(const RenderFrame& frame, GLuint& program);
+  /// The batched boxes and balls: the solid ones, or the see-through boxes after everything else.
+  void draw_batches(const RenderFrame& frame, GLuint& program, bool see_through);
   void use_program(GLuint wanted, GLuint& program, const RenderFrame& frame);
   void init_batches();
   void draw_shadows(const RenderFrame& frame);
@@ -546,10 +550,12 @@ void GlRenderer::Impl::batch_boxes(const RenderFrame& frame) {
   box_indices.clear();
   box_runs.clear();
   for (const std::uint64_t entry : box_order) {
-    const int array = static_cast<int>(entry >> 32) - 1;
+    const bool see_through = (entry & kSeeThroughKey) != 0;
+    const int array = static_cast<int>((entry & ~kSeeThroughKey) >> 32) - 1;
     const std::size_t i = entry & 0xffffffffu;
     const Instance& inst = instances[i];
-    if (box_runs.empty() || box_runs.back().array != array) box_runs.push_back({array, box_indices.size(), 0});
+    if (box_runs.empty() || box_runs.back().array != array || box_runs.back().see_through != see_through)
+      box_runs.push_back({array, see_through, box_indices.size(), 0});
     const DrawItem& item = frame.items[i];
     const float* m = item.model.m;
     // Normals go through the inverse transpose, as the mesh shader does for an instance.
@@ -635,18 +641,28 @@ void GlRenderer::Impl::use_program(GLuint wanted, GLuint& program, const RenderF
   else glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::Impl::draw_batches(const RenderFrame& frame, GLuint& program) {
-  if (!box_runs.empty()) {
+void GlRenderer::Impl::draw_batches(const RenderFrame& frame, GLuint& program, bool see_through) {
+  if (std::any_of(box_runs.begin(), box_runs.end(), [&](const BoxRun& r) { return r.see_through == see_through; })) {
     use_program(batch_program, program, frame);
     glBindVertexArray(box_vao);
     for (const BoxRun& run : box_runs) {
+      if (run.see_through != see_through) continue;
+      if (run.see_through) {  // over what is already drawn, hiding nothing behind it
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
       glBindTexture(GL_TEXTURE_2D_ARRAY, run.array >= 0 ? arrays[static_cast<std::size_t>(run.array)].texture : empty_paint);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(run.first_index * sizeof(std::uint32_t)));
       ++draw_calls;
+      if (run.see_through) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+      }
     }
   }
-  if (!ball_items.empty()) {
+  if (!see_through && !ball_items.empty()) {
     use_program(ball_program, program, frame);
     glBindVertexArray(ball_vao);
     glVertexAttrib4f(4, 0, 1, 0, 0);
@@ -711,7 +727,8 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
     k.extra[1] = item.unlit ? 1.0f : 0.0f;
     if (slot < kBoxSlots) {
       box_face_sets[i] = slot;
-      box_order.push_back(static_cast<std::uint64_t>(array + 1) << 32 | i);
+      const std::uint64_t see_through = item.color.a < 1 ? kSeeThroughKey : 0;
+      box_order.push_back(see_through | static_cast<std::uint64_t>(array + 1) << 32 | i);
     } else if (slot == kBallSlot) {
       ball_items.push_back(i);
     } else {
@@ -730,7 +747,7 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
 
   glActiveTexture(GL_TEXTURE0);
   GLuint program = 0;
-  draw_batches(frame, program);
+  draw_batches(frame, program, false);
   for (std::size_t start = 0; start < order.size();) {
     const std::uint64_t key = order[start] >> 32;
     std::size_t end = start;
@@ -747,6 +764,7 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
     ++draw_calls;
     start = end;
   }
+  draw_batches(frame, program, true);
 }
 
 void GlRenderer::Impl::draw_shadows(const RenderFrame& frame) {

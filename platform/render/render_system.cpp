@@ -31,7 +31,13 @@ Vec3 half_extent(const Mat4& m, Vec3 lo, Vec3 hi) {
 
 }  // namespace
 
-void RenderSystem::frame(World& world, float dt) { animate(world, dt); }
+void RenderSystem::frame(World& world, float dt) {
+  animate(world, dt);
+  for (Falling& piece : falling_) piece.age += std::max(0.0f, dt);
+  std::erase_if(falling_, [&](const Falling& piece) {
+    return piece.age >= piece.seconds || piece.scene != world.scene_load_serial();
+  });
+}
 
 void RenderSystem::object_removed(World&, GameObject& object) { posed_.erase(&object); }
 
@@ -197,6 +203,17 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     }
     f.items.push_back(item);
     if (trail && trail->active()) trail->add_copies(item, f.items);
+  }
+  for (const Falling& piece : falling_) {
+    if (piece.scene != world.scene_load_serial()) continue;
+    const float t = piece.age, k = clamp01(t / piece.seconds);
+    const Vec3 at = piece.position - Vec3{0, 0.5f * piece.gravity * t * t, 0};
+    const Quat turn = Quat::angle_axis(piece.spin * t, piece.axis) * piece.rotation;
+    // Whole for the first half, then fading out and shrinking a little.
+    const float fade = 1 - clamp01((k - 0.5f) * 2);
+    Color c = piece.color;
+    c.a *= fade * fade * (3 - 2 * fade);
+    f.items.push_back({Mat4::trs(at, turn, piece.scale * (1 - 0.2f * k)), c, piece.mesh, -1, piece.unlit});
   }
   add_shadows(casters);
   return f;

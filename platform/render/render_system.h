@@ -55,6 +55,17 @@ struct RenderFrame {
 
 class RenderSystem : public System {
  public:
+  /// A copy of a removed object that is still drawn while it falls away (see FallAway).
+  struct Falling {
+    Vec3 position, scale, axis;
+    Quat rotation;
+    Color color;
+    MeshKind mesh = MeshKind::Box;
+    bool unlit = false;
+    float seconds = 1, gravity = 0, spin = 0, age = 0;
+    std::uint64_t scene = 0;  // the scene load it belongs to; a later load drops it
+  };
+
   void frame(World& world, float dt) override;
   void object_removed(World& world, GameObject& object) override;
 
@@ -70,6 +81,11 @@ class RenderSystem : public System {
   /// Surfaces registered during the walk are visited too.
   template <class F>
   void for_each_surface(F&& f);
+
+  /// Draws `piece` falling away from now on, until its time is up.
+  void add_falling(const Falling& piece) { falling_.push_back(piece); }
+  /// The pieces still falling away (for tests).
+  const std::vector<Falling>& falling() const { return falling_; }
 
  private:
   struct Posed {
@@ -92,6 +108,7 @@ class RenderSystem : public System {
   std::vector<Handle<PaintSurface>> surfaces_;
   std::vector<const DrawItem*> ground_;  // scratch: boxes and planes that shadows can lie on
   std::vector<std::pair<Vec3, float>> casters_;  // scratch: where shadows are cast from, and how wide
+  std::vector<Falling> falling_;
   RenderFrame frame_;
 };
 

@@ -103,11 +103,13 @@ TEST(SampleScene, AFallReadsAsAFallAndTheHintStepsAsideForTheDefeatPanel) {
   ASSERT_NE(camera, nullptr);
   std::vector<Quat> turns;
   float lowest_view = 1e9f, lowest_camera = 1e9f;
+  int puff_frames = 0;
   for (int i = 0; i < 8 * 50 && BattleOutcome(g.world).empty(); ++i) {
     g.world.frame(0.02f);
     if (!player) break;  // gone with the defeat
     if (player->transform().position().y < -1) turns.push_back(body->transform().local_rotation());
     lowest_view = std::min(lowest_view, camera->eye().y);
+    if (g.world.find("FallPuff")) ++puff_frames;
     lowest_camera = std::min(lowest_camera, camera->transform().position().y);
     EXPECT_TRUE(hint->shown_self()) << "no panel covers the battle before the defeat";
   }
@@ -120,6 +122,9 @@ TEST(SampleScene, AFallReadsAsAFallAndTheHintStepsAsideForTheDefeatPanel) {
   const scenes::SampleSceneValues values;
   EXPECT_LT(lowest_camera, values.cameraLowestHeight - 1);
   EXPECT_NEAR(lowest_view, values.cameraLowestHeight, 1e-4f);
+  // Going over the edge leaves a puff that clears by itself.
+  EXPECT_GT(puff_frames, 5);
+  EXPECT_LT(puff_frames, 60);
   EXPECT_FALSE(hint->shown_self()) << "the hint is hidden once the defeat panel covers the battle";
 }
 

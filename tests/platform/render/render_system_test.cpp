@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/fall_away.h"
 #include "platform/render/particle_effect.h"
 #include "scene_fixture.h"
 
@@ -49,6 +50,74 @@ TEST(Camera, PutsWhatItLooksAtInTheMiddleOfTheScreen) {
   // Right of the target is right on screen, up is up.
   EXPECT_GT(cam.world_to_screen({2, 0, 2}, {540, 960})->x, 270);
   EXPECT_GT(cam.world_to_screen({1, 1, 2}, {540, 960})->y, 480);
+}
+
+TEST(Camera, TheViewStopsGoingDownAtItsLowestEye) {
+  World world;
+  Camera& cam = make_camera(world, {0, 7, -7}, {0, 0, 0});
+  cam.lowest_eye = 4;
+  EXPECT_EQ(cam.eye(), (Vec3{0, 7, -7})) << "above it the view is the object's";
+  const auto before = cam.world_to_screen({0, -3, 0}, {540, 960});
+  cam.transform().set_position({0, -2, -7});
+  EXPECT_EQ(cam.eye(), (Vec3{0, 4, -7}));
+  const auto after = cam.world_to_screen({0, -3, 0}, {540, 960});
+  ASSERT_TRUE(before && after);
+  // Seen from higher up than the object is, the same point stands lower on the screen than from 7.
+  EXPECT_LT(after->y, 960);
+  EXPECT_NE(after->y, before->y);
+  auto& system = world.add_system<RenderSystem>();
+  EXPECT_EQ(system.build_frame(world, 540.0f / 960).camera_position, (Vec3{0, 4, -7}));
+}
+
+TEST(RenderSystem, ARemovedTileWithFallAwayDropsTumblesAndFadesThenIsGone) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_camera(world, {0, 7, -7}, {0, 0, 0});
+  const Color red{0.9f, 0.1f, 0.1f};
+  GameObject& tile = make_tile(world, {1, 0, 2}, red);
+  auto& fall = tile.add<FallAway>();
+  fall.seconds = 1;
+  GameObject& plain = make_tile(world, {3, 0, 2}, red);
+  const auto boxes = [&](Color c) {
+    std::vector<DrawItem> out;
+    for (const DrawItem& item : system.build_frame(world, 540.0f / 960).items)
+      if (item.mesh == MeshKind::Box && item.color.r == c.r && item.color.g == c.g && item.color.b == c.b)
+        out.push_back(item);
+    return out;
+  };
+  ASSERT_EQ(boxes(red).size(), 2u);
+  world.destroy(&tile);
+  world.destroy(&plain);
+  world.frame(0.1f);
+  auto drawn = boxes(red);
+  ASSERT_EQ(drawn.size(), 1u) << "the tile without FallAway vanishes, the other falls";
+  const float start = drawn[0].model.m[13];
+  EXPECT_EQ(drawn[0].color.a, 1) << "whole for the first half";
+  EXPECT_EQ(drawn[0].paint_texture, -1) << "the falling copy takes no paint";
+  for (int i = 0; i < 6; ++i) world.frame(0.1f);
+  drawn = boxes(red);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_LT(drawn[0].model.m[13], start - 1) << "it drops";
+  EXPECT_GT(drawn[0].color.a, 0);
+  EXPECT_LT(drawn[0].color.a, 0.9f) << "and fades";
+  const Vec3 x{drawn[0].model.m[0], drawn[0].model.m[1], drawn[0].model.m[2]};
+  EXPECT_GT(std::abs(x.y), 0.05f) << "and tumbles";
+  for (int i = 0; i < 4; ++i) world.frame(0.1f);
+  EXPECT_TRUE(boxes(red).empty()) << "its time is up";
+  EXPECT_TRUE(system.falling().empty());
+}
+
+TEST(RenderSystem, ASceneLoadLeavesNoFallingPiecesBehind) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  world.register_scene("Arena", [](World& w) { make_tile(w, {0, 0, 0}).add<FallAway>(); });
+  world.register_scene("Empty", [](World&) {});
+  world.load_scene("Arena");
+  world.frame(0.02f);
+  world.load_scene("Empty");
+  world.frame(0.02f);
+  EXPECT_TRUE(system.falling().empty());
+  EXPECT_TRUE(system.build_frame(world, 1).items.empty());
 }
 
 TEST(RenderSystem, DrawsShownEnabledRenderersAndTheirColours) {

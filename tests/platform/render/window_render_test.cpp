@@ -236,6 +236,31 @@ TEST_F(WindowRender, SmallBallsMeetOtherThingsAtTheirTrueDepth) {
   EXPECT_EQ(nearest_hue(pixel_at(img, cam, {1.5f, 0, 0}), hues), 1) << "the ball behind the wall";
 }
 
+TEST_F(WindowRender, ASeeThroughBoxLetsWhatIsBehindItShowWhateverOrderItComesIn) {
+  // A half-transparent unlit red box in front of a blue wall, made before the wall: the pixel is
+  // between the two colours, and a ball behind the box still shows through it.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  make_light(world);
+  GameObject& box = world.create_object("Box");
+  box.transform().set_position({0, 0, -1});
+  box.transform().set_local_scale({2, 2, 0.2f});
+  auto& look = box.add<MeshRenderer>(MeshKind::Box, Color{1, 0, 0, 0.5f});
+  look.unlit = true;
+  GameObject& wall = make_wall(world, 0);
+  wall.get<MeshRenderer>()->unlit = true;
+  make_ball(world, {0.5f, 0, -0.3f}, 0.4f, Color{0, 1, 0}).get<MeshRenderer>()->unlit = true;
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  const Color over_wall = pixel_at(img, cam, {-0.5f, 0, -1.1f});
+  EXPECT_NEAR(over_wall.r, 0.5f + 0.5f * kWallColor.r, 0.03f);
+  EXPECT_NEAR(over_wall.b, 0.5f * kWallColor.b, 0.03f);
+  const Color over_ball = pixel_at(img, cam, {0.5f, 0, -1.1f});
+  EXPECT_NEAR(over_ball.g, 0.5f, 0.03f) << "the ball behind the box shows through it";
+  EXPECT_NEAR(over_ball.r, 0.5f, 0.03f);
+}
+
 TEST_F(WindowRender, BoxesShowTheSameFacesWhicheverSideTheEyeIs) {
   // A box seen from any side shows its colour all over its outline and the sky beyond it.
   struct Case {
