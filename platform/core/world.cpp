@@ -73,6 +73,7 @@ World::~World() {
   first_frame_queue_.clear();
   components_.clear();
   by_type_.clear();
+  matches_.clear();
   dying_objects_.clear();
   dying_components_.clear();
   // Children first, so that no object outlives the parent it points to.
@@ -220,6 +221,7 @@ void World::attach_component(GameObject& object, Component& component) {
   components_.push_back(&component);
   const auto slot = static_cast<std::size_t>(component.type_slot());
   if (slot >= by_type_.size()) by_type_.resize(slot + 1);
+  if (by_type_[slot].empty()) ++lists_filled_;
   by_type_[slot].push_back(&component);
   if (object.born_ && !object.destroying_ && object.shown_in_hierarchy()) activate_component(component);
 }

@@ -106,9 +106,10 @@ class World {
   /// the end of the frame.
   template <class T, class F>
   void for_each_component(F&& f) const {
-    for (std::size_t s = 0; s < by_type_.size(); ++s) {
-      if (by_type_[s].empty() || !GameObject::component_as<T>(*by_type_[s].front())) continue;
-      // Index loop on the live list: a call may attach components and move it.
+    const std::vector<std::size_t>& slots = slots_of<T>();
+    // Index loops on the live lists: a call may attach components (of new types too) and move them.
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const std::size_t s = slots[k];
       for (std::size_t i = 0; i < by_type_[s].size(); ++i) f(*GameObject::component_as<T>(*by_type_[s][i]));
     }
   }
@@ -116,8 +117,7 @@ class World {
   template <class T>
   std::size_t component_count() const {
     std::size_t n = 0;
-    for (const auto& list : by_type_)
-      if (!list.empty() && GameObject::component_as<T>(*list.front())) n += list.size();
+    for (std::size_t s : slots_of<T>()) n += by_type_[s].size();
     return n;
   }
   /// Every live object (including those being destroyed this frame), in creation order.
@@ -229,6 +229,33 @@ class World {
     bool cancelled = false;
   };
 
+  // Which component types' lists hold T's: the slots known to match so far, and which slots
+  // have been told apart, refreshed when some type's list fills again after being empty.
+  struct TypeMatch {
+    std::vector<std::size_t> slots;
+    std::vector<bool> decided;
+    std::uint64_t refreshed = ~0ull;
+  };
+  template <class T>
+  const std::vector<std::size_t>& slots_of() const {
+    const auto key = static_cast<std::size_t>(detail::type_slot<T>());
+    if (key >= matches_.size()) matches_.resize(key + 1);
+    if (!matches_[key]) matches_[key] = std::make_unique<TypeMatch>();
+    // Held by pointer: a walk that looks another type up may grow matches_ under it.
+    TypeMatch& m = *matches_[key];
+    if (m.refreshed == lists_filled_) return m.slots;
+    m.refreshed = lists_filled_;
+    m.decided.resize(by_type_.size(), false);
+    for (std::size_t s = 0; s < by_type_.size(); ++s) {
+      // A type is told apart by one of its components; an empty list waits until it fills.
+      // Matches are only ever appended, so a walk under way sees the new ones at its end.
+      if (m.decided[s] || by_type_[s].empty()) continue;
+      m.decided[s] = true;
+      if (GameObject::component_as<T>(*by_type_[s].front())) m.slots.push_back(s);
+    }
+    return m.slots;
+  }
+
   void run_first_frames();
   void run_physics_steps(float scaled_dt);
   void run_frame_steps();
@@ -251,6 +278,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // every attached component, in attachment order
   std::vector<std::vector<Component*>> by_type_;  // the same, by each one's own type slot
+  std::uint64_t lists_filled_ = 0;                // counts lists of by_type_ going from empty to not
+  mutable std::vector<std::unique_ptr<TypeMatch>> matches_;  // by the looked-up type's slot
   std::vector<GameObject*> dying_objects_;        // marked for removal since the last round
   std::vector<Component*> dying_components_;      // marked on their own, their object staying
   std::vector<Handle<Component>> first_frame_queue_;
