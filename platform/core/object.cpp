@@ -10,21 +10,31 @@ namespace platform {
 
 const LifetimeToken& Transform::lifetime() const { return owner_->lifetime(); }
 
-void Transform::set_local_position(Vec3 p) { local_position_ = p; owner_->bump_versions(); }
-void Transform::set_local_rotation(Quat q) { local_rotation_ = q.normalized(); owner_->bump_versions(); }
-void Transform::set_local_scale(Vec3 s) { local_scale_ = s; owner_->bump_versions(); }
+void Transform::settle_now() const {
+  DeferredPose* writer = deferred_;
+  deferred_ = nullptr;  // first, so that the writer's own reads and writes go straight through
+  writer->settle(const_cast<Transform&>(*this));
+}
+
+// Writes settle a pose put off before, so the writer sees what it wrote last and not this write.
+void Transform::set_local_position(Vec3 p) { settle(); local_position_ = p; owner_->bump_versions(); }
+void Transform::set_local_rotation(Quat q) { settle(); local_rotation_ = q.normalized(); owner_->bump_versions(); }
+void Transform::set_local_scale(Vec3 s) { settle(); local_scale_ = s; owner_->bump_versions(); }
 
 Vec3 Transform::position() const {
+  settle();
   const Transform* p = parent();
   return p ? p->local_to_world().transform_point(local_position_) : local_position_;
 }
 
 Quat Transform::rotation() const {
+  settle();
   const Transform* p = parent();
   return p ? p->rotation() * local_rotation_ : local_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
+  settle();
   const Transform* p = parent();
   return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
 }
@@ -51,17 +61,19 @@ void Transform::look_at(Vec3 target, Vec3 world_up) {
 
 void Transform::rotate(Vec3 euler_degrees, Space space) {
   const Quat r = Quat::euler(euler_degrees);
-  if (space == Space::Self) set_local_rotation(local_rotation_ * r);
+  if (space == Space::Self) set_local_rotation(local_rotation() * r);
   else set_rotation(r * rotation());
 }
 
 Mat4 Transform::local_to_world() const {
+  settle();
   const Mat4 local = Mat4::trs(local_position_, local_rotation_, local_scale_);
   const Transform* p = parent();
   return p ? p->local_to_world() * local : local;
 }
 
 std::uint64_t Transform::version() const {
+  settle();
   const Transform* p = parent();
   return own_version_ + (p ? p->version() : 0);
 }

@@ -19,6 +19,20 @@ class GameObject;
 /// Which frame a rotation is applied in.
 enum class Space { Self, World };
 
+class Transform;
+
+/// Writes a local pose that was put off until someone reads it. The animation puts the poses of
+/// animated objects off this way, so that a pose nobody reads (in a run nobody watches) is never
+/// worked out, while every reader still gets exactly the pose it would have had.
+class DeferredPose {
+ public:
+  /// Writes the pose through the transform's setters; called once, on the first read or write.
+  virtual void settle(Transform& transform) = 0;
+
+ protected:
+  ~DeferredPose() = default;
+};
+
 /// The place, rotation and scale of a scene object, relative to its parent.
 class Transform {
  public:
@@ -27,9 +41,9 @@ class Transform {
   GameObject& object() const { return *owner_; }
   const LifetimeToken& lifetime() const;
 
-  Vec3 local_position() const { return local_position_; }
-  Quat local_rotation() const { return local_rotation_; }
-  Vec3 local_scale() const { return local_scale_; }
+  Vec3 local_position() const { settle(); return local_position_; }
+  Quat local_rotation() const { settle(); return local_rotation_; }
+  Vec3 local_scale() const { settle(); return local_scale_; }
   void set_local_position(Vec3 p);
   void set_local_rotation(Quat q);
   void set_local_scale(Vec3 s);
@@ -43,7 +57,7 @@ class Transform {
 
   Vec3 euler_angles() const { return rotation().euler_angles(); }
   void set_euler_angles(Vec3 degrees) { set_rotation(Quat::euler(degrees)); }
-  Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  Vec3 local_euler_angles() const { return local_rotation().euler_angles(); }
   void set_local_euler_angles(Vec3 degrees) { set_local_rotation(Quat::euler(degrees)); }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -65,9 +79,20 @@ class Transform {
   /// The child at `index`, or null when there is none.
   Transform* child(std::size_t index) const;
 
+  /// Puts the local pose off until it is next read or written, when `writer` settles it first;
+  /// null takes back a pose put off before, leaving the transform as it is.
+  void defer_pose(DeferredPose* writer) { deferred_ = writer; }
+  /// The writer whose pose is waiting, or null.
+  DeferredPose* deferred_pose() const { return deferred_; }
+
  private:
   friend class GameObject;
   void touch() { ++own_version_; }
+  void settle() const {
+    if (deferred_) settle_now();
+  }
+  void settle_now() const;
+  mutable DeferredPose* deferred_ = nullptr;
   GameObject* owner_;
   Vec3 local_position_{};
   Quat local_rotation_{};

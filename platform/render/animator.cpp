@@ -115,45 +115,53 @@ void Animator::animate(float dt) {
   idle_weight_ += ((flag_drives(Motion::IdleBreath) ? 1.0f : 0.0f) - idle_weight_) * step;
 }
 
+Animator::Pose Animator::pose() const {
+  return Pose{clock_, run_weight_, idle_weight_, action_, action_time_, pop_time_, pulse_time_, announce_time_, announces_};
+}
+
 PoseOffset Animator::child_offset(std::size_t index) const {
+  if (index >= object().child_count()) return PoseOffset{};
+  return child_offset(pose(), index);
+}
+
+PoseOffset Animator::child_offset(const Pose& pose, std::size_t index) {
   PoseOffset o;
-  if (index >= object().child_count()) return o;
   const float lag = 0.08f * static_cast<float>(index);  // the head follows the body a moment later
-  const float t = clock_ - lag;
+  const float t = pose.clock - lag;
   {  // run bob: a bounce twice a stride and a lean into the run
     const float bounce = std::abs(std::sin(t * 2 * kPi * 2.2f));
-    o.shift.y += 0.14f * bounce * run_weight_;
-    o.turn = Quat::euler(10.0f * run_weight_, 0, 5.0f * std::sin(t * 2 * kPi * 2.2f) * run_weight_);
+    o.shift.y += 0.14f * bounce * pose.run_weight;
+    o.turn = Quat::euler(10.0f * pose.run_weight, 0, 5.0f * std::sin(t * 2 * kPi * 2.2f) * pose.run_weight);
   }
   {  // idle breathing: a slow swell and sink
-    const float breath = std::sin(t * 2 * kPi * 0.6f) * idle_weight_;
+    const float breath = std::sin(t * 2 * kPi * 0.6f) * pose.idle_weight;
     o.scale = Vec3{1 - 0.02f * breath, 1 + 0.045f * breath, 1 - 0.02f * breath};
   }
-  if (action_ == Action::Fall) {  // tumble head over heels while falling
-    o.turn = Quat::euler(action_time_ * 420.0f, 0, action_time_ * 160.0f);
-  } else if (action_ == Action::Dance) {  // hop, twist and sway
-    const float beat = action_time_ * 2 * kPi * 1.6f;
+  if (pose.action == Action::Fall) {  // tumble head over heels while falling
+    o.turn = Quat::euler(pose.action_time * 420.0f, 0, pose.action_time * 160.0f);
+  } else if (pose.action == Action::Dance) {  // hop, twist and sway
+    const float beat = pose.action_time * 2 * kPi * 1.6f;
     o.shift.y += 0.3f * std::abs(std::sin(beat));
     o.turn = Quat::euler(0, 40.0f * std::sin(beat * 0.5f), 12.0f * std::sin(beat));
   }
-  if (pop_time_ >= 0) {  // grow from nothing with an overshoot
-    const float x = pop_time_ / kPopSeconds;
+  if (pose.pop_time >= 0) {  // grow from nothing with an overshoot
+    const float x = pose.pop_time / kPopSeconds;
     const float s = 1 - std::pow(1 - x, 3.0f) * std::cos(x * 3 * kPi);
     o.scale = scale(o.scale, Vec3{s, s, s});
   }
-  if (announces_) {  // in with an overshoot, hold, then out again
+  if (pose.announces) {  // in with an overshoot, hold, then out again
     constexpr float kIn = 0.3f, kOut = 0.25f;
     float k = 0;
-    if (announce_time_ >= 0 && announce_time_ < kIn) {
-      const float x = announce_time_ / kIn;
+    if (pose.announce_time >= 0 && pose.announce_time < kIn) {
+      const float x = pose.announce_time / kIn;
       k = 1 - std::pow(1 - x, 3.0f) * std::cos(x * 3 * kPi);
-    } else if (announce_time_ >= kIn) {
-      k = clamp01((kAnnounceSeconds - announce_time_) / kOut);
+    } else if (pose.announce_time >= kIn) {
+      k = clamp01((kAnnounceSeconds - pose.announce_time) / kOut);
     }
     o.scale = scale(o.scale, Vec3{k, k, k});
   }
-  if (pulse_time_ >= 0) {
-    const float s = 1 + 0.25f * std::sin(pulse_time_ / kPulseSeconds * kPi);
+  if (pose.pulse_time >= 0) {
+    const float s = 1 + 0.25f * std::sin(pose.pulse_time / kPulseSeconds * kPi);
     o.scale = scale(o.scale, Vec3{s, s, s});
   }
   return o;

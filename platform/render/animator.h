@@ -49,10 +49,26 @@ class Animator : public Component {
   /// How many times a trigger has been fired in this animator's life (for tests and tools).
   int trigger_count(std::string_view name) const;
 
+  /// Everything the children's offsets are worked out from, as of one moment.
+  struct Pose {
+    float clock = 0, run_weight = 0, idle_weight = 0;
+    Action action = Action::None;
+    float action_time = 0, pop_time = -1, pulse_time = -1, announce_time = -1;
+    bool announces = false;
+    /// Every child's offset is the identity: nothing runs, breathes, acts, pops, pulses or announces.
+    bool at_rest() const {
+      return run_weight == 0 && idle_weight == 0 && action == Action::None && pop_time < 0 && pulse_time < 0 && !announces;
+    }
+  };
+
   /// Advances the animation by `dt` seconds of game time.
   void animate(float dt);
+  /// The animation now, to work the children's offsets out from later.
+  Pose pose() const;
   /// The offset for the child at `index` now (the identity for a child that does not exist).
   PoseOffset child_offset(std::size_t index) const;
+  /// The offset for the child at `index` of an animation at `pose`.
+  static PoseOffset child_offset(const Pose& pose, std::size_t index);
   Action action() const { return action_; }
   float run_weight() const { return run_weight_; }
   float idle_weight() const { return idle_weight_; }

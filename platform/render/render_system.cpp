@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/object.h"
@@ -31,6 +32,12 @@ Vec3 half_extent(const Mat4& m, Vec3 lo, Vec3 hi) {
 
 }  // namespace
 
+RenderSystem::~RenderSystem() {
+  // Nobody may ask a system that is gone for a pose: what was put off stays as last written.
+  for (auto& [key, p] : posed_)
+    if (GameObject* o = p.object.get(); o && o->transform().deferred_pose() == this) o->transform().defer_pose(nullptr);
+}
+
 void RenderSystem::frame(World& world, float dt) {
   animate(world, dt);
   for (Falling& piece : falling_) piece.age += std::max(0.0f, dt);
@@ -39,7 +46,20 @@ void RenderSystem::frame(World& world, float dt) {
   });
 }
 
-void RenderSystem::object_removed(World&, GameObject& object) { posed_.erase(&object); }
+void RenderSystem::object_removed(World&, GameObject& object) {
+  auto it = posed_.find(&object);
+  if (it == posed_.end()) return;
+  // The other systems' removal hooks may still read it: settle what was put off first.
+  if (object.transform().deferred_pose() == this) (void)object.transform().local_position();
+  posed_.erase(it);
+}
+
+PoseOffset RenderSystem::Offset::resolve() const {
+  if (!animated) return fixed;
+  PoseOffset o = Animator::child_offset(pose, child);
+  o.pivot_turn = fixed.pivot_turn;
+  return o;
+}
 
 RenderSystem::Posed& RenderSystem::posed(GameObject& object) {
   auto [it, fresh] = posed_.try_emplace(&object);
@@ -47,14 +67,16 @@ RenderSystem::Posed& RenderSystem::posed(GameObject& object) {
   if (fresh || !p.object) {
     const Transform& t = object.transform();
     p = Posed{Handle<GameObject>(&object), t.local_position(), t.local_scale(), t.local_rotation(),
-              t.local_position(), t.local_scale(), t.local_rotation(), PoseOffset{}, false};
+              t.local_position(), t.local_scale(), t.local_rotation()};
   }
   return p;
 }
 
 void RenderSystem::animate(World& world, float dt) {
+  // This frame's offsets are gathered apart from the ones waiting to be written, which a read
+  // during the gathering (a trail on an animated child) still settles as the last frame left them.
   for (auto& [key, p] : posed_) {
-    p.offset = PoseOffset{};
+    p.next = Offset{};
     p.touched = false;
   }
   // The world's per-type lists: only the animators, reactions and trails, not every object.
@@ -62,14 +84,29 @@ void RenderSystem::animate(World& world, float dt) {
   world.for_each_component<Animator>([&](Animator& a) {
     if (!a.active()) return;
     a.animate(dt);
+    const Animator::Pose pose = a.pose();
     GameObject& o = a.object();
     for (std::size_t i = 0; i < o.child_count(); ++i) {
-      const PoseOffset off = a.child_offset(i);
-      if (off.is_rest() && !posed_.count(o.child(i))) continue;
-      Posed& p = posed(*o.child(i));
-      p.offset.shift = off.shift;
-      p.offset.turn = off.turn;
-      p.offset.scale = off.scale;
+      GameObject* child = o.child(i);
+      auto it = posed_.find(child);
+      if (it != posed_.end()) {
+        // Posed already: the offset itself is worked out only when the child's pose is read.
+        Offset& next = it->second.next;
+        next.animated = true;
+        next.pose = pose;
+        next.child = i;
+        it->second.touched = true;
+        continue;
+      }
+      // A child at rest is left alone until its offset is not the identity.
+      assert(!pose.at_rest() || Animator::child_offset(pose, i).is_rest());
+      if (pose.at_rest()) continue;
+      const PoseOffset off = Animator::child_offset(pose, i);
+      if (off.is_rest()) continue;
+      Posed& p = posed(*child);
+      p.next.fixed.shift = off.shift;
+      p.next.fixed.turn = off.turn;
+      p.next.fixed.scale = off.scale;
       p.touched = true;
     }
   });
@@ -83,7 +120,7 @@ void RenderSystem::animate(World& world, float dt) {
       if (tilt == Quat::identity() && !posed_.count(&part->object())) continue;
       Posed& p = posed(part->object());
       reactions_posed_ = true;
-      p.offset.pivot_turn = tilt * p.offset.pivot_turn;
+      p.next.fixed.pivot_turn = tilt * p.next.fixed.pivot_turn;
       p.touched = true;
     }
   });
@@ -103,26 +140,46 @@ void RenderSystem::write_poses() {
       continue;
     }
     Transform& t = o->transform();
-    // Someone else moved the object since our last write: what they set is its new rest.
-    if (!same(t.local_position(), p.written_position)) p.rest_position = t.local_position();
-    if (!same(t.local_rotation(), p.written_rotation)) p.rest_rotation = t.local_rotation();
-    if (!same(t.local_scale(), p.written_scale)) p.rest_scale = t.local_scale();
-    const PoseOffset& off = p.offset;
-    p.written_position = off.shift + off.turn * scale(off.scale, p.rest_position);
-    p.written_rotation = (off.turn * off.pivot_turn * p.rest_rotation).normalized();
-    p.written_scale = scale(off.scale, p.rest_scale);
-    if (!same(t.local_position(), p.written_position)) t.set_local_position(p.written_position);
-    if (!same(t.local_rotation(), p.written_rotation)) t.set_local_rotation(p.written_rotation);
-    if (!same(t.local_scale(), p.written_scale)) t.set_local_scale(p.written_scale);
-    // Keep what the transform holds, not what we asked for: it normalises rotations again, and a
-    // last-bit difference must not read as someone else's move (the offset would pile up).
-    p.written_position = t.local_position();
-    p.written_rotation = t.local_rotation();
-    p.written_scale = t.local_scale();
+    p.offset = p.next;
+    if (p.offset.animated) {
+      // Worked out and written when someone reads or moves it (settle). Only the last frame's
+      // offset counts, as every frame's is laid over the same rest.
+      t.defer_pose(this);
+      ++it;
+      continue;
+    }
+    // A pose put off in an earlier frame and never read need not be written now: the transform
+    // still holds what we wrote last, so the rest is the same either way.
+    if (t.deferred_pose() == this) t.defer_pose(nullptr);
+    write_pose(p, t, p.offset.fixed);
     // Back at rest and no longer animated: let go of it.
-    if (!p.touched && off.is_rest()) it = posed_.erase(it);
+    if (!p.touched && p.offset.fixed.is_rest()) it = posed_.erase(it);
     else ++it;
   }
+}
+
+void RenderSystem::settle(Transform& t) {
+  auto it = posed_.find(&t.object());
+  if (it == posed_.end() || it->second.object.get() != &t.object()) return;
+  write_pose(it->second, t, it->second.offset.resolve());
+}
+
+void RenderSystem::write_pose(Posed& p, Transform& t, const PoseOffset& off) {
+  // Someone else moved the object since our last write: what they set is its new rest.
+  if (!same(t.local_position(), p.written_position)) p.rest_position = t.local_position();
+  if (!same(t.local_rotation(), p.written_rotation)) p.rest_rotation = t.local_rotation();
+  if (!same(t.local_scale(), p.written_scale)) p.rest_scale = t.local_scale();
+  p.written_position = off.shift + off.turn * scale(off.scale, p.rest_position);
+  p.written_rotation = (off.turn * off.pivot_turn * p.rest_rotation).normalized();
+  p.written_scale = scale(off.scale, p.rest_scale);
+  if (!same(t.local_position(), p.written_position)) t.set_local_position(p.written_position);
+  if (!same(t.local_rotation(), p.written_rotation)) t.set_local_rotation(p.written_rotation);
+  if (!same(t.local_scale(), p.written_scale)) t.set_local_scale(p.written_scale);
+  // Keep what the transform holds, not what we asked for: it normalises rotations again, and a
+  // last-bit difference must not read as someone else's move (the offset would pile up).
+  p.written_position = t.local_position();
+  p.written_rotation = t.local_rotation();
+  p.written_scale = t.local_scale();
 }
 
 void RenderSystem::add_surface(PaintSurface& surface) {

@@ -2,7 +2,9 @@
 //
 // Every frame (in the systems' frame phase) it advances the animators and ragdoll reactions and
 // lays their offsets over the children's resting poses, and samples where each trail's object now
-// stands. When a backend wants to draw, `build_frame` gathers what is visible into a RenderFrame:
+// stands. An animated child's offset is worked out only when its transform is next read or moved
+// (the transform asks `settle`), so poses that nobody reads cost nothing and every reader gets the
+// pose it would have had had the offset been written at once. When a backend wants to draw, `build_frame` gathers what is visible into a RenderFrame:
 // instances grouped for instanced drawing, the trails' copies, soft shadows and particles. The
 // headless backend is this system alone: nothing is drawn, paint is still kept on the CPU.
 #pragma once
@@ -14,6 +16,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/render/animator.h"
 #include "platform/render/mesh.h"
 #include "platform/render/pose.h"
 
@@ -53,8 +56,13 @@ struct RenderFrame {
   std::vector<ShadowItem> shadows;
 };
 
-class RenderSystem : public System {
+class RenderSystem : public System, public DeferredPose {
  public:
+  RenderSystem() = default;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+  ~RenderSystem() override;
+
   /// A copy of a removed object that is still drawn while it falls away (see FallAway).
   struct Falling {
     Vec3 position, scale, axis;
@@ -88,18 +96,31 @@ class RenderSystem : public System {
   const std::vector<Falling>& falling() const { return falling_; }
 
  private:
+  /// One frame's offset of a posed object: the hit reactions' turn and, when an animator moves it,
+  /// the animation's pose and the child's index, from which the rest is worked out on demand.
+  struct Offset {
+    PoseOffset fixed;
+    bool animated = false;
+    Animator::Pose pose;
+    std::size_t child = 0;
+    PoseOffset resolve() const;
+  };
   struct Posed {
     Handle<GameObject> object;
     Vec3 rest_position, rest_scale;
     Quat rest_rotation;
     Vec3 written_position, written_scale;
     Quat written_rotation;
-    PoseOffset offset;
+    Offset offset;  // the offset to write, put off while animated
+    Offset next;    // this frame's, while it is gathered
     bool touched = false;
   };
   void animate(World& world, float dt);
   Posed& posed(GameObject& object);
   void write_poses();
+  /// Writes a put-off animated pose when the object's transform is first read or moved.
+  void settle(Transform& transform) override;
+  static void write_pose(Posed& p, Transform& t, const PoseOffset& off);
   void add_shadows(const std::vector<std::pair<Vec3, float>>& casters);
   static bool surface_active(const PaintSurface& surface);
 

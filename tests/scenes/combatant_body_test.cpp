@@ -111,3 +111,32 @@ TEST(CombatantBody, ThePlayerAndEveryBotOfTheBattleShareOneBodyLayout) {
     EXPECT_EQ(bot.child(1)->transform().local_scale(), player.child(1)->transform().local_scale()) << bot.name();
   }
 }
+
+TEST(CombatantBody, InABattleNobodyWatchesTheAnimatedPartsWaitUntilSomethingReadsThem) {
+  set_log_quiet(true);
+  World world;
+  world.random().reseed(3);
+  tilefall::install_game(world, {.window = false, .font_text = false});
+  ASSERT_TRUE(world.load_scene("SampleScene"));
+  for (int i = 0; i < 5 * 50; ++i) world.frame(0.02f);
+  set_log_quiet(false);
+  // Running and breathing move every combatant's children, but only a volley reads its muzzles.
+  int parts = 0, waiting = 0;
+  Transform* muzzle = nullptr;
+  for (const auto& t : InGameManager::instance->Targets) {
+    if (!t) continue;
+    for (GameObject* child : t->object().children())
+      if (child->name() == "Cannon" || child->name().starts_with("Muzzle")) {
+        ++parts;
+        if (child->transform().deferred_pose()) {
+          ++waiting;
+          muzzle = &child->transform();
+        }
+      }
+  }
+  EXPECT_GT(waiting, parts / 2) << waiting << " of " << parts << " wait";
+  ASSERT_NE(muzzle, nullptr);
+  const Vec3 at = muzzle->position();
+  EXPECT_EQ(muzzle->deferred_pose(), nullptr) << "reading it worked its pose out";
+  EXPECT_EQ(muzzle->position(), at);
+}

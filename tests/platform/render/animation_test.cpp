@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/render/animator.h"
 #include "platform/render/ragdoll.h"
 #include "scene_fixture.h"
@@ -253,4 +256,71 @@ TEST(Animator, AnAnnouncedNoticeRestsAwayComesInOnItsTriggerAndLeavesByItself) {
   f.animator->set_trigger("Notice");
   f.run(0.6f);
   EXPECT_NEAR(f.body().local_scale().x, held, 1e-4f) << "each announcement comes in the same way";
+}
+
+namespace {
+
+// Every child's local pose, to the bit.
+struct ChildPoses {
+  std::vector<float> values;
+  explicit ChildPoses(GameObject& root) {
+    for (std::size_t i = 0; i < root.child_count(); ++i) {
+      const Transform& t = root.child(i)->transform();
+      const Vec3 p = t.local_position(), s = t.local_scale();
+      const Quat q = t.local_rotation();
+      values.insert(values.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z});
+    }
+  }
+};
+
+bool AnyChildWaiting(GameObject& root) {
+  for (std::size_t i = 0; i < root.child_count(); ++i)
+    if (root.child(i)->transform().deferred_pose()) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Animator, APoseNobodyReadsWaitsAndThenReadsExactlyAsIfItHadBeenWrittenEveryFrame) {
+  // `watched` is read after every frame, which works every pose out at once; `unwatched` only now
+  // and then, after the game has changed the animation or the children in between.
+  Fixture watched, unwatched;
+  for (Fixture* f : {&watched, &unwatched}) f->animator->set_bool("_Run", true);
+  int checks = 0;
+  for (int frame = 1; frame <= 150; ++frame) {
+    watched.world.frame(kDt);
+    unwatched.world.frame(kDt);
+    (void)ChildPoses(*watched.root);
+    if (frame > 1) EXPECT_TRUE(AnyChildWaiting(*unwatched.root)) << "frame " << frame << ": nobody has read them";
+    // Between frames the game changes things that the waiting pose must not take in early.
+    for (Fixture* f : {&watched, &unwatched}) {
+      if (frame == 40) f->animator->set_trigger("_Fall");
+      if (frame == 70) f->animator->set_bool("_Idle", true);  // ends the tumble at once
+      if (frame == 100) f->root->child(2)->transform().set_local_position({0, 1.2f, 0.6f});  // a new rest
+      if (frame == 120) f->animator->set_trigger("_One");
+    }
+    if (frame % 10 == 0) {
+      // Read after the changes: the pose this frame's animation left, and what the game set since.
+      EXPECT_EQ(ChildPoses(*unwatched.root).values, ChildPoses(*watched.root).values) << "frame " << frame;
+      ++checks;
+    }
+  }
+  EXPECT_EQ(checks, 15);
+}
+
+TEST(Animator, APoseWaitingWhenItsObjectOrTheSystemGoesIsSafe) {
+  auto world = std::make_unique<World>();
+  world->add_system<RenderSystem>();
+  GameObject& root = make_combatant(*world, {0, 0, 0}, Color::white());
+  auto& a = root.add<Animator>();
+  BindMotions(a);
+  a.set_bool("_Run", true);
+  for (int i = 0; i < 5; ++i) world->frame(kDt);
+  ASSERT_TRUE(AnyChildWaiting(root));
+  // The head goes at the end of the frame, its pose never read; the rest go with the world.
+  world->destroy(root.child(0));
+  world->frame(kDt);
+  EXPECT_EQ(root.child_count(), 2u);
+  EXPECT_TRUE(AnyChildWaiting(root));
+  world.reset();
 }
