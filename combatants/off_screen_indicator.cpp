@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combatants/off_screen_arrow.h"
+#include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -37,37 +38,46 @@ OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected
   return out;
 }
 
-std::optional<platform::Vec3> OffScreenIndicator::ProjectThroughCamera(platform::Vec2 screen) const {
+std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(platform::Vec3 point, platform::Vec2 screen) const {
+  if (Project) return Project(point);
   const platform::render::Camera* camera = platform::render::Camera::main(world());
   if (!camera || screen.x <= 0 || screen.y <= 0) return std::nullopt;
   float w = 0;
-  const platform::Vec3 ndc = platform::render::project(camera->view_projection(screen.x / screen.y),
-                                                       transform().position(), w);
-  // Behind the camera the division by a negative w mirrors the point; Place undoes that.
+  const platform::Vec3 ndc = platform::render::project(camera->view_projection(screen.x / screen.y), point, w);
   return platform::Vec3{(ndc.x + 1) * 0.5f * screen.x, (ndc.y + 1) * 0.5f * screen.y, w};
 }
 
+std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const {
+  const auto low = ProjectPoint(feet, screen);
+  const auto high = ProjectPoint(feet + platform::Vec3{0, BoxHeight, 0}, screen);
+  if (!low || !high || low->z <= 0 || high->z <= 0) return std::nullopt;
+  // As wide as a third of its height on screen: the body, its cannon and its overhead display.
+  const float half = 0.34f * std::abs(high->y - low->y) + 4;
+  return Box{{std::min(low->x, high->x) - half, std::min(low->y, high->y) - 4},
+             {std::max(low->x, high->x) + half, std::max(low->y, high->y) + 4}};
+}
+
 void OffScreenIndicator::on_frame() {
-  platform::Vec2 screen = ScreenSize;
-  std::optional<platform::Vec3> projected;
-  if (Project) {
-    projected = Project(transform().position());
-  } else {
-    screen = world().input().screen_size();
-    projected = ProjectThroughCamera(screen);
-  }
+  platform::Vec2 screen = Project ? ScreenSize : world().input().screen_size();
+  const std::optional<platform::Vec3> projected = ProjectPoint(transform().position(), screen);
   if (!projected) {
     // No camera to see the bot through: no arrow either.
     placement_ = {};
     if (auto* a = arrow_.get()) a->set_shown(false);
     return;
   }
-  placement_ = Place(*projected, screen, EdgeMargin);
   platform::GameObject& arrow = EnsureArrow();
-  arrow.set_shown(placement_.off_screen);
-  if (!placement_.off_screen) return;
   auto* canvas = arrow.parent() ? arrow.parent()->get<platform::ui::Canvas>() : nullptr;
   const float scale = canvas ? canvas->scale_factor(screen) : 1.0f;
+  const float half = 0.5f * ArrowSize * scale;
+  placement_ = Place(*projected, screen, EdgeMargin + half);
+  // A bot whose feet are off screen but whose body still shows needs no arrow.
+  if (placement_.off_screen)
+    if (const auto own = ScreenBox(transform().position(), screen))
+      if (own->max.x > 0 && own->min.x < screen.x && own->max.y > 0 && own->min.y < screen.y) placement_ = {};
+  if (placement_.off_screen) AvoidCombatants(screen, half);
+  arrow.set_shown(placement_.off_screen);
+  if (!placement_.off_screen) return;
   if (auto* rect = arrow.get<platform::ui::RectTransform>()) {
     rect->anchored_position = placement_.position * (1.0f / (scale > 0 ? scale : 1.0f));
     rect->size_delta = {ArrowSize, ArrowSize};
@@ -76,6 +86,38 @@ void OffScreenIndicator::on_frame() {
     graphic->direction = placement_.direction;
     graphic->color = OffScreenSpriteColor;
   }
+}
+
+void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half) {
+  const InGameManager* battle = InGameManager::instance.get();
+  if (!battle) return;
+  std::vector<Box> boxes;
+  for (const auto& entry : battle->Targets) {
+    const platform::Transform* t = entry.get();
+    if (!t || &t->object() == &object() || t->object().destroying()) continue;
+    if (const auto box = ScreenBox(t->position(), screen)) boxes.push_back(*box);
+  }
+  const auto clear = [&](platform::Vec2 at) {
+    for (const Box& b : boxes)
+      if (at.x + half > b.min.x && at.x - half < b.max.x && at.y + half > b.min.y && at.y - half < b.max.y)
+        return false;
+    return true;
+  };
+  if (clear(placement_.position)) return;
+  // Slide along the edge it stands on, nearest places first; with none free, no arrow.
+  const platform::Vec2 at = placement_.position;
+  const bool side = at.x <= half + EdgeMargin + 0.5f || at.x >= screen.x - half - EdgeMargin - 0.5f;
+  const platform::Vec2 along = side ? platform::Vec2{0, 1} : platform::Vec2{1, 0};
+  const float lo = half + EdgeMargin, hi_x = screen.x - half - EdgeMargin, hi_y = screen.y - half - EdgeMargin;
+  for (int k = 1; k <= 12; ++k)
+    for (float sign : {1.0f, -1.0f}) {
+      platform::Vec2 p = at + along * (sign * static_cast<float>(k) * half);
+      if (p.x < lo || p.x > hi_x || p.y < lo || p.y > hi_y) continue;
+      if (!clear(p)) continue;
+      placement_.position = p;
+      return;
+    }
+  placement_ = {};
 }
 
 platform::GameObject& OffScreenIndicator::EnsureArrow() {
@@ -108,24 +150,79 @@ void OffScreenIndicator::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, OffScreenSpriteColor);
   TILEFALL_FIELD(v, EdgeMargin);
   TILEFALL_FIELD(v, ArrowSize);
+  TILEFALL_FIELD(v, BoxHeight);
+}
+
+float OffScreenArrow::Shape(platform::Vec2 p) {
+  // A convex polygon's distance from its edges' lines: exact inside, close enough just outside.
+  const auto convex = [p](std::initializer_list<platform::Vec2> corners) {
+    const platform::Vec2* c = corners.begin();
+    const std::size_t n = corners.size();
+    float d = -1e9f;
+    for (std::size_t i = 0; i < n; ++i) {
+      const platform::Vec2 a = c[i], b = c[(i + 1) % n];
+      const platform::Vec2 e = b - a;
+      const float len = e.length();
+      // Corners run clockwise (y up), so the outward normal is the edge turned to its left.
+      const platform::Vec2 out{-e.y / len, e.x / len};
+      d = std::max(d, (p.x - a.x) * out.x + (p.y - a.y) * out.y);
+    }
+    return d;
+  };
+  const float head = convex({{0, 0.46f}, {0.4f, 0.02f}, {-0.4f, 0.02f}});
+  const float shaft = convex({{-0.15f, 0.06f}, {0.15f, 0.06f}, {0.15f, -0.44f}, {-0.15f, -0.44f}});
+  return std::min(head, shaft);
 }
 
 void OffScreenArrow::paint(platform::ui::Painter& painter, const platform::ui::Rect& screen, float) {
   const platform::Vec2 size = screen.size();
   const float s = std::min(size.x, size.y);
+  if (s < 1) return;
   platform::Vec2 d = direction;
   const float len = d.length();
   d = len > 1e-6f ? d * (1.0f / len) : platform::Vec2{0, 1};
+  const float angle = std::atan2(d.x, d.y);  // clockwise from up
+  const int px = std::clamp(static_cast<int>(std::ceil(s)), 8, 256);
+  platform::TextureBank& bank = painter.bank();
+  if (texture_ < 0 || texture_ >= static_cast<int>(bank.size())) texture_ = bank.add_unique("arrow/");
+  platform::Image& img = bank.image(texture_);
+  if (px != drawn_size_ || std::abs(angle - drawn_angle_) > 0.01f || !(color == drawn_color_) ||
+      img.width != px) {
+    const std::uint64_t version = img.version + 1;
+    img = platform::Image(px, px);
+    img.version = version;
+    const platform::Color rim{0.1f, 0.11f, 0.18f, 1};
+    const float rim_width = 0.09f, pixel = 1.0f / static_cast<float>(px);
+    const float ca = std::cos(angle), sa = std::sin(angle);
+    for (int y = 0; y < px; ++y)
+      for (int x = 0; x < px; ++x) {
+        // The pixel's middle in the square, y up, turned back so that the arrow points up.
+        const float u = (static_cast<float>(x) + 0.5f) * pixel - 0.5f;
+        const float v = 0.5f - (static_cast<float>(y) + 0.5f) * pixel;
+        const float dist = Shape({u * ca - v * sa, u * sa + v * ca});
+        const float cover = platform::clamp01(0.5f - dist / pixel);
+        if (cover <= 0) continue;
+        const float inner = platform::clamp01(0.5f - (dist + rim_width) / pixel);
+        const platform::Color c{rim.r + (color.r - rim.r) * inner, rim.g + (color.g - rim.g) * inner,
+                                rim.b + (color.b - rim.b) * inner, cover};
+        img.set_pixel(x, y, c);
+      }
+    drawn_size_ = px;
+    drawn_angle_ = angle;
+    drawn_color_ = color;
+  }
   const platform::Vec2 c = screen.center();
-  // Five squares from a wide tail to a narrow tip, over a dark rim so that light colours show on
-  // the white floor.
-  const platform::Color rim{0.1f, 0.1f, 0.15f, 0.55f * color.a};
-  for (int pass = 0; pass < 2; ++pass)
-    for (int k = 0; k < 5; ++k) {
-      const platform::Vec2 at = c + d * (s * 0.18f * (k - 2));
-      const float half = s * (0.30f - 0.05f * k) + (pass == 0 ? s * 0.06f : 0.0f);
-      painter.quad({{at.x - half, at.y - half}, {at.x + half, at.y + half}}, pass == 0 ? rim : color);
-    }
+  const float half = 0.5f * s;
+  painter.quad({{c.x - half, c.y - half}, {c.x + half, c.y + half}}, platform::Color{1, 1, 1, color.a}, texture_);
+}
+
+void OffScreenArrow::on_destroyed() {
+  platform::TextureBank& bank = world().textures();
+  if (texture_ < 0 || texture_ >= static_cast<int>(bank.size())) return;
+  platform::Image& img = bank.image(texture_);
+  const std::uint64_t version = img.version + 1;
+  img = platform::Image();
+  img.version = version;
 }
 
 void OffScreenArrow::describe(platform::FieldVisitor& v) {

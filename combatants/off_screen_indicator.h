@@ -19,10 +19,13 @@ class OffScreenIndicator : public platform::Component {
  public:
   /// The arrow's colour; the bot sets it to its own colour shortly after it is set up.
   platform::Color OffScreenSpriteColor = platform::Color::white();
-  /// Screen pixels between the arrow and the screen edge.
-  float EdgeMargin = 48;
+  /// Screen pixels between the arrow's square and the screen edge.
+  float EdgeMargin = 2;
   /// The arrow's size in interface units.
-  float ArrowSize = 72;
+  float ArrowSize = 100;
+  /// How tall a combatant stands on screen, feet to the top of its overhead display, in world
+  /// units: an arrow is never drawn over a combatant that shows, this one or another.
+  float BoxHeight = 3.6f;
 
   /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
   /// zero when behind it. Empty (the default): the scene's main camera on the input's screen.
@@ -53,9 +56,16 @@ class OffScreenIndicator : public platform::Component {
   void on_destroyed() override;
 
  private:
+  struct Box {
+    platform::Vec2 min, max;  // pixels, y up
+  };
   platform::GameObject& EnsureArrow();
-  /// The bot seen through the main camera; none without a camera.
-  std::optional<platform::Vec3> ProjectThroughCamera(platform::Vec2 screen) const;
+  /// A world point seen through `Project` or the main camera; none without a camera.
+  std::optional<platform::Vec3> ProjectPoint(platform::Vec3 point, platform::Vec2 screen) const;
+  /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
+  std::optional<Box> ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const;
+  /// Moves the arrow along its edge off every combatant that shows, or hides it.
+  void AvoidCombatants(platform::Vec2 screen, float half);
   Placement placement_;
   platform::Handle<platform::GameObject> arrow_;
 };

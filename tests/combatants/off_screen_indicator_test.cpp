@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combatants/off_screen_arrow.h"
+#include "battle/in_game_manager.h"
 #include "combatants/off_screen_indicator.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -115,4 +116,53 @@ TEST(OffScreenIndicator, SeesTheBotThroughTheMainCameraByDefault) {
   world.frame(0.02f);
   world.frame(0.02f);
   EXPECT_FALSE(indicator.arrow()->shown_self());
+}
+
+TEST(OffScreenIndicator, NeverDrawsItsArrowOverACombatantThatShows) {
+  World world;
+  OffScreenIndicator::ScreenSize = {1000, 2000};
+  // 100 pixels per unit around the screen centre; up on screen is world y.
+  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; };
+  auto& state = world.create_object("InGameManager");
+  auto& battle = state.add<InGameManager>();
+  auto& other = world.create_object("Bot 1");
+  auto& bot = world.create_object("Bot 2");
+  battle.Targets = {Handle<Transform>(&other.transform()), Handle<Transform>(&bot.transform())};
+  auto& indicator = bot.add<OffScreenIndicator>();
+  const float half = 0.5f * indicator.ArrowSize;  // at most: the canvas scales it to the screen
+
+  // Far to the right, level with the middle: the arrow stands at the right edge.
+  bot.transform().set_position({40, -1, 0});
+  world.frame(0.02f);
+  ASSERT_TRUE(indicator.placement().off_screen);
+  const Vec2 alone = indicator.placement().position;
+  EXPECT_GT(alone.x, 1000 - indicator.EdgeMargin - half) << "its square at the very edge";
+  EXPECT_LT(alone.x, 1000 - 0.4f * indicator.ArrowSize);
+  EXPECT_NEAR(alone.y, 1000 - (alone.x - 500) / 40, 0.5f) << "on the way from the middle to the bot";
+
+  // Another combatant stands where the arrow was (its box 360 pixels tall from its feet): the
+  // arrow moves along the edge until it is clear of it, still on the edge.
+  other.transform().set_position({4.6f, -2.5f, 0});
+  world.frame(0.02f);
+  ASSERT_TRUE(indicator.placement().off_screen);
+  const Vec2 moved = indicator.placement().position;
+  EXPECT_NEAR(moved.x, alone.x, 0.01f);
+  const float other_bottom = 1000 - 250 - 4, other_top = 1000 - 250 + 360 + 4;
+  EXPECT_TRUE(moved.y - half >= other_top || moved.y + half <= other_bottom) << moved.y;
+
+  // A bot whose feet are below the screen but whose body shows gets no arrow.
+  other.transform().set_position({-100, 0, 0});
+  bot.transform().set_position({0, -10.5f, 0});
+  world.frame(0.02f);
+  EXPECT_FALSE(indicator.placement().off_screen);
+  EXPECT_FALSE(indicator.arrow()->shown_self());
+  OffScreenIndicator::Project = nullptr;
+}
+
+TEST(OffScreenIndicator, TheArrowShapeIsAHeadOverAShaftPointingUp) {
+  EXPECT_LT(OffScreenArrow::Shape({0, 0.3f}), 0) << "the head";
+  EXPECT_LT(OffScreenArrow::Shape({0, -0.3f}), 0) << "the shaft";
+  EXPECT_GT(OffScreenArrow::Shape({0.3f, -0.3f}), 0) << "beside the shaft";
+  EXPECT_GT(OffScreenArrow::Shape({0, 0.49f}), 0) << "past the tip";
+  EXPECT_NEAR(OffScreenArrow::Shape({0, -0.44f}), 0, 1e-5f) << "the shaft's end is on the outline";
 }
