@@ -57,11 +57,12 @@ struct Result {
 int count_bullets(World& world, std::vector<const GameObject*>& seen, int& spawned) {
   int live = 0;
   std::vector<const GameObject*> now;
-  for (auto& o : world.objects())
-    if (!o->destroying() && o->get<Bullet>()) {
-      ++live;
-      now.push_back(o.get());
-    }
+  // From the world's list of bullets, in the order they were fired (one per object).
+  world.for_each_component<Bullet>([&](Bullet& b) {
+    if (b.object().destroying() || b.object().get<Bullet>() != &b) return;
+    ++live;
+    now.push_back(&b.object());
+  });
   // New since the last frame (pointers can be reused once freed, so compare against last frame only).
   for (const GameObject* b : now)
     if (std::find(seen.begin(), seen.end(), b) == seen.end()) ++spawned;
@@ -154,5 +155,14 @@ int main(int argc, char** argv) {
   auto best = *std::min_element(all.begin(), all.end(), [](const Result& a, const Result& b) { return a.wall_ms < b.wall_ms; });
   std::printf("best: %.1f ms per simulated minute; %.1f us CPU per frame at the peak of %d live bullets\n",
               best.wall_ms * 60.0 / seconds, best.cpu_us_at_peak, best.peak_bullets);
+  auto median_of = [&](double Result::*field) {
+    std::vector<double> v;
+    for (const Result& r : all) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("median of %d: %.1f ms per simulated minute; %.1f us CPU per frame, %.1f at the peak\n", runs,
+              median_of(&Result::wall_ms) * 60.0 / seconds, median_of(&Result::cpu_us_frame),
+              median_of(&Result::cpu_us_at_peak));
   return 0;
 }

@@ -134,7 +134,7 @@ Frames run(const Load& load, float seconds) {
     world.frame(kFrame);
     out.us.push_back(1e6 * (cpu_seconds() - c0));
     int live = 0;
-    for (auto& o : world.objects()) live += !o->destroying() && o->get<Bullet>();
+    world.for_each_component<Bullet>([&](Bullet& b) { live += !b.object().destroying() && b.object().get<Bullet>() == &b; });
     out.bullets.push_back(live);
   }
   return out;
