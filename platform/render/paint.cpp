@@ -34,6 +34,7 @@ struct TexelMap {
   Vec3 lo, cell_size;
   std::vector<std::uint32_t> cell_start;  // kCells^3 + 1 offsets into `texels`
   std::vector<std::uint32_t> texels;      // texel indices, cell by cell
+  std::vector<Vec3> cell_points;          // their mesh points, in the same order, read straight through
 
   int cell_of(float v, int axis) const {
     const float lo_a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
@@ -84,6 +85,8 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
     std::vector<std::uint32_t> fill(m.cell_start.begin(), m.cell_start.end() - 1);
     for (std::size_t i = 0; i < m.points.size(); ++i)
       if (cell_of_texel[i] >= 0) m.texels[fill[static_cast<std::size_t>(cell_of_texel[i])]++] = static_cast<std::uint32_t>(i);
+    m.cell_points.resize(m.texels.size());
+    for (std::size_t k = 0; k < m.texels.size(); ++k) m.cell_points[k] = m.points[m.texels[k]];
   }
   return it->second;
 }
@@ -231,6 +234,7 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
       for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
   }
   constexpr float kInner = 0.72f * 0.72f, kOuter = 1.26f * 1.26f;  // the edge's range
+  const float inner = std::sqrt(kInner);
   // The reach is a ball of radius sqrt(kOuter) in the decal's space; in the mesh's space it is an
   // ellipsoid whose bounds come from the rows of the inverse map.
   int cell_lo[3], cell_hi[3];
@@ -263,35 +267,47 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   }
   const SplatEdge edge_at(shape_seed);
   const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
-  int painted = 0, first_row = img.height, last_row = -1;
-  const int w = img.width;
+  int painted = 0;
+  // Rows grow with the texel index, so the first and last rows come from the lowest and highest.
+  std::uint32_t first_texel = ~0u, last_texel = 0;
   for (int cz = cell_lo[2]; cz <= cell_hi[2]; ++cz)
     for (int cy = cell_lo[1]; cy <= cell_hi[1]; ++cy)
       for (int cx = cell_lo[0]; cx <= cell_hi[0]; ++cx) {
         const auto c = static_cast<std::size_t>(map.cell_index(cx, cy, cz));
         if (map.cell_start[c] == map.cell_start[c + 1]) continue;
-        {  // the whole cell is beyond the reach: none of its texels can take paint
+        bool whole = false;  // every texel of the cell lies inside the edge's inner bound
+        {
           const Vec3 mid = map.lo + Vec3{(cx + 0.5f) * map.cell_size.x, (cy + 0.5f) * map.cell_size.y,
                                          (cz + 0.5f) * map.cell_size.z};
-          if (transform_point(to_decal, mid).length() > reach + cell_reach) continue;
+          const float d = transform_point(to_decal, mid).length();
+          // The whole cell is beyond the reach: none of its texels can take paint.
+          if (d > reach + cell_reach) continue;
+          whole = d + cell_reach < inner * 0.999f;
+        }
+        auto paint = [&](std::uint32_t i) {
+          std::copy(rgba, rgba + 4, img.rgba.begin() + static_cast<std::ptrdiff_t>(i) * 4);
+          first_texel = std::min(first_texel, i);
+          last_texel = std::max(last_texel, i);
+          ++painted;
+        };
+        if (whole) {
+          for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) paint(map.texels[k]);
+          continue;
         }
         for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) {
-          const std::uint32_t i = map.texels[k];
-          const Vec3 q = transform_point(to_decal, map.points[i]);
+          const Vec3 q = transform_point(to_decal, map.cell_points[k]);
           const float d2 = q.length_squared();
           if (d2 > kOuter) continue;
           if (d2 > kInner) {
             const float edge = edge_at(q.x, q.z);
             if (d2 > edge * edge) continue;
           }
-          const int row = static_cast<int>(i / static_cast<std::uint32_t>(w));
-          std::copy(rgba, rgba + 4, img.rgba.begin() + static_cast<std::ptrdiff_t>(i) * 4);
-          first_row = std::min(first_row, row);
-          last_row = std::max(last_row, row);
-          ++painted;
+          paint(map.texels[k]);
         }
       }
   if (painted > 0) {
+    const int first_row = static_cast<int>(first_texel / static_cast<std::uint32_t>(img.width));
+    const int last_row = static_cast<int>(last_texel / static_cast<std::uint32_t>(img.width));
     if (changed_.empty() || changed_.to_version != img.version) changed_ = {img.version, img.version, first_row, last_row};
     changed_.first = std::min(changed_.first, first_row);
     changed_.last = std::max(changed_.last, last_row);
