@@ -110,4 +110,13 @@ bool ChildProcess::running() {
   return false;
 }
 
+void ChildProcess::kill_now() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  exit_code_ = -1;
+}
+
 }  // namespace driver_test

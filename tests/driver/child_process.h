@@ -24,6 +24,8 @@ class ChildProcess {
   /// or did not stop in time). `rest` gets every line still written after the close.
   int finish(std::vector<std::string>* rest = nullptr, int timeout_ms = 60000);
   bool running();
+  /// Kills the process at once with SIGKILL and reaps it.
+  void kill_now();
 
  private:
   int pid_ = -1;
