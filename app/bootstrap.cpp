@@ -253,10 +253,9 @@ int run_headless_battles(const platform::AppOptions& options) {
                                      : autopilot::SummaryText(summary, pilot_name(plan))).c_str());
   return 0;
 }
-// Hooks the interface, sound and text input to the window loop.
+// Hooks the interface and text input to the window loop (sound follows the world's pause).
 void connect_window_services(platform::World& world, platform::WindowAppConfig& config) {
   auto* ui = world.system<platform::ui::UiSystem>();
-  auto* audio = world.system<platform::audio::AudioSystem>();
   platform::World* w = &world;
   if (ui) {
     config.ui = [ui] { return &ui->draw_list(); };
@@ -265,11 +264,6 @@ void connect_window_services(platform::World& world, platform::WindowAppConfig& 
       ui->set_text_input(platform::ui::make_sdl_text_input(static_cast<int>(w->input().screen_size().y)));
     };
   }
-  if (audio)
-    config.on_pause = [audio](bool paused) {
-      if (paused) audio->pause();
-      else audio->resume();
-    };
 }
 
 // The window (or the screenshot) on the first scene the game loads: the menu, else the battle.

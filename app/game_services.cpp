@@ -1,6 +1,7 @@
 #include "app/game_services.h"
 
 #include "platform/ads/simulated_ads.h"
+#include "platform/app/app_pause.h"
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
 #include "platform/navigation/navigation_system.h"
@@ -27,6 +28,13 @@ void install_game(platform::World& world, ServiceChoice choice) {
   // on the world (the app's configured ones, a test's) are kept.
   if (!world.system<platform::ads::AdService>()) world.add_system<platform::ads::SimulatedAds>(world);
   if (!world.system<Ads>()) world.add_system<AdServices>(world);
+  // The one pause of the game: the background's (the window loop, a phone's lifecycle) and the
+  // player's (the back button in a battle). Sound stops with game time.
+  auto& pause = world.add_system<platform::AppPause>(world);
+  pause.add_listener([audio = world.system<platform::audio::AudioSystem>()](bool paused) {
+    if (paused) audio->pause();
+    else audio->resume();
+  });
   scenes::RegisterScenes(world);
 }
 

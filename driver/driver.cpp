@@ -15,6 +15,7 @@
 #include "driver/object_paths.h"
 #include "driver/request_line.h"
 #include "platform/ads/simulated_ads.h"
+#include "platform/app/app_pause.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/widget_api.h"
@@ -252,6 +253,42 @@ struct Driver::Impl {
     return Json{{"x", input.steering().x}, {"y", input.steering().y}};
   }
 
+  Json key(const Args& a) {
+    a.only({"key", "action"});
+    const std::string name = a.text("key");
+    if (name.empty()) throw Refusal("\"key\" must name a key, such as \"Escape\"");
+    const std::string action = a.has("action") ? a.text("action") : "press";
+    if (action != "press" && action != "down" && action != "up")
+      throw Refusal("\"action\" must be \"press\", \"down\" or \"up\"");
+    platform::Input& input = the_world().input();
+    // A press is the key going down and coming up in the same frame, as a quick tap on it.
+    if (action != "up") input.queue(platform::KeyEvent{name, true});
+    if (action != "down") input.queue(platform::KeyEvent{name, false});
+    return Json{{"queued", action}, {"frame", the_world().time().frame() + 1}};
+  }
+
+  Json app(const Args& a) {
+    a.only({"event"});
+    platform::World& w = the_world();
+    auto* pause = w.system<platform::AppPause>();
+    if (a.has("event")) {
+      const std::string event = a.text("event");
+      if (event != "background" && event != "foreground" && event != "low_memory")
+        throw Refusal("\"event\" must be \"background\", \"foreground\" or \"low_memory\"");
+      if (event == "low_memory") {
+        w.low_memory();
+      } else {
+        if (!pause) throw Refusal("this game has no pause to send to the background");
+        if (event == "background") pause->pause();
+        else pause->resume();
+      }
+    }
+    return Json{{"background", pause && pause->in_background()},
+                {"paused_by_player", pause && pause->paused_by_player()},
+                {"time_scale", w.time().time_scale()},
+                {"quit_requested", w.quit_requested()}};
+  }
+
   Json click(const Args& a) {
     a.only({"path"});
     platform::GameObject& o = object_at(a);
@@ -466,7 +503,7 @@ struct Driver::Impl {
         {"find", &Impl::find},           {"get", &Impl::get},         {"set", &Impl::set},
         {"call", &Impl::call},           {"destroy", &Impl::destroy}, {"settings", &Impl::settings},
         {"events", &Impl::events},       {"screenshot", &Impl::screenshot},
-        {"ads", &Impl::ads},
+        {"ads", &Impl::ads},             {"key", &Impl::key},         {"app", &Impl::app},
     };
     return table;
   }

@@ -2,6 +2,7 @@
 
 #include "menu/main_scene_canvas_script_holder.h"
 #include "menu/main_scene_player.h"
+#include "menu/menu_back.h"
 #include "menu/shiny_script.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -214,6 +215,26 @@ void BuildSettingPanel(platform::World& world, GameObject& root, MainSceneCanvas
   holder.SettingPanel = &panel;
 }
 
+/// The question of the back button: "Quit Tilefall?" with Quit and Stay, over a dimmed screen
+/// that catches every tap outside the card.
+void BuildQuitPanel(platform::World& world, GameObject& root, MenuBack& back, const MenuValues& v) {
+  auto& panel = world.create_object("QuitPanel", &root);
+  panel.add<ui::RectTransform>().stretch();
+  panel.add<ui::ImageWidget>().color = v.dim;
+  GameObject& edge = Box(world, panel, "Card", kMiddle, v.quitCardSize, {0, 0}, v.cardEdge);
+  GameObject& card = Inset(world, edge, "Face", v.buttonEdge, v.card, true);
+  Label(world, card, "Title", v.quitTitle, kTop, {v.quitCardSize.x, 140}, v.panelTitleSize, {0, -120}).color = v.ink;
+  for (const bool quit : {true, false}) {
+    GameObject& button = Box(world, card, quit ? "BtnQuit" : "BtnStay", kMiddle, v.quitButtonSize,
+                             quit ? v.quitAt : v.stayAt, quit ? v.quietEdge : v.darkInk);
+    Inset(world, button, "Face", v.buttonEdge, quit ? v.quiet : v.accent);
+    Caption(world, button, "Label", quit ? v.quitText : v.stayText, v.closeFontSize, quit ? v.ink : v.darkInk);
+    button.add<ui::Button>().bind_click(back, quit ? "Quit" : "Stay");
+  }
+  panel.set_shown(false);
+  back.QuitPanel = &panel;
+}
+
 /// The skin panel: swatches that only tell that skins are coming, and a close button.
 void BuildSkinPanel(platform::World& world, GameObject& root, MainSceneCanvasScriptHolder& holder,
                     const MenuValues& v) {
@@ -296,6 +317,7 @@ void BuildMenu(platform::World& world, const MenuValues& v, Vec3 camera_angles) 
   Caption(world, notice, "Label", v.comingSoonText, v.noticeFontSize, v.accent);
   notice.set_shown(false);
   holder.comingSoonPanel = &notice;
+  BuildQuitPanel(world, root, root.add<MenuBack>(), v);
 }
 
 }  // namespace scenes

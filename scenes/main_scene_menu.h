@@ -103,6 +103,13 @@ struct MenuValues {
   std::string closeText = "Close";
   float closeFontSize = 64;
 
+  // The question that the back button asks before the game ends: a dimmed screen and a card.
+  platform::Vec2 quitCardSize{860, 560};
+  std::string quitTitle = "Quit Tilefall?";
+  platform::Vec2 quitButtonSize{360, 140};
+  platform::Vec2 quitAt{-200, -120}, stayAt{200, -120};                 // from the card's middle
+  std::string quitText = "Quit", stayText = "Stay";
+
   // The skin panel: a sheet over the lower half with swatches that are not for sale yet.
   platform::Vec2 skinSheetSize{1080, 640};                             // low enough to leave the characters in sight
   std::string skinsTitle = "Skins";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arena/battle_maps.h"
+#include "flow/battle_back.h"
 #include "flow/count_down_script.h"
 #include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
@@ -153,6 +154,7 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   joy.Player = &player;
   auto& holder = root.add<GameSceneCanvasScriptHolder>();
   holder.Map = &map;
+  root.add<BattleBack>();
   auto* move = player.get<PlayerMovement>();
 
   // The battle panel: clock and kill counter.

@@ -266,8 +266,14 @@ void SimulatedAds::input(World& world) {
   // Without an interface nothing else shows the pointer to the placeholder.
   if (!overlay_attached_)
     for (const PointerEvent& e : world.input().pointer_events()) take_pointer(e);
-  for (const KeyEvent& k : world.input().key_events())
-    if (k.down && k.key == "Escape" && shown_) close_full_screen();
+  // Escape (a phone's back button) closes the ad on screen, and only that: the game beneath does
+  // not also act on it.
+  const auto& keys = world.input().key_events();
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i].down && !keys[i].handled && keys[i].key == "Escape" && shown_) {
+      world.input().set_key_handled(i);
+      close_full_screen();
+    }
 }
 
 void SimulatedAds::frame(World&, float dt) {

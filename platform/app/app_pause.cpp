@@ -1,7 +1,5 @@
 #include "platform/app/app_pause.h"
 
-#include "platform/core/world.h"
-
 namespace platform {
 
 int AppPause::add_listener(std::function<void(bool paused)> listener) {
@@ -13,19 +11,23 @@ void AppPause::remove_listener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void AppPause::pause() {
-  if (paused_) return;
-  paused_ = true;
-  saved_scale_ = world_.time().time_scale();
-  world_.time().set_time_scale(0);
-  notify(true);
-}
+void AppPause::pause() { change(background_, true); }
+void AppPause::resume() { change(background_, false); }
+void AppPause::pause_for_player() { change(by_player_, true); }
+void AppPause::resume_for_player() { change(by_player_, false); }
 
-void AppPause::resume() {
-  if (!paused_) return;
-  paused_ = false;
-  world_.time().set_time_scale(saved_scale_);
-  notify(false);
+void AppPause::change(bool& reason, bool on) {
+  if (reason == on) return;
+  const bool was = paused();
+  reason = on;
+  if (paused() == was) return;
+  if (paused()) {
+    saved_scale_ = world_.time().time_scale();
+    world_.time().set_time_scale(0);
+  } else {
+    world_.time().set_time_scale(saved_scale_);
+  }
+  notify(paused());
 }
 
 void AppPause::notify(bool paused) {

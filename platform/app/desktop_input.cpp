@@ -10,12 +10,20 @@ void DesktopInput::set_screen(Vec2 drawable, Vec2 window) {
   input_.set_screen_size(drawable_);
 }
 
-Vec2 DesktopInput::to_pixels(Vec2 p) const {
-  const float sx = drawable_.x / window_.x, sy = drawable_.y / window_.y;
-  return {p.x * sx, (window_.y - p.y) * sy};
+// A pointer dragged out of the window (the mouse held down past its edge, a finger sliding off the
+// glass) is held at the edge nearest to it: the game only sees points on its screen.
+Vec2 DesktopInput::clamp_to_screen(Vec2 p) const {
+  return {std::clamp(p.x, 0.0f, drawable_.x), std::clamp(p.y, 0.0f, drawable_.y)};
 }
 
-Vec2 DesktopInput::touch_to_pixels(Vec2 n) const { return {n.x * drawable_.x, (1 - n.y) * drawable_.y}; }
+Vec2 DesktopInput::to_pixels(Vec2 p) const {
+  const float sx = drawable_.x / window_.x, sy = drawable_.y / window_.y;
+  return clamp_to_screen({p.x * sx, (window_.y - p.y) * sy});
+}
+
+Vec2 DesktopInput::touch_to_pixels(Vec2 n) const {
+  return clamp_to_screen({n.x * drawable_.x, (1 - n.y) * drawable_.y});
+}
 
 void DesktopInput::send(PointerEvent::Kind kind, Vec2 position, int pointer) {
   input_.queue(PointerEvent{kind, position, pointer});
@@ -26,13 +34,19 @@ static bool primary_taken_by_touch(const std::map<std::int64_t, int>& fingers) {
 }
 
 void DesktopInput::mouse_down(Vec2 p) {
-  if (mouse_held_ || primary_taken_by_touch(fingers_)) return;
+  // A press while the last one is still held means its release was lost outside the window: let
+  // go of it first, so that the new press is a press.
+  if (mouse_held_) mouse_up(p);
+  if (primary_taken_by_touch(fingers_)) return;
   mouse_held_ = true;
   send(PointerEvent::Kind::Down, to_pixels(p), 0);
 }
 
-void DesktopInput::mouse_move(Vec2 p) {
-  if (mouse_held_) send(PointerEvent::Kind::Drag, to_pixels(p), 0);
+void DesktopInput::mouse_move(Vec2 p, bool button_held) {
+  if (!mouse_held_) return;
+  // Back over the window with the button up: it was released outside, where nothing heard it.
+  if (!button_held) mouse_up(p);
+  else send(PointerEvent::Kind::Drag, to_pixels(p), 0);
 }
 
 void DesktopInput::mouse_up(Vec2 p) {
@@ -42,7 +56,8 @@ void DesktopInput::mouse_up(Vec2 p) {
 }
 
 void DesktopInput::touch_down(std::int64_t finger, Vec2 n) {
-  if (fingers_.count(finger)) return;
+  // The same finger down again: its lift was lost, so it is lifted first.
+  if (fingers_.count(finger)) touch_up(finger, n);
   int id = 0;
   if (mouse_held_ || primary_taken_by_touch(fingers_)) {
     // The primary pointer is busy: this finger is an extra one.

@@ -1,6 +1,8 @@
 // Turns desktop and phone input into the world's pointer, key and steering input.
 //
-// Window coordinates (origin top left, in screen points) become pixels of the drawable with y up.
+// Window coordinates (origin top left, in screen points) become pixels of the drawable with y up;
+// a point outside the window (a held mouse or a finger that left it) is held at its edge. A press
+// whose release was lost outside the window is released before the next press.
 // Each press arrives once: the primary pointer is the mouse or the first finger, other fingers
 // get pointers 1 and up. The arrow keys, WASD and a controller's left stick make no pointer
 // events: together they set the input's steering vector, which the game reads as it likes.
@@ -23,7 +25,8 @@ class DesktopInput {
   void set_screen(Vec2 drawable, Vec2 window);
 
   void mouse_down(Vec2 window_point);
-  void mouse_move(Vec2 window_point);
+  /// `button_held`: the left button is down as the motion arrives (SDL's button state).
+  void mouse_move(Vec2 window_point, bool button_held = true);
   void mouse_up(Vec2 window_point);
   /// Touches come with positions in 0..1 across the window, origin top left.
   void touch_down(std::int64_t finger, Vec2 normalized);
@@ -43,6 +46,7 @@ class DesktopInput {
   static constexpr float kStickDeadZone = 0.25f;
 
  private:
+  Vec2 clamp_to_screen(Vec2 pixels) const;
   Vec2 to_pixels(Vec2 window_point) const;
   Vec2 touch_to_pixels(Vec2 normalized) const;
   Vec2 held_direction() const;

@@ -25,6 +25,7 @@ std::string key_name(SDL_Keycode key) {
     case SDLK_UP: return "Up";
     case SDLK_DOWN: return "Down";
     case SDLK_ESCAPE: return "Escape";
+    case SDLK_AC_BACK: return "Escape";  // a phone's back button does what Escape does on the desktop
     case SDLK_SPACE: return "Space";
     case SDLK_RETURN: return "Return";
     case SDLK_BACKSPACE: return "Backspace";
@@ -35,15 +36,28 @@ std::string key_name(SDL_Keycode key) {
 // Hands SDL's events to the input translator and the pause, first waiting up to `wait_ms` for one
 // to come; false when the window was closed. `redraw` is set when the window asks to be drawn again.
 bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameController*>& pads,
-                 const std::function<bool(const SDL_Event&)>& hook, int wait_ms, bool& redraw) {
+                 const std::function<bool(const SDL_Event&)>& hook, int wait_ms, bool& redraw, bool& low_memory) {
   SDL_Event e;
   bool open = true;
   redraw = false;
+  low_memory = false;
   for (bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0; have;
        have = SDL_PollEvent(&e) != 0) {
     if (e.type != SDL_QUIT && hook && hook(e)) continue;
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: open = false; break;
+      // A phone's lifecycle: SDL says so before the app goes to the background (nothing may be
+      // drawn from then on) and once it is in front again.
+      case SDL_APP_WILLENTERBACKGROUND:
+        input.release_all();
+        if (pause) pause->pause();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (pause) pause->resume();
+        redraw = true;
+        break;
+      case SDL_APP_LOWMEMORY: low_memory = true; break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches arrive as touches; whatever SDL still makes of them as mouse events is dropped.
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -51,7 +65,8 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          input.mouse_move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+          input.mouse_move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                           (e.motion.state & SDL_BUTTON_LMASK) != 0);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -128,11 +143,14 @@ int run_window(World& world, const WindowAppConfig& config) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // A phone's back button arrives as a key (SDLK_AC_BACK) instead of closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   render::RenderSystem& system = render_system(world);
 
   DesktopInput input(world.input());
   std::optional<AppPause> own_pause;
-  AppPause& pause = config.pause ? *config.pause : own_pause.emplace(world);
+  AppPause* world_pause = world.system<AppPause>();
+  AppPause& pause = config.pause ? *config.pause : world_pause ? *world_pause : own_pause.emplace(world);
   // The loop's listener goes when the loop does; the caller's pause may outlive it.
   const int pause_listener = config.on_pause ? pause.add_listener(config.on_pause) : 0;
   std::vector<SDL_GameController*> pads;
@@ -145,15 +163,20 @@ int run_window(World& world, const WindowAppConfig& config) {
   int frames_run = 0;
   for (int pass = 1;; ++pass) {
     // A screenshot run keeps the game running whatever the focus does.
-    bool redraw = false;
+    // Only the background stops frames and drawing: a game the player paused draws on, frozen.
+    bool redraw = false, low_memory = false;
     if (!pump_events(input, screenshot ? nullptr : &pause, pads, config.on_event,
-                     pacing.event_wait_ms(!screenshot && pause.paused()), redraw))
+                     pacing.event_wait_ms(!screenshot && pause.in_background()), redraw, low_memory))
       break;
+    if (low_memory) {
+      world.low_memory();
+      renderer->drop_caches(world.textures());
+    }
     const Vec2 size = window->drawable_size();
     input.set_screen(size, window->window_size());
     input.update();
 
-    const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.paused(), redraw);
+    const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
     if (step.frame) {
       float dt = screenshot ? config.screenshot_frame_time : step.dt;
       if (!screenshot && config.before_frame) config.before_frame(dt);
@@ -178,6 +201,7 @@ int run_window(World& world, const WindowAppConfig& config) {
       window->swap();
     }
     if (!screenshot && config.max_frames >= 0 && pass >= config.max_frames) break;
+    if (!screenshot && world.quit_requested()) break;
   }
   if (pause_listener) pause.remove_listener(pause_listener);
   for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);

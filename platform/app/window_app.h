@@ -29,10 +29,10 @@ struct WindowAppConfig {
   /// The interface to draw over the scene this frame (laid out by the frame for the world's screen
   /// size), or null for none.
   std::function<const UiDrawList*()> ui;
-  /// Hears pauses (true) and resumes (false) when the window loses or regains focus.
+  /// Hears pauses (true) and resumes (false): focus and the phone's background, and the player's own.
   std::function<void(bool paused)> on_pause;
-  /// The pause that focus changes drive, on the same world; null makes the loop one of its own
-  /// (a tool or a test that pauses the game itself passes its own).
+  /// The pause that focus changes and the phone's lifecycle drive, on the same world; null takes
+  /// the world's own (world.system<AppPause>()) or, without one, makes the loop one of its own.
   AppPause* pause = nullptr;
   /// Called once the window and its context exist (services that need SDL's video start here).
   std::function<void()> on_started;
@@ -57,8 +57,10 @@ struct WindowAppConfig {
   int paused_wait_ms = LoopPacing::kPausedWaitMs;
 };
 
-/// Opens the window and runs until it is closed (or the screenshot is written). Adds a render
-/// system to the world when it has none. Returns the exit code: 0, or 1 with a message on
+/// Opens the window and runs until it is closed, the world asks to quit (or the screenshot is
+/// written). Adds a render system to the world when it has none. In the background (focus lost,
+/// minimised, SDL's will-enter-background) it runs no frames and draws nothing; SDL's low-memory
+/// signal makes the world and the renderer drop what they can build again. Returns the exit code: 0, or 1 with a message on
 /// standard error when there is no display, no OpenGL context, or the file cannot be written.
 int run_window(World& world, const WindowAppConfig& config);
 

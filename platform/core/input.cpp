@@ -11,6 +11,15 @@ void Input::set_steering(Vec2 d) {
   steering_ = len > 1 ? Vec2{static_cast<float>(d.x / len), static_cast<float>(d.y / len)} : d;
 }
 
+bool Input::take_key_press(std::string_view key) {
+  for (KeyEvent& k : key_events_)
+    if (k.down && !k.handled && k.key == key) {
+      k.handled = true;
+      return true;
+    }
+  return false;
+}
+
 void Input::begin_frame() {
   pointer_events_.swap(pending_pointer_);
   pending_pointer_.clear();

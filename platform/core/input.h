@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -17,8 +18,9 @@ struct PointerEvent {
 };
 
 struct KeyEvent {
-  std::string key;  // "Left", "Right", "Up", "Down", "W", "A", "S", "D", "Escape", ...
+  std::string key;  // "Left", "Right", "Up", "Down", "W", "A", "S", "D", "Escape", ... (a phone's back button is "Escape")
   bool down = true;
+  bool handled = false;  // something already acted on it this frame (an ad that Escape closed)
 };
 
 /// The input of the current frame. Backends and the driver queue events; the world's input phase
@@ -36,6 +38,14 @@ class Input {
   /// This frame's events, during and after the input phase.
   const std::vector<PointerEvent>& pointer_events() const { return pointer_events_; }
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
+  /// Marks this frame's key event `index` as acted on, so that later readers leave it alone (an
+  /// unknown index does nothing).
+  void set_key_handled(std::size_t index) {
+    if (index < key_events_.size()) key_events_[index].handled = true;
+  }
+  /// True when this frame has a press of `key` that nothing has acted on yet, which it then marks
+  /// as handled: the first reader that acts on a press takes it.
+  bool take_key_press(std::string_view key);
   /// The primary pointer went down in this frame.
   bool pointer_pressed_this_frame() const { return pressed_this_frame_; }
   bool pointer_held() const { return held_; }

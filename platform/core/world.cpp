@@ -342,6 +342,10 @@ void World::perform_scene_load(const std::string& name) {
 
 // --- the frame -------------------------------------------------------------------------------
 
+void World::low_memory() {
+  for (auto& s : systems_) s->low_memory(*this);
+}
+
 void World::frame(float dt) {
   EnteredWorld entered(*this);
   if (in_frame_) return;  // a hook asked for a frame inside a frame: ignore

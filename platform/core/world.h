@@ -51,6 +51,9 @@ class System {
   /// When a scene load or a spawn has built all its objects, before any of their hooks run: every
   /// object it built, hidden ones included, in creation order.
   virtual void objects_added(World&, const std::vector<GameObject*>& /*objects*/) {}
+  /// The system is short of memory (a phone's low-memory signal): let go of what can be built again
+  /// when it is next needed (glyph atlases, caches). Nothing that shows may change.
+  virtual void low_memory(World&) {}
 };
 
 /// A scene is a named recipe that builds its objects.
@@ -146,6 +149,11 @@ class World {
   /// Runs a tool's action between frames the way the input phase runs a tap: a scene load asked
   /// for inside it waits until the action has returned, so the objects on its call stack live on.
   void run_between_frames(const std::function<void()>& action);
+  /// Tells every system that memory is short (see System::low_memory).
+  void low_memory();
+  /// Asks the app to end (the menu's quit): the window loop closes after the frame; tools read it.
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
 
   // --- services ------------------------------------------------------------------------------
 
@@ -294,6 +302,7 @@ class World {
   std::string scene_name_;
   std::string pending_scene_;
   std::string language_ = "English";
+  bool quit_requested_ = false;
   std::shared_ptr<SettingsStore> settings_;
   Time time_;
   Random random_;

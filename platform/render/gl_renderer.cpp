@@ -926,6 +926,31 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
 
 bool GlRenderer::es() const { return impl_->es; }
 
+void GlRenderer::drop_caches(const TextureBank& bank) {
+  Impl& d = *impl_;
+  // Paint layers whose surfaces are gone (a finished battle's floor) go back, and an array left
+  // with none in use gives its storage back; the next paint makes a new one.
+  for (PaintArray& a : d.arrays) {
+    for (int& owner : a.owner) {
+      if (owner < 0) continue;
+      const bool gone = static_cast<std::size_t>(owner) >= bank.size() || bank.image(owner).width != a.width ||
+                        bank.image(owner).height != a.height;
+      if (!gone) continue;
+      d.slots.erase(owner);
+      owner = -1;
+    }
+    if (a.texture && std::all_of(a.owner.begin(), a.owner.end(), [](int o) { return o < 0; })) {
+      glDeleteTextures(1, &a.texture);
+      a.texture = 0;
+      a.capacity = 0;
+      a.owner.clear();
+    }
+  }
+  // Interface images are sent again when next drawn.
+  for (auto& [id, t] : d.ui_textures) glDeleteTextures(1, &t.texture);
+  d.ui_textures.clear();
+}
+
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 
 int GlRenderer::paint_rows_uploaded() const { return impl_->uploaded_rows; }

@@ -29,6 +29,9 @@ class GlRenderer {
   Image read_pixels(int width, int height) const;
   /// True when it was made on an OpenGL ES context (its shaders were compiled as "#version 300 es").
   bool es() const;
+  /// Lets go of what can be sent again (the phone's low-memory signal): the paint layers of surfaces
+  /// that are gone, paint arrays left empty, and the interface's images.
+  void drop_caches(const TextureBank& textures);
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).

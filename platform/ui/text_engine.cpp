@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -43,6 +44,7 @@ struct TextEngine::Impl {
   std::map<std::tuple<int, bool, char32_t>, GlyphBox> glyphs;
   // Shelf packing in the current atlas page.
   int page = -1, pages = 0, shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  std::vector<int> held;  // bank ids of the pages that hold glyphs now
 
   explicit Impl(TextureBank& b) : bank(b) {}
   ~Impl() {
@@ -62,6 +64,7 @@ struct TextEngine::Impl {
 
   void new_page() {
     page = bank.id("ui/glyphs/" + std::to_string(pages++));
+    held.push_back(page);
     Image img(kPage, kPage, Color{1, 1, 1, 0});
     img.version = bank.image(page).version + 1;
     bank.image(page) = std::move(img);
@@ -155,6 +158,21 @@ TextEngine::~TextEngine() = default;
 
 bool TextEngine::draws_glyphs() const { return impl_->ttf; }
 int TextEngine::atlas_pages() const { return impl_->pages; }
+int TextEngine::atlas_pages_held() const { return static_cast<int>(impl_->held.size()); }
+
+void TextEngine::drop_atlas() {
+  Impl& d = *impl_;
+  for (int id : d.held) d.bank.release(id);
+  d.held.clear();
+  d.glyphs.clear();
+  d.page = -1;
+  d.shelf_x = d.shelf_y = d.shelf_h = 0;
+  if (!d.ttf) return;
+  // The fonts at each size go too; the one the start-up check opened is opened again on demand.
+  std::lock_guard<std::mutex> lock(ttf_lock());
+  for (auto& [k, f] : d.fonts) TTF_CloseFont(f);
+  d.fonts.clear();
+}
 
 GlyphBox TextEngine::glyph(char32_t cp, float pixel_size, bool bold) {
   const int px = pixel_key(pixel_size);

@@ -47,6 +47,12 @@ class TextEngine {
 
   /// The number of atlas pages made so far (for tools and benchmarks).
   int atlas_pages() const;
+  /// The atlas pages that hold glyphs now.
+  int atlas_pages_held() const;
+  /// Lets go of every atlas page and the fonts opened at each size (the phone's low-memory signal);
+  /// glyphs are rasterised again as they are next asked for. Glyph boxes handed out before point
+  /// at freed images, so whoever holds them lays the text out again.
+  void drop_atlas();
 
  private:
   struct Impl;

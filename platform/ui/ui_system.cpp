@@ -74,6 +74,13 @@ void UiSystem::frame(World&, float dt) {
 
 void UiSystem::object_removed(World&, GameObject& object) { placed_.erase(&object); }
 
+void UiSystem::low_memory(World&) {
+  text_->drop_atlas();
+  // The draw list points into the pages just freed.
+  layout_old_ = true;
+  drawing_old_ = true;
+}
+
 void UiSystem::objects_added(World&, const std::vector<GameObject*>& objects) {
   for (GameObject* o : objects) resolve_bindings(*o);
 }
@@ -232,6 +239,13 @@ Graphic* UiSystem::hit_test(Vec2 p) const {
 void UiSystem::route(const PointerEvent& e) {
   switch (e.kind) {
     case PointerEvent::Kind::Down: {
+      // A pointer that goes down again without having come up (its release was lost outside the
+      // window) first lets go of what it held, so that nothing stays pressed for good.
+      if (auto held = captured_.find(e.pointer); held != captured_.end()) {
+        Handle<Component> old = held->second;
+        captured_.erase(held);
+        if (auto* t = dynamic_cast<PointerTarget*>(old.get())) t->pointer_up(e.position, false);
+      }
       // The last layout is from before the frame's routines and delayed calls, and from before the
       // handlers of earlier events; test against what is shown now, or a panel that a routine has
       // just shown misses its first press.
@@ -239,7 +253,11 @@ void UiSystem::route(const PointerEvent& e) {
       Component* h = handler_for(hit_test(e.position));
       auto* field = dynamic_cast<InputField*>(h);
       focus(field && field->interactable ? field : nullptr);
-      if (!h) { captured_.erase(e.pointer); return; }
+      if (!h) return;
+      // An element is held by one finger at a time: a second finger on it neither takes it over
+      // nor lets it go (the joystick follows the finger that pressed it).
+      for (const auto& [pointer, holder] : captured_)
+        if (holder.get() == h) return;
       captured_[e.pointer] = Handle<Component>(h);
       dynamic_cast<PointerTarget*>(h)->pointer_down(e.position);
       break;

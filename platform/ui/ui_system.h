@@ -60,6 +60,8 @@ class UiSystem : public System {
   void object_removed(World& world, GameObject& object) override;
   /// Looks up the bindings of every widget that a scene load or spawn built (see binding.h).
   void objects_added(World& world, const std::vector<GameObject*>& objects) override;
+  /// Drops the glyph atlas; the next layout draws the text again.
+  void low_memory(World& world) override;
 
   /// Lays out and draws every canvas now. The frame hook only marks the last layout as old; it is
   /// redone when something reads it (the window's drawing, a screenshot, the driver, a test), so a

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/app/app_pause.h"
 #include "platform/app/desktop_input.h"
 #include "platform/core/world.h"
@@ -53,6 +57,60 @@ TEST(DesktopInput, EachPressArrivesOnceWhetherTouchOrMouse) {
   EXPECT_EQ(events[2].kind, Kind::Up);
   EXPECT_EQ(events[2].pointer, 0);
   EXPECT_FALSE(f.world.input().pointer_held());
+}
+
+TEST(DesktopInput, APointerThatLeavesTheWindowIsHeldAtItsEdgeAndALostReleaseIsMadeGood) {
+  struct Case {
+    const char* what;
+    std::function<void(DesktopInput&)> act;
+    std::vector<std::pair<Kind, Vec2>> expected;  // pointer 0's events, in pixels with y up
+  };
+  const std::vector<Case> cases = {
+      {"the mouse held and dragged past the right and the bottom edge",
+       [](DesktopInput& in) {
+         in.mouse_down({270, 480});
+         in.mouse_move({700, 1200});
+         in.mouse_up({700, 1200});
+       },
+       {{Kind::Down, {540, 960}}, {Kind::Drag, {1080, 0}}, {Kind::Up, {1080, 0}}}},
+      {"a finger that slides off the top and the left of the glass",
+       [](DesktopInput& in) {
+         in.touch_down(3, {0.5f, 0.5f});
+         in.touch_move(3, {-0.2f, -0.1f});
+         in.touch_up(3, {-0.2f, -0.1f});
+       },
+       {{Kind::Down, {540, 960}}, {Kind::Drag, {0, 1920}}, {Kind::Up, {0, 1920}}}},
+      {"the mouse released outside, where the window did not hear it, comes back with the button up",
+       [](DesktopInput& in) {
+         in.mouse_down({270, 480});
+         in.mouse_move({100, 100}, false);
+         in.mouse_move({120, 100}, false);  // no press is held any more: nothing
+       },
+       {{Kind::Down, {540, 960}}, {Kind::Up, {200, 1720}}}},
+      {"a second press while the first was never released lets the first go",
+       [](DesktopInput& in) {
+         in.mouse_down({270, 480});
+         in.mouse_down({100, 100});
+       },
+       {{Kind::Down, {540, 960}}, {Kind::Up, {200, 1720}}, {Kind::Down, {200, 1720}}}},
+      {"a finger down again whose lift was lost",
+       [](DesktopInput& in) {
+         in.touch_down(3, {0.5f, 0.5f});
+         in.touch_down(3, {0.25f, 0.75f});
+       },
+       {{Kind::Down, {540, 960}}, {Kind::Up, {270, 480}}, {Kind::Down, {270, 480}}}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    c.act(f.input);
+    const auto events = take(f.world);
+    ASSERT_EQ(events.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].pointer, 0) << c.what;
+      EXPECT_EQ(events[i].kind, c.expected[i].first) << c.what << ", event " << i;
+      EXPECT_EQ(events[i].position, c.expected[i].second) << c.what << ", event " << i;
+    }
+  }
 }
 
 TEST(DesktopInput, HeldKeysAndTheStickSetTheSteeringVectorWithoutAnyPointerEvent) {
@@ -147,4 +205,26 @@ TEST(AppPause, StopsGameTimeAndGivesBackTheScaleItHad) {
   world.frame(0.1f);
   EXPECT_NEAR(world.time().now() - before, 0.05, 1e-6);
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST(AppPause, ThePlayersPauseAndTheBackgroundEachHoldTheGameUntilBothAreGone) {
+  World world;
+  AppPause pause(world);
+  std::vector<bool> heard;
+  pause.add_listener([&](bool paused) { heard.push_back(paused); });
+  world.time().set_time_scale(0.5f);
+  pause.pause_for_player();
+  pause.pause();  // then the phone goes to the background
+  EXPECT_TRUE(pause.in_background());
+  pause.resume();  // and comes back: the player's pause stays
+  EXPECT_TRUE(pause.paused());
+  EXPECT_FALSE(pause.in_background());
+  EXPECT_EQ(world.time().time_scale(), 0.0f);
+  pause.pause();
+  pause.resume_for_player();  // the player goes on while the app is still away
+  EXPECT_TRUE(pause.paused());
+  pause.resume();
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(world.time().time_scale(), 0.5f);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "one pause and one resume, heard once each";
 }

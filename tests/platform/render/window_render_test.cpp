@@ -395,6 +395,57 @@ TEST_F(WindowRender, GivesBackThePaintLayersOfSurfacesThatAreGone) {
   EXPECT_GE(layers_after_first, 36);
 }
 
+TEST_F(WindowRender, LowMemoryGivesBackTheLayersOfAFinishedBattleAndKeepsWhatShows) {
+  // A finished battle's tiles are gone, a new one's are painted: the low-memory signal frees the
+  // old layers and nothing on screen changes, the paint and an interface image included.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 9, -9}, {0, 0, 0});
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  const int badge = world.textures().id("test/badge");
+  world.textures().image(badge) = Image(4, 4, Color{0.1f, 0.2f, 0.95f});
+  world.textures().image(badge).version = 1;
+  UiDrawList ui;
+  UiQuad quad;
+  quad.min = {10, 10};
+  quad.max = {60, 40};
+  quad.texture = badge;
+  quad.color = Color::white();
+  ui.quads.push_back(quad);
+
+  auto paint_floor = [&](std::vector<GameObject*>& tiles, GameObject*& splat) {
+    for (int x = 0; x < 6; ++x)
+      for (int z = 0; z < 6; ++z) tiles.push_back(&make_tile(world, {x - 2.5f, 0, z - 2.5f}));
+    splat = &world.create_object("Splat");
+    splat->transform().set_position({0.5f, 0, 0.5f});
+    auto& decal = splat->add<PaintDecal>();
+    decal.color = kPaintColor;
+    decal.scale = {6, 4, 6};
+    ASSERT_GT(decal.stamp(), 0);
+  };
+  std::vector<GameObject*> first, second;
+  GameObject* splat = nullptr;
+  paint_floor(first, splat);
+  renderer_->capture(system.build_frame(world, aspect), world.textures(), &ui, kWidth, kHeight);
+  const int one_battle = renderer_->paint_layers();
+  ASSERT_GE(one_battle, 36);
+  for (GameObject* t : first) world.destroy(t);
+  world.destroy(splat);
+  world.frame(1.0f / 60);
+  renderer_->drop_caches(world.textures());
+  EXPECT_EQ(renderer_->paint_layers(), 0) << "nothing painted is left, so no layer is kept";
+
+  paint_floor(second, splat);
+  const Image before = renderer_->capture(system.build_frame(world, aspect), world.textures(), &ui, kWidth, kHeight);
+  renderer_->drop_caches(world.textures());
+  EXPECT_EQ(renderer_->paint_layers(), one_battle) << "the layers of the battle on screen stay";
+  const Image after = renderer_->capture(system.build_frame(world, aspect), world.textures(), &ui, kWidth, kHeight);
+  EXPECT_EQ(nearest_hue(pixel_at(after, cam, {0.5f, 0, 0.5f}), {kFloorColor, kPaintColor}), 1);
+  const Color badge_pixel = after.pixel(30, kHeight - 1 - 20);
+  EXPECT_GT(badge_pixel.b, 0.85f) << "the interface image was sent again";
+  EXPECT_EQ(before.rgba, after.rgba) << "the picture is the same after the caches went";
+}
+
 TEST_F(WindowRender, TrailsShowBehindMovingBallsInTheirColourWithoutMoreDrawCalls) {
   // The same flight of a dozen balls, with trails and without: the copies show where the balls
   // were, and they join the balls' batch instead of adding calls.
