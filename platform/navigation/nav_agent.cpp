@@ -5,6 +5,18 @@
 #include "platform/core/world.h"
 #include "platform/navigation/navigation_system.h"
 
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/log.h"
+
+namespace {
+bool sound_place(platform::Vec3 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) < 1e6f &&
+         std::fabs(p.y) < 1e6f && std::fabs(p.z) < 1e6f;
+}
+}  // namespace
+
 namespace platform {
 
 void NavAgent::describe(FieldVisitor& v) {
@@ -15,7 +27,9 @@ void NavAgent::describe(FieldVisitor& v) {
   TILEFALL_FIELD_IN(v, base_offset, -100, 100);
   TILEFALL_FIELD(v, update_rotation);
   v.method("set_destination", [this](const MethodCall& c) {
-    set_destination({float(c.number(0)), float(c.number(1)), float(c.number(2))});
+    const Vec3 target{float(c.number(0)), float(c.number(1)), float(c.number(2))};
+    if (!sound_place(target)) throw std::invalid_argument("the destination must lie within 1000000 of the origin");
+    set_destination(target);
   });
   v.method("set_stopped", [this](const MethodCall& c) { set_stopped(c.boolean(0)); });
 }
@@ -29,6 +43,14 @@ void NavAgent::on_hidden() {
 }
 
 void NavAgent::set_destination(Vec3 target) {
+  if (!sound_place(target)) {
+    // Navigation works in finite places only; a NaN would spread through the crowd.
+    if (!said_unsound_)
+      log_warning("navigation: \"{}\" was sent to ({}, {}, {}) and keeps its old destination", object().name(), target.x,
+                  target.y, target.z);
+    said_unsound_ = true;
+    return;
+  }
   destination_ = target;
   has_destination_ = true;
   target_changed_ = true;

@@ -54,6 +54,7 @@ class NavAgent : public Component {
   NavigationSystem* system_ = nullptr;
   int slot_ = -1;  // its index in the crowd, or -1
   bool has_destination_ = false;
+  bool said_unsound_ = false;  // a destination of no sound place is ignored and said once
   bool target_changed_ = false;
   bool stopped_ = false;
   Vec3 destination_{};

@@ -317,6 +317,7 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
 }
 
 std::optional<Color> PaintSurface::paint_at(Vec3 world_point) const {
+  if (!finite(world_point)) return std::nullopt;  // no texel lies at a NaN
   if (texture_ < 0 || static_cast<std::size_t>(texture_) >= world().textures().size()) return std::nullopt;
   const Image& img = world().textures().image(texture_);
   if (img.width == 0 || img.height == 0) return std::nullopt;

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "nav_scene.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
 
 namespace nav_test {
 namespace {
@@ -104,6 +111,27 @@ TEST(Agents, LeaveTheCrowdSafelyWhenDestroyedOnTheWay) {
   arena.frames(1);
   EXPECT_EQ(arena.world.find("A"), nullptr);
   EXPECT_GT(arena.walk(b), 0);
+}
+
+TEST(Agents, KeepTheirWayWhenSentToNoSoundPlace) {
+  Arena arena;
+  NavAgent& a = arena.agent("Bot", {-3, 0, -3});
+  a.set_destination({3, 0.3f, 3});
+  std::vector<std::string> said;
+  const int id = platform::add_log_listener([&](platform::LogLevel, std::string_view t) { said.emplace_back(t); });
+  platform::set_log_quiet(true);
+  const float nan = std::nanf("");
+  for (Vec3 bad : {Vec3{nan, 0, 0}, Vec3{0, INFINITY, 0}, Vec3{3.4e38f, 0, 0}}) a.set_destination(bad);
+  // A tool's call is refused with a clear message instead.
+  const platform::Method call = platform::find_method(a, "set_destination");
+  const platform::MethodArg args[] = {1e30, 0.0, 0.0};
+  EXPECT_THROW(call(platform::MethodCall(args)), std::invalid_argument);
+  platform::set_log_quiet(false);
+  platform::remove_log_listener(id);
+  EXPECT_EQ(said.size(), 1u) << "said once";
+  ASSERT_GT(arena.walk(a), 0) << "it still walks to where it was going";
+  const Vec3 p = a.transform().position();
+  EXPECT_LT(distance({p.x, 0, p.z}, {3, 0, 3}), 1.05f);
 }
 
 }  // namespace

@@ -471,5 +471,6 @@ TEST(Paint, ADecalOfNoSoundPlaceOrSizePaintsNothingAndSaysSoOnce) {
   platform::remove_log_listener(id);
   EXPECT_EQ(said.size(), std::size(cases)) << "one line for each decal";
   EXPECT_EQ(floor.get<PaintSurface>()->painted_texels(), 0);
+  EXPECT_FALSE(floor.get<PaintSurface>()->paint_at({nan, 0, 1}).has_value()) << "no texel lies at a NaN";
   EXPECT_EQ(make_decal(f.world, {2, 0.1f, 1}, kGreen).get<PaintDecal>()->stamp(), 1) << "and sound decals still paint";
 }
