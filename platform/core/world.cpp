@@ -71,7 +71,8 @@ World::~World() {
   routines_.clear();
   invokes_.clear();
   first_frame_queue_.clear();
-  components_.clear();
+  physics_steppers_.clear();
+  frame_steppers_.clear();
   by_type_.clear();
   matches_.clear();
   dying_objects_.clear();
@@ -218,7 +219,8 @@ GameObject* World::find_path(std::string_view path) const {
 
 void World::attach_component(GameObject& object, Component& component) {
   EnteredWorld entered(*this);
-  components_.push_back(&component);
+  physics_steppers_.push_back(&component);
+  frame_steppers_.push_back(&component);
   const auto slot = static_cast<std::size_t>(component.type_slot());
   if (slot >= by_type_.size()) by_type_.resize(slot + 1);
   if (by_type_[slot].empty()) ++lists_filled_;
@@ -405,11 +407,16 @@ void World::run_physics_steps(float scaled_dt) {
   while (time_.physics_accumulator_ + 1e-7 >= step) {
     time_.physics_accumulator_ -= step;
     time_.in_physics_ = true;
-    const std::size_t n = components_.size();
+    const std::size_t n = physics_steppers_.size();
+    bool told = false;
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->wants_physics_steps_ && c->first_frame_done_ && c->active()) c->on_physics_step();
+      Component* c = physics_steppers_[i];
+      if (c->first_frame_done_ && c->active()) {
+        c->on_physics_step();
+        told |= !c->wants_physics_steps_;
+      }
     }
+    if (told) std::erase_if(physics_steppers_, [](const Component* c) { return !c->wants_physics_steps_; });
     for (auto& s : systems_) s->physics_step(*this, static_cast<float>(step));
     time_.in_physics_ = false;
     run_first_frames();
@@ -417,11 +424,16 @@ void World::run_physics_steps(float scaled_dt) {
 }
 
 void World::run_frame_steps() {
-  const std::size_t n = components_.size();
+  const std::size_t n = frame_steppers_.size();
+  bool told = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->wants_frame_steps_ && c->first_frame_done_ && c->active()) c->on_frame();
+    Component* c = frame_steppers_[i];
+    if (c->first_frame_done_ && c->active()) {
+      c->on_frame();
+      told |= !c->wants_frame_steps_;
+    }
   }
+  if (told) std::erase_if(frame_steppers_, [](const Component* c) { return !c->wants_frame_steps_; });
 }
 
 // --- routines --------------------------------------------------------------------------------
@@ -589,7 +601,8 @@ void World::destroy_pending() {
 
     // Then remove them: the flat list first, while the pointers are still good.
     auto going = [](const Component* c) { return c && (c->destroying_ || c->object_->destroying_); };
-    std::erase_if(components_, going);
+    std::erase_if(physics_steppers_, going);
+    std::erase_if(frame_steppers_, going);
     {
       std::vector<std::size_t> slots;
       auto note = [&](const Component& c) { slots.push_back(static_cast<std::size_t>(c.type_slot())); };

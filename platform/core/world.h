@@ -284,7 +284,9 @@ class World {
   void resume(std::size_t index);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // every attached component, in attachment order
+  // Every attached component that may have physics or frame steps, in attachment order; one whose
+  // default step tells it has none is dropped after the walk it told it in.
+  std::vector<Component*> physics_steppers_, frame_steppers_;
   std::vector<std::vector<Component*>> by_type_;  // the same, by each one's own type slot
   std::uint64_t lists_filled_ = 0;                // counts lists of by_type_ going from empty to not
   mutable std::vector<std::unique_ptr<TypeMatch>> matches_;  // by the looked-up type's slot

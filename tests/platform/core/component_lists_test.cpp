@@ -125,3 +125,33 @@ TEST_F(ComponentLists, RemovalHooksRunInCreationOrderWhateverTheOrderOfDestroyCa
 }
 
 }  // namespace
+
+namespace {
+// Has no steps of its own: the world learns so from its first frame and physics step.
+class Still : public Component {
+  TILEFALL_COMPONENT(Still)
+};
+}  // namespace
+
+TEST_F(ComponentLists, ComponentsWithoutStepsDropOutAndTheOthersKeepSteppingInAttachmentOrder) {
+  auto& a = world.create_object("A");
+  a.add<Still>();
+  auto& first = a.add<Recorder>("first");
+  world.create_object("B").add<Still>();
+  auto& second = world.create_object("C").add<Recorder>("second");
+  bool added = false;
+  second.when_frame = [&](Recorder& r) {
+    if (added) return;
+    added = true;
+    // Attached in the middle of the frame steps: it steps from the next frame on, after the others.
+    r.object().add<Recorder>("third");
+  };
+  for (int i = 0; i < 4; ++i) world.frame(0.02f);
+  std::vector<std::string> frames = lines_with("frame");
+  ASSERT_GE(frames.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(frames.end() - 3, frames.end()),
+            (std::vector<std::string>{"first:frame", "second:frame", "third:frame"}));
+  EXPECT_EQ(first.frames, 4);
+  EXPECT_EQ(second.physics_steps, first.physics_steps);
+  EXPECT_GT(first.physics_steps, 0);
+}
