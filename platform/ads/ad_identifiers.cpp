@@ -1,21 +1,29 @@
-#include <fstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/ad_service.h"
 #include "platform/core/log.h"
+#include "platform/core/small_file.h"
 
 namespace platform::ads {
 
+namespace {
+constexpr std::size_t kMaxAdIdentifiersBytes = 64 * 1024;
+}  // namespace
+
 AdIdentifiers read_ad_identifiers(const std::filesystem::path& file) {
   AdIdentifiers ids;
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return ids;
+  if (file.empty()) return ids;
+  // A deployment's few identifiers; anything that is not a small regular file is not read (a FIFO
+  // would block the start). The file is left where it is.
+  const SmallFile f = read_small_file(file, kMaxAdIdentifiersBytes);
+  if (f.status == SmallFile::Status::Missing) return ids;
+  if (f.status != SmallFile::Status::Read) {
+    log_warning("ads: {} cannot be read ({}); the placeholder ad identifiers are used", file.string(), f.problem);
+    return ids;
+  }
   // The message names the file only: its values are the deployment's and stay out of the log.
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!in.good() && !in.eof()) j = nlohmann::json::value_t::discarded;
+  nlohmann::json j = nlohmann::json::parse(f.text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     log_warning("ads: {} is not a JSON object; the placeholder ad identifiers are used", file.string());
     return ids;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <utf8.h>
 
 #include "platform/core/log.h"
+#include "platform/core/small_file.h"
 
 namespace platform {
 
@@ -158,56 +158,20 @@ void SettingsStore::set(std::string_view key, Value value) {
 }
 
 void SettingsStore::load() {
-  // Opened without waiting (a FIFO would block the start) and read only if it is a regular file
-  // of a sensible size (a link to /dev/zero would be read until memory ran out).
-  const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return;  // no file yet: a first start
-    const std::string why = errno_text();
-    struct stat link {};
-    if (::lstat(file_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      move_aside("it is a link to nothing that can be read (" + why + ")");
+  // Read only if it is a regular file of a sensible size: a FIFO would block the start, and a link
+  // to /dev/zero would be read until memory ran out.
+  SmallFile f = read_small_file(file_, kMaxFileBytes);
+  switch (f.status) {
+    case SmallFile::Status::Missing: return;  // a first start
+    case SmallFile::Status::Read: read(f.text); return;
+    case SmallFile::Status::Folder:
+      saving_ = false;
+      log_error("settings: {} is a folder, not a file; it is left as it is, and settings are kept in memory until "
+                "the game ends",
+                file_.string());
       return;
-    }
-    log_error("settings: cannot read {}: {}; starting from defaults", file_.string(), why);
-    return;
+    case SmallFile::Status::NotReadable: move_aside(f.problem); return;
   }
-  struct stat info {};
-  std::string problem;
-  std::string text;
-  if (::fstat(fd, &info) != 0) {
-    problem = "it cannot be examined (" + errno_text() + ")";
-  } else if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    saving_ = false;
-    log_error("settings: {} is a folder, not a file; it is left as it is, and settings are kept in memory until "
-              "the game ends",
-              file_.string());
-    return;
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "it is not a regular file";
-  } else if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
-    problem = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        problem = "it cannot be read (" + errno_text() + ")";
-        break;
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > kMaxFileBytes) {
-        problem = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  if (problem.empty()) read(text);
-  else move_aside(problem);
 }
 
 void SettingsStore::read(const std::string& text) {

@@ -2,6 +2,9 @@
 // the player closes it, and what they record.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -390,5 +393,19 @@ TEST(SimulatedAds, IdentifiersComeFromTheirFileWithPlaceholdersForWhatIsMissingO
   EXPECT_EQ(broken.banner_unit_id, placeholders.banner_unit_id);
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].find("do-not-log-me"), std::string::npos);
+
+  // Anything but a small regular file is not read (a FIFO would block the start) and is left there.
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  std::filesystem::create_directories(dir / "folder.json");
+  for (const char* name : {"fifo.json", "zero.json", "folder.json"}) {
+    logged.clear();
+    const int id = add_log_listener([&](LogLevel, std::string_view t) { logged.emplace_back(t); });
+    const AdIdentifiers odd = read_ad_identifiers(dir / name);
+    remove_log_listener(id);
+    EXPECT_EQ(odd.banner_unit_id, placeholders.banner_unit_id) << name;
+    EXPECT_EQ(logged.size(), 1u) << name;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / name))) << name;
+  }
   std::filesystem::remove_all(dir);
 }

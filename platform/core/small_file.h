@@ -1,0 +1,26 @@
+// Reading a small file that a player or a deployment may have replaced with anything: only a
+// regular file of bounded size is read, without ever waiting on a FIFO or reading a device.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+struct SmallFile {
+  enum class Status {
+    Missing,     // no file of that name
+    Read,        // `text` holds it
+    Folder,      // a folder of that name
+    NotReadable, // anything else: not a regular file, larger than the bound, or unreadable
+  };
+  Status status = Status::Missing;
+  std::string text;
+  std::string problem;  // what was wrong, for a log line ("it is not a regular file")
+};
+
+/// Reads `file` when it is a regular file of at most `max_bytes` (links are followed).
+SmallFile read_small_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+}  // namespace platform
