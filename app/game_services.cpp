@@ -8,6 +8,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/paused_overlay.h"
 #include "scenes/scenes.h"
 #include "services/ad_services.h"
 
@@ -34,6 +35,11 @@ void install_game(platform::World& world, ServiceChoice choice) {
   pause.add_listener([audio = world.system<platform::audio::AudioSystem>()](bool paused) {
     if (paused) audio->pause();
     else audio->resume();
+  });
+  // A paused game says so: the sign goes up with the pause and comes down with it.
+  pause.add_listener([w = &world](bool paused) {
+    if (paused) scenes::ShowPausedOverlay(*w);
+    else scenes::HidePausedOverlay(*w);
   });
   scenes::RegisterScenes(world);
 }

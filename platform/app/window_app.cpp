@@ -97,6 +97,8 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
         if (!pause) break;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           input.release_all();
+          // Drawn once more as it pauses, so that whatever the pause puts up shows.
+          if (!pause->paused()) redraw = true;
           pause->pause();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
           pause->resume();

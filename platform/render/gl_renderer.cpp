@@ -230,7 +230,9 @@ struct GlRenderer::Impl {
   std::vector<ShadowInstance> shadow_instances;
   std::vector<UiVertex> ui_vertices;
   GLuint fbo = 0, fbo_color = 0, fbo_depth = 0;
-  int fbo_width = 0, fbo_height = 0;
+  GLuint resolve_fbo = 0, resolve_color = 0;  // the multisampled picture made plain, to be read
+  int fbo_width = 0, fbo_height = 0, fbo_samples = 0;
+  int capture_samples = 0;  // samples per pixel of captured pictures: 0 draws them plain
   int draw_calls = 0;
   int uploaded_rows = 0;  // rows of paint layers sent in the last draw
   int items_drawn = 0;
@@ -270,6 +272,10 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(4, vaos);
   const GLuint textures[] = {empty_paint, white};
   glDeleteTextures(2, textures);
+  if (resolve_fbo) {
+    glDeleteFramebuffers(1, &resolve_fbo);
+    glDeleteRenderbuffers(1, &resolve_color);
+  }
   if (fbo) {
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &fbo_color);
@@ -322,6 +328,11 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 
 bool GlRenderer::Impl::init(std::string& error) {
   es = context_is_es();
+  {  // smooth edges where the context can: four samples a pixel for captured pictures
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    capture_samples = most >= 2 ? std::min<GLint>(4, most) : 0;
+  }
   const char* h = es ? shaders::kHeaderEs : shaders::kHeaderDesktop;
   mesh_program = link(h, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
   batch_program = mesh_program ? link(h, shaders::kBatchVertex, shaders::kMeshFragment, error, shaders::kLighting) : 0;
@@ -901,24 +912,42 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
                           int height) {
   if (width <= 0 || height <= 0) return Image();
   Impl& d = *impl_;
-  if (!d.fbo || d.fbo_width != width || d.fbo_height != height) {
+  const int samples = d.capture_samples;
+  if (!d.fbo || d.fbo_width != width || d.fbo_height != height || d.fbo_samples != samples) {
     if (!d.fbo) {
       glGenFramebuffers(1, &d.fbo);
       glGenRenderbuffers(1, &d.fbo_color);
       glGenRenderbuffers(1, &d.fbo_depth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, d.fbo_color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, d.fbo_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.fbo_color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.fbo_depth);
+    if (samples > 0) {
+      if (!d.resolve_fbo) {
+        glGenFramebuffers(1, &d.resolve_fbo);
+        glGenRenderbuffers(1, &d.resolve_color);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, d.resolve_color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, d.resolve_fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolve_color);
+    }
     d.fbo_width = width;
     d.fbo_height = height;
+    d.fbo_samples = samples;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
   d.draw(frame, textures, ui, width, height);
+  if (samples > 0) {  // each pixel the mean of its samples
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolve_fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.resolve_fbo);
+  }
   Image img = read_pixels(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return img;
@@ -949,6 +978,14 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
   // Interface images are sent again when next drawn.
   for (auto& [id, t] : d.ui_textures) glDeleteTextures(1, &t.texture);
   d.ui_textures.clear();
+}
+
+int GlRenderer::capture_samples() const { return impl_->capture_samples; }
+
+void GlRenderer::set_capture_samples(int samples) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  impl_->capture_samples = samples >= 2 && most >= 2 ? std::min<GLint>(samples, most) : 0;
 }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }

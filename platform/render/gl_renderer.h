@@ -32,6 +32,11 @@ class GlRenderer {
   /// Lets go of what can be sent again (the phone's low-memory signal): the paint layers of surfaces
   /// that are gone, paint arrays left empty, and the interface's images.
   void drop_caches(const TextureBank& textures);
+  /// Samples per pixel of the pictures `capture` takes: 4 where the context offers multisampling
+  /// (edges come out smooth), 0 for plain pictures. `set_capture_samples` asks for another count,
+  /// kept within what the context offers (below 2 is plain).
+  int capture_samples() const;
+  void set_capture_samples(int samples);
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).

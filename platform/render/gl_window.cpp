@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace platform::render {
@@ -32,6 +33,17 @@ GlApi default_gl_api() {
 }
 
 const char* gl_api_name(GlApi api) { return api == GlApi::Es ? "es" : "desktop"; }
+
+namespace {
+
+// Whether the current context draws on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+bool software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view r = name ? name : "";
+  return r.find("llvmpipe") != r.npos || r.find("softpipe") != r.npos || r.find("SwiftShader") != r.npos;
+}
+
+}  // namespace
 
 struct GlWindow::Impl {
   SDL_Window* window = nullptr;
@@ -65,18 +77,38 @@ std::unique_ptr<GlWindow> GlWindow::create(const GlWindowConfig& config, std::st
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        config.width, config.height, flags);
-  if (!window) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+  // Smooth edges where the display offers a multisampled surface; a plain one where it does not.
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string failure;
+  const int wanted = config.samples > 1 ? config.samples : 0;
+  for (const int samples : {wanted, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                              config.height, flags);
+    if (!window) {
+      failure = std::string("cannot open a window: ") + SDL_GetError();
+    } else if ((context = SDL_GL_CreateContext(window))) {
+      // A software rasteriser pays for every sample on the CPU, several times the frame's cost:
+      // there the window's surface stays plain (pictures taken with capture are still smooth).
+      if (samples == 0 || config.samples_in_software || !software_renderer()) break;
+      SDL_GL_DeleteContext(context);
+      context = nullptr;
+      SDL_DestroyWindow(window);
+      window = nullptr;
+    } else {
+      failure = std::string(es ? "cannot get an OpenGL ES 3.0 context: " : "cannot get an OpenGL 3.3 core context: ") +
+                SDL_GetError();
+      SDL_DestroyWindow(window);
+      window = nullptr;
+    }
+    if (samples == 0) break;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    error = std::string(es ? "cannot get an OpenGL ES 3.0 context: " : "cannot get an OpenGL 3.3 core context: ") +
-            SDL_GetError();
-    SDL_DestroyWindow(window);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  if (!window || !context) {
+    error = failure;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }

@@ -29,6 +29,10 @@ struct GlWindowConfig {
   bool resizable = true;
   bool vsync = true;
   GlApi api = default_gl_api();
+  /// Samples per pixel of the window's surface, where the display offers them (0 for none), and
+  /// whether to have them also on a software rasteriser, where they cost more than the frame.
+  int samples = 4;
+  bool samples_in_software = false;
 };
 
 class GlWindow {

@@ -17,6 +17,7 @@
 #include "platform/render/paint.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
 
 using namespace platform;
@@ -87,6 +88,16 @@ TEST(BattleLookWindow, AtThirtySecondsThePlayersMarkerIsUnpaintedAndTheFloorRead
   const scenes::SampleSceneValues values;
 
   const Image seen = b.Shoot();
+  {  // the whole frame as the window shows it, interface included, in few calls
+    auto* ui = b.world.system<ui::UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    ui->refresh();
+    const render::RenderFrame& frame =
+        b.world.system<render::RenderSystem>()->build_frame(b.world, float(kWidth) / kHeight);
+    b.renderer->capture(frame, b.world.textures(), &ui->draw_list(), kWidth, kHeight);
+    std::printf("draw calls of the whole frame: %d\n", b.renderer->draw_calls());
+    EXPECT_LE(b.renderer->draw_calls(), 25);
+  }
 
   // The marker: its two parts drawn in key colours find its pixels; in the real picture each of
   // them shows the part's own colour, so no paint lies over it.

@@ -12,6 +12,8 @@
 #include "combatants/ai_movement.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
+#include "platform/app/app_pause.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/settings.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "app/game_services.h"
+#include "scenes/paused_overlay.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scenes.h"
 #include "tests/scenes/game_world.h"
@@ -280,4 +283,72 @@ TEST(MainScene, StartsTheBattleFromItsButtonWithOneProfile) {
   for (auto& o : g.world.objects())
     if (o->get<GameManager>() && !o->destroying()) ++profiles;
   EXPECT_EQ(profiles, 1) << "the battle's own profile copy removed itself";
+}
+
+TEST(PausedOverlay, CoversTheBattleWithItsSignUntilItIsTakenAwayAndOutlastsASceneLoad) {
+  Game g;
+  g.world.input().set_screen_size({540, 960});
+  g.world.load_scene("SampleScene");
+  g.Run(3.0f);
+  GameObject& overlay = scenes::ShowPausedOverlay(g.world);
+  EXPECT_EQ(&scenes::ShowPausedOverlay(g.world), &overlay) << "a second pause puts up no second sign";
+  g.world.frame(0);
+  auto* ui = g.world.system<ui::UiSystem>();
+  ui->refresh();
+  const auto veil = g.OnScreen(overlay);
+  ASSERT_TRUE(veil);
+  EXPECT_NEAR(veil->size().x, 540, 1);
+  EXPECT_NEAR(veil->size().y, 960, 1);
+  GameObject* label = overlay.child(0);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->get<ui::Text>(), nullptr);
+  EXPECT_EQ(label->get<ui::Text>()->text, "Paused");
+  const auto sign = g.OnScreen(*label);
+  ASSERT_TRUE(sign);
+  EXPECT_NEAR(sign->center().x, 270, 1);
+  EXPECT_NEAR(sign->center().y, 480, 1);
+  // Over the battle's own interface: the veil over the whole screen comes after every quad of
+  // the battle's, and only the sign's own glyphs (none in a headless world) after it.
+  const UiDrawList& list = ui->draw_list();
+  std::size_t veil_at = list.quads.size();
+  for (std::size_t i = 0; i < list.quads.size(); ++i) {
+    const UiQuad& q = list.quads[i];
+    if (q.min.x <= 0.5f && q.min.y <= 0.5f && q.max.x >= 539.5f && q.max.y >= 959.5f && q.color.a > 0.5f &&
+        q.color.a < 0.6f)
+      veil_at = i;
+  }
+  ASSERT_LT(veil_at, list.quads.size()) << "the veil is drawn";
+  for (std::size_t i = veil_at + 1; i < list.quads.size(); ++i)
+    EXPECT_TRUE(sign->contains(list.quads[i].min)) << "only the sign is drawn over the veil";
+  ASSERT_TRUE(g.world.load_scene("Main"));
+  EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), &overlay) << "still up on the next scene";
+  scenes::HidePausedOverlay(g.world);
+  g.world.frame(0);
+  EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), nullptr);
+}
+
+TEST(PausedOverlay, TheBackButtonInABattlePutsUpTheSignAndATapTakesItDown) {
+  Game g;
+  g.world.load_scene("SampleScene");
+  g.Run(3.0f);
+  EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), nullptr);
+  g.world.input().queue(KeyEvent{"Escape", true});
+  g.world.frame(0.02f);
+  g.world.input().queue(KeyEvent{"Escape", false});
+  g.world.frame(0.02f);
+  auto* pause = g.world.system<AppPause>();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(pause->paused_by_player());
+  GameObject* sign = g.world.find(scenes::kPausedOverlayName, true);
+  ASSERT_NE(sign, nullptr) << "the sign is up while the battle is paused";
+  const auto clock = g.world.time().now();
+  g.Run(1.0f);
+  EXPECT_EQ(g.world.time().now(), clock) << "the battle stands still under it";
+  g.world.input().queue(PointerEvent{PointerEvent::Kind::Down, {540, 900}});
+  g.world.frame(0.02f);
+  g.world.input().queue(PointerEvent{PointerEvent::Kind::Up, {540, 900}});
+  g.world.frame(0.02f);
+  EXPECT_FALSE(pause->paused());
+  g.world.frame(0.02f);
+  EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), nullptr) << "the sign comes down with the pause";
 }

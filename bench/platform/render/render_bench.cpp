@@ -1,7 +1,7 @@
 // Per-frame main-thread CPU time of a battle-sized scene: 400 tiles, 8 combatants, 300 bullets,
 // paint stamped every frame. Runs under a display (Xvfb with Mesa's software renderer is fine).
 //
-//   render_bench [--frames N] [--png FILE]
+//   render_bench [--frames N] [--png FILE]      (TILEFALL_BENCH_SAMPLES=N: see below)
 //
 // Prints the median and 99th percentile of the main thread's CPU time per frame (world frame,
 // gathering, drawing and the buffer swap), the same for wall time, the draw calls per frame and the
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
   std::string error;
   GlWindowConfig config;
   config.vsync = false;
+  // The window as the game opens it: multisampled where the GL is hardware. TILEFALL_BENCH_SAMPLES=N
+  // asks for N samples a pixel even on a software rasteriser, to see what they cost there.
+  if (const char* samples = std::getenv("TILEFALL_BENCH_SAMPLES")) {
+    config.samples = std::atoi(samples);
+    config.samples_in_software = true;
+  }
   auto window = GlWindow::create(config, error);
   if (!window) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());

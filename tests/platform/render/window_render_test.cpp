@@ -261,6 +261,39 @@ TEST_F(WindowRender, ASeeThroughBoxLetsWhatIsBehindItShowWhateverOrderItComesIn)
   EXPECT_NEAR(over_ball.r, 0.5f, 0.03f);
 }
 
+TEST_F(WindowRender, CapturedPicturesHaveSmoothEdgesWhereTheContextOffersMultisampling) {
+  // An unlit box turned in the view: plain, every pixel is the box or the sky; multisampled, the
+  // pixels its slanted edges cross are in between.
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  GameObject& box = world.create_object("Box");
+  box.transform().set_euler_angles({0, 0, 30});
+  box.transform().set_local_scale({2, 2, 0.2f});
+  box.add<MeshRenderer>(MeshKind::Box, kBotColor).unlit = true;
+  const auto mixed = [&] {
+    const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                         world.textures(), nullptr, kWidth, kHeight);
+    const auto near = [](Color a, Color b) {
+      return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+    };
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Color c = img.pixel(x, y);
+        if (!near(c, kBotColor) && !near(c, cam.background)) ++n;
+      }
+    return n;
+  };
+  if (renderer_->capture_samples() < 2) GTEST_SKIP() << "this context offers no multisampling";
+  const int smooth = mixed();
+  renderer_->set_capture_samples(0);
+  EXPECT_EQ(renderer_->capture_samples(), 0);
+  const int plain = mixed();
+  EXPECT_EQ(plain, 0) << "without samples every pixel is one or the other";
+  EXPECT_GT(smooth, 200) << "the edges' pixels blend the box and the sky";
+}
+
 TEST_F(WindowRender, BoxesShowTheSameFacesWhicheverSideTheEyeIs) {
   // A box seen from any side shows its colour all over its outline and the sky beyond it.
   struct Case {
