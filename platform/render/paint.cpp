@@ -34,7 +34,7 @@ struct TexelMap {
   Vec3 lo, cell_size;
   std::vector<std::uint32_t> cell_start;  // kCells^3 + 1 offsets into `texels`
   std::vector<std::uint32_t> texels;      // texel indices, cell by cell
-  std::vector<Vec3> cell_points;          // their mesh points, in the same order, read straight through
+  std::vector<float> xs, ys, zs;          // their mesh points, in the same order, read straight through
 
   int cell_of(float v, int axis) const {
     const float lo_a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
@@ -85,8 +85,11 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
     std::vector<std::uint32_t> fill(m.cell_start.begin(), m.cell_start.end() - 1);
     for (std::size_t i = 0; i < m.points.size(); ++i)
       if (cell_of_texel[i] >= 0) m.texels[fill[static_cast<std::size_t>(cell_of_texel[i])]++] = static_cast<std::uint32_t>(i);
-    m.cell_points.resize(m.texels.size());
-    for (std::size_t k = 0; k < m.texels.size(); ++k) m.cell_points[k] = m.points[m.texels[k]];
+    for (std::uint32_t i : m.texels) {
+      m.xs.push_back(m.points[i].x);
+      m.ys.push_back(m.points[i].y);
+      m.zs.push_back(m.points[i].z);
+    }
   }
   return it->second;
 }
@@ -112,15 +115,14 @@ class SplatEdge {
     sin_b_ = 0.1f * std::sin(b);
   }
 
-  /// The radius factor in the direction (x, z) of the splat's own plane.
+  /// The radius factor in the direction (x, z) of the splat's own plane. Written without branches
+  /// so that a loop over texels can work several at once.
   float operator()(float x, float z) const {
     const float r2 = x * x + z * z;
-    float c = 1, s = 0;  // the angle of no direction is 0, as atan2 has it
-    if (r2 > 0) {
-      const float inv = 1 / std::sqrt(r2);
-      c = x * inv;
-      s = z * inv;
-    }
+    // The angle of no direction is 0, as atan2 has it.
+    const bool some = r2 > 0;
+    const float inv = 1 / std::sqrt(some ? r2 : 1.0f);
+    const float c = some ? x * inv : 1.0f, s = some ? z * inv : 0.0f;
     const float c2 = c * c, s2 = s * s;
     const float sin3 = s * (3 - 4 * s2), cos3 = c * (4 * c2 - 3);
     const float sin5 = s * ((16 * s2 - 20) * s2 + 5), cos5 = c * ((16 * c2 - 20) * c2 + 5);
@@ -130,6 +132,32 @@ class SplatEdge {
  private:
   float cos_a_, sin_a_, cos_b_, sin_b_;
 };
+
+constexpr float kInner = 0.72f * 0.72f, kOuter = 1.26f * 1.26f;  // the edge's range, squared
+
+// Marks which of the texels `from` to `to` of a map a splat takes (1) and which it leaves (0), in
+// `take`. Straight arithmetic on the points, so that the compiler works several texels at once;
+// each texel still gets the same operations in the same order as it would on its own.
+void splat_takes(const TexelMap& map, std::uint32_t from, std::uint32_t to, const Mat4& m, const SplatEdge& edge,
+                 std::uint8_t* take) {
+  const float* xs = map.xs.data() + from;
+  const float* ys = map.ys.data() + from;
+  const float* zs = map.zs.data() + from;
+  const float m0 = m.m[0], m1 = m.m[1], m2 = m.m[2], m4 = m.m[4], m5 = m.m[5], m6 = m.m[6];
+  const float m8 = m.m[8], m9 = m.m[9], m10 = m.m[10], m12 = m.m[12], m13 = m.m[13], m14 = m.m[14];
+  const std::uint32_t n = to - from;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const float px = xs[k], py = ys[k], pz = zs[k];
+    const float qx = m0 * px + m4 * py + m8 * pz + m12;
+    const float qy = m1 * px + m5 * py + m9 * pz + m13;
+    const float qz = m2 * px + m6 * py + m10 * pz + m14;
+    const float d2 = qx * qx + qy * qy + qz * qz;
+    const float e = edge(qx, qz);
+    // Bitwise, not short-circuit: no branch in the loop.
+    const bool beyond = d2 > kOuter, past_inner = d2 > kInner, past_edge = d2 > e * e;
+    take[k] = static_cast<std::uint8_t>((!beyond) & ((!past_inner) | (!past_edge)));
+  }
+}
 
 // A colour channel as the image stores it (as Image::set_pixel does).
 std::uint8_t byte_of(float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
@@ -233,7 +261,6 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
     for (int col = 0; col < 4; ++col)
       for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
   }
-  constexpr float kInner = 0.72f * 0.72f, kOuter = 1.26f * 1.26f;  // the edge's range
   const float inner = std::sqrt(kInner);
   // The reach is a ball of radius sqrt(kOuter) in the decal's space; in the mesh's space it is an
   // ellipsoid whose bounds come from the rows of the inverse map.
@@ -266,6 +293,8 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
     cell_reach = e.length();
   }
   const SplatEdge edge_at(shape_seed);
+  // Scratch for one cell's verdicts, kept between stamps (each thread its own).
+  thread_local std::vector<std::uint8_t> take;
   const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
   int painted = 0;
   // Rows grow with the texel index, so the first and last rows come from the lowest and highest.
@@ -294,16 +323,11 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
           for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) paint(map.texels[k]);
           continue;
         }
-        for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) {
-          const Vec3 q = transform_point(to_decal, map.cell_points[k]);
-          const float d2 = q.length_squared();
-          if (d2 > kOuter) continue;
-          if (d2 > kInner) {
-            const float edge = edge_at(q.x, q.z);
-            if (d2 > edge * edge) continue;
-          }
-          paint(map.texels[k]);
-        }
+        const std::uint32_t from = map.cell_start[c], to = map.cell_start[c + 1];
+        take.resize(std::max<std::size_t>(take.size(), to - from));
+        splat_takes(map, from, to, to_decal, edge_at, take.data());
+        for (std::uint32_t k = from; k < to; ++k)
+          if (take[k - from]) paint(map.texels[k]);
       }
   if (painted > 0) {
     const int first_row = static_cast<int>(first_texel / static_cast<std::uint32_t>(img.width));
