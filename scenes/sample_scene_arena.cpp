@@ -138,8 +138,9 @@ std::vector<platform::render::MeshRenderer*> ShellAndBeacon(platform::World& wor
   using platform::render::MeshKind;
   const float c = v.crateSize;
   auto& shell = Part(world, box, "Shell", MeshKind::Box, v.shellColor, {}, {c, c, c});
-  // Unlit, so that the rim stays bright in any light.
+  // Unlit, so that the rim stays bright in any light, and outlined in dark over the paint.
   shell.get<platform::render::MeshRenderer>()->unlit = true;
+  shell.get<platform::render::MeshRenderer>()->outlined = true;
   auto& glow = shell.add<platform::render::Pulse>();
   glow.color = v.glowColor;
   glow.rate = v.glowRate;

@@ -735,7 +735,7 @@ void GlRenderer::Impl::draw_scene(const RenderFrame& frame, const TextureBank& b
     k.color[2] = item.color.b;
     k.color[3] = item.color.a;
     k.extra[0] = static_cast<float>(layer);
-    k.extra[1] = item.unlit ? 1.0f : 0.0f;
+    k.extra[1] = (item.unlit ? 1.0f : 0.0f) + (item.outlined ? 2.0f : 0.0f);
     if (slot < kBoxSlots) {
       box_face_sets[i] = slot;
       const std::uint64_t see_through = item.color.a < 1 ? kSeeThroughKey : 0;

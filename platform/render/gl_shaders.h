@@ -17,7 +17,7 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec2 i_extra;  // x: paint layer or -1, y: 1 for unlit
+layout(location = 8) in vec2 i_extra;  // x: paint layer or -1, y: 1 for unlit, plus 2 for outlined
 uniform mat4 u_view_projection;
 out vec3 v_normal;
 out vec3 v_world;
@@ -46,7 +46,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 7) in vec4 a_color;
-layout(location = 8) in vec2 a_extra;  // x: paint layer or -1, y: 1 for unlit
+layout(location = 8) in vec2 a_extra;  // x: paint layer or -1, y: 1 for unlit, plus 2 for outlined
 uniform mat4 u_view_projection;
 out vec3 v_normal;
 out vec3 v_world;
@@ -109,15 +109,18 @@ void main() {
     float shade = dot(own, vec3(0.2126, 0.7152, 0.0722));
     vec3 glaze = paint.rgb / max(paint.a, 0.001) * (0.55 + 0.5 * shade);
     albedo.rgb = mix(own, min(glaze, vec3(1.0)), cover * 0.8);
-    if (u_box_edges > 0.5) {
-      // The paint image lays a box's six faces out three by two; near a face's border is a groove.
-      vec2 f = vec2(fract(v_uv.x * 3.0), fract(v_uv.y * 2.0));
-      float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-      float soft = max(fwidth(e), 0.002);
-      albedo.rgb *= 1.0 - 0.28 * (1.0 - smoothstep(0.022 - soft, 0.022 + soft, e));
-    }
   }
-  o_color = shade(albedo, v_normal, v_world, v_unlit);
+  bool outlined = v_unlit > 1.5;
+  if (u_box_edges > 0.5 && (v_layer >= 0.0 || outlined)) {
+    // The texture coordinates lay a box's six faces out three by two: near a face's border, a
+    // painted box shows a groove and an outlined one a dark line.
+    vec2 f = vec2(fract(v_uv.x * 3.0), fract(v_uv.y * 2.0));
+    float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+    float soft = max(fwidth(e), 0.002);
+    if (outlined) albedo.rgb = mix(albedo.rgb, vec3(0.12, 0.14, 0.24), 1.0 - smoothstep(0.06 - soft, 0.06 + soft, e));
+    else albedo.rgb *= 1.0 - 0.28 * (1.0 - smoothstep(0.022 - soft, 0.022 + soft, e));
+  }
+  o_color = shade(albedo, v_normal, v_world, mod(v_unlit, 2.0));
 }
 )";
 
@@ -131,7 +134,7 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec2 i_extra;  // y: 1 for unlit
+layout(location = 8) in vec2 i_extra;  // y: 1 for unlit, plus 2 for outlined
 uniform mat4 u_view_projection;
 uniform vec3 u_eye;
 out vec3 v_world;
@@ -176,7 +179,7 @@ void main() {
   vec3 p = u_eye + dir * (-along - sqrt(h));
   vec4 clip = u_view_projection * vec4(p, 1.0);
   gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
-  o_color = shade(v_color, p - v_sphere.xyz, p, v_unlit);
+  o_color = shade(v_color, p - v_sphere.xyz, p, mod(v_unlit, 2.0));
   // A dark outline, as wide as a sixth of the radius, keeps a ball apart from paint of its colour.
   float rim = sqrt(dot(closest, closest)) / v_sphere.w;
   float soft = max(fwidth(rim), 0.01);

@@ -25,6 +25,9 @@ class MeshRenderer : public Component {
   bool casts_shadow = false;
   /// Lit flat, without the light's shading (effects, markers).
   bool unlit = false;
+  /// A box drawn with a dark line along every edge of its faces, so that it stands out from
+  /// whatever lies behind it (pickups over paint). Other meshes ignore it.
+  bool outlined = false;
 
  private:
   Material material_;

@@ -245,6 +245,7 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     if (!renderer || !renderer->active()) continue;
     DrawItem item{o->transform().local_to_world(), renderer->material().color("_Color"), renderer->mesh, -1,
                   renderer->unlit};
+    item.outlined = renderer->outlined;
     if (surface && surface->active()) {
       if (auto base = surface->base_color()) item.color = {base->r, base->g, base->b, item.color.a};
       item.paint_texture = surface->texture();

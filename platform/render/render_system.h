@@ -34,6 +34,7 @@ struct DrawItem {
   /// The paint image's rows that changed since the last gathered frame, and between which versions.
   std::uint64_t paint_from_version = 0, paint_to_version = 0;
   int paint_first_row = 0, paint_last_row = -1;
+  bool outlined = false;  // a box with its faces' edges drawn dark
 };
 
 /// A soft round shadow lying on the ground.

@@ -294,6 +294,24 @@ TEST_F(WindowRender, CapturedPicturesHaveSmoothEdgesWhereTheContextOffersMultisa
   EXPECT_GT(smooth, 200) << "the edges' pixels blend the box and the sky";
 }
 
+TEST_F(WindowRender, AnOutlinedBoxHasDarkEdgesAroundItsOwnColour) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  Camera& cam = make_camera(world, {0, 0, -6}, {0, 0, 0});
+  GameObject& box = world.create_object("Box");
+  box.transform().set_local_scale({2, 2, 2});
+  auto& look = box.add<MeshRenderer>(MeshKind::Box, Color::white());
+  look.unlit = true;
+  look.outlined = true;
+  const Image img = renderer_->capture(system.build_frame(world, static_cast<float>(kWidth) / kHeight),
+                                       world.textures(), nullptr, kWidth, kHeight);
+  const Color middle = pixel_at(img, cam, {0, 0, -1});
+  EXPECT_GT(middle.r + middle.g + middle.b, 2.9f) << "its own colour inside";
+  const Color edge = pixel_at(img, cam, {0.96f, 0, -1});
+  EXPECT_LT(edge.r + edge.g + edge.b, 1.0f) << "dark along the face's edge";
+  EXPECT_EQ(pixel_at(img, cam, {1.3f, 0, -1}), cam.background) << "nothing drawn outside it";
+}
+
 TEST_F(WindowRender, BoxesShowTheSameFacesWhicheverSideTheEyeIs) {
   // A box seen from any side shows its colour all over its outline and the sky beyond it.
   struct Case {
