@@ -62,9 +62,13 @@ void add_simulated_ads(platform::World& world, const platform::AppOptions& optio
 }
 }  // namespace
 
+static platform::SafeInsets safe_insets_of(const std::array<float, 4>& ltrb) { return {ltrb[0], ltrb[1], ltrb[2], ltrb[3]}; }
+
 std::unique_ptr<platform::World> make_world(const platform::AppOptions& options, Backend backend) {
   const bool window = backend == Backend::Window;
   auto world = std::make_unique<platform::World>();
+  // Runs without a window take the flag's insets as they are (the window sets them every frame).
+  if (options.safe_area) world->input().set_safe_insets(safe_insets_of(*options.safe_area));
   if (options.seed) world->random().reseed(*options.seed);
   // Headless runs take the language from the flag or the environment only, so they replay the same.
   world->set_language(window ? platform::choose_language(options.language)
@@ -286,6 +290,11 @@ int run_windowed(const platform::AppOptions& given) {
   if (world->has_scene(scene)) world->load_scene(scene);
   platform::WindowAppConfig config;
   if (options.gles) config.window.api = platform::render::GlApi::Es;
+  if (options.size) {
+    config.window.width = options.size->first;
+    config.window.height = options.size->second;
+  }
+  if (options.safe_area) config.safe_insets = safe_insets_of(*options.safe_area);
   connect_window_services(*world, config);
   if (options.screenshot) {
     config.screenshot = options.screenshot;
@@ -373,8 +382,11 @@ int run(const platform::AppOptions& options) {
       // window's screen size, as in the game's own window, so a screenshot shows what it would.
       auto snapshots = std::make_shared<std::unique_ptr<platform::SnapshotWindow>>();
       const auto api = options.gles ? platform::render::GlApi::Es : platform::render::default_gl_api();
-      auto window = [snapshots, api](std::string& error) -> platform::SnapshotWindow* {
-        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error, api);
+      const platform::Vec2 size = options.size ? platform::Vec2{static_cast<float>(options.size->first),
+                                                                 static_cast<float>(options.size->second)}
+                                               : platform::Vec2{540, 960};
+      auto window = [snapshots, api, size](std::string& error) -> platform::SnapshotWindow* {
+        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error, api, size);
         return snapshots->get();
       };
       factory = [factory, window](const platform::AppOptions& o) {

@@ -1,6 +1,7 @@
 #include "scenes/main_scene_menu.h"
 
 #include "menu/main_scene_canvas_script_holder.h"
+#include "menu/clear_of_banner.h"
 #include "menu/main_scene_player.h"
 #include "menu/menu_back.h"
 #include "menu/shiny_script.h"
@@ -170,6 +171,9 @@ void BuildStartArea(platform::World& world, GameObject& root, MainSceneCanvasScr
     glint.add<ShinyScript>();
   }
   holder.skinClose = {&row, &start};
+  // The row rises with the start button, so that they keep their spacing.
+  row.add<ClearOfBanner>().Room = v.startBannerRoom;
+  start.add<ClearOfBanner>().Room = v.startBannerRoom;
 }
 
 /// One toggle with its two looks, both hidden until the menu shows the stored one.
@@ -251,6 +255,7 @@ void BuildSkinPanel(platform::World& world, GameObject& root, MainSceneCanvasScr
   }
   TextButton(world, face, "BtnClose", kMiddle, v.skinCloseSize, v.skinCloseAt, v.darkInk, v.accent, v.buttonEdge,
              v.closeText, v.closeFontSize, v.darkInk, holder, "BtnSkinPanel", {false});
+  sheet.add<ClearOfBanner>().Room = v.skinBannerRoom;
   sheet.set_shown(false);
   holder.SkinPanel = &sheet;
 }
@@ -304,7 +309,8 @@ void BuildMenu(platform::World& world, const MenuValues& v, Vec3 camera_angles) 
   BuildCharacter(world, MainScenePlayer::kRealPlayer, v.playerAt, v.playerYaw, v.playerColor, v, camera_angles);
 
   auto& root = world.create_object("MenuCanvas");
-  root.add<ui::Canvas>();
+  // Every phone's shape shows the whole menu, inside the safe area.
+  root.add<ui::Canvas>().fit_reference = true;
   root.add<ui::RectTransform>().stretch();
   auto& holder = root.add<MainSceneCanvasScriptHolder>();
   Label(world, root, "Title", v.title, kTop, v.titleSize, v.titleFontSize, v.titleAt).color = v.titleInk;

@@ -65,6 +65,9 @@ struct MenuValues {
   // The start button and its shine, with a row of smaller buttons over it.
   std::string startText = "START";
   platform::Vec2 startAt{0, 290};                                      // from the bottom middle, over the banner
+  // Space the start button, the row above it and the skin sheet's close button leave under them
+  // for the banner; a taller banner lifts them (a tablet's, a phone with a gesture bar).
+  float startBannerRoom = 185, skinBannerRoom = 35;
   platform::Vec2 startSize{780, 210};
   float startFontSize = 110;
   float shineWidth = 0.22f;                                            // of the button's width

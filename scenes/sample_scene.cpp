@@ -148,7 +148,8 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
                                      BattleMaps& map, const SampleSceneValues& v) {
   const RankingBoardValues& board = v.rankingBoard;
   auto& root = world.create_object("Canvas");
-  root.add<platform::ui::Canvas>();
+  // Every phone's shape shows the whole interface, inside the safe area.
+  root.add<platform::ui::Canvas>().fit_reference = true;
   root.add<platform::ui::RectTransform>().stretch();
   auto& joy = root.add<JoyStick>();
   joy.Player = &player;

@@ -376,9 +376,11 @@ bool SimulatedAds::take_pointer(const PointerEvent& e) {
 // --- banner --------------------------------------------------------------------------------------
 
 AdSize SimulatedAds::current_orientation_anchored_adaptive_banner_size(int width) {
+  // A banner spans the safe area's width, as the real networks' adaptive banners do.
   const Vec2 screen = world_.input().screen_size();
   const float density = density_of(screen);
-  const int full = static_cast<int>(std::round(screen.x / density));
+  const float safe_width = world_.input().safe_max().x - world_.input().safe_min().x;
+  const int full = static_cast<int>(std::round(safe_width / density));
   AdSize size;
   size.width = width == AdSize::kFullWidth ? full : std::clamp(width, 0, full);
   // About a sixth of the width as tall, within the heights that banners come in.
@@ -429,11 +431,13 @@ std::vector<BannerOnScreen> SimulatedAds::banners_on_screen() const {
   std::vector<BannerOnScreen> out;
   const Vec2 screen = world_.input().screen_size();
   const float density = density_of(screen);
+  // Anchored inside the safe area: above a phone's gesture bar, below its notch.
+  const Vec2 lo = world_.input().safe_min(), hi = world_.input().safe_max();
   for (const auto& [id, b] : banners_) {
     if (!b.loaded || b.hidden) continue;
     const float w = std::round(b.size.width * density), h = std::round(b.size.height * density);
-    const float x = std::round((screen.x - w) * 0.5f);
-    const float y = b.position == AdPosition::Bottom ? 0 : screen.y - h;
+    const float x = std::round(lo.x + (hi.x - lo.x - w) * 0.5f);
+    const float y = b.position == AdPosition::Bottom ? lo.y : hi.y - h;
     out.push_back({ui::Rect{{x, y}, {x + w, y + h}}, b.position});
   }
   return out;

@@ -33,6 +33,9 @@ const char* usage_text() {
          "  --scene NAME          the first scene to load (Main or SampleScene)\n"
          "  --ads MODE            how the simulated ad services answer: off, ok (default), fail or slow\n"
          "  --gles                draw with OpenGL ES 3.0, as on a phone (the default of an Android build)\n"
+         "  --size WxH            the window's size in pixels, such as a phone's 1080x2340 (default 540x960)\n"
+         "  --safe-area L,T,R,B   keep the interface this many pixels in from the left, top, right and bottom\n"
+         "                        edges, as a phone's notch and rounded corners do\n"
          "  --quiet               no log lines on stderr\n";
 }
 
@@ -92,6 +95,37 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
       auto v = value("--scene");
       if (!v) return std::nullopt;
       o.scene = *v;
+    } else if (a == "--size") {
+      auto v = value("--size");
+      if (!v) return std::nullopt;
+      const auto x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parse_number(v->substr(0, x), w) || !parse_number(v->substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192) {
+        error = "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.size = std::make_pair(w, h);
+    } else if (a == "--safe-area") {
+      auto v = value("--safe-area");
+      if (!v) return std::nullopt;
+      std::array<float, 4> insets{};
+      std::size_t start = 0;
+      bool ok = true;
+      for (int i = 0; i < 4 && ok; ++i) {
+        const auto comma = v->find(',', start);
+        const bool last = i == 3;
+        if (last != (comma == std::string::npos)) ok = false;
+        const std::string part = v->substr(start, last ? std::string::npos : comma - start);
+        ok = ok && parse_number(part, insets[static_cast<std::size_t>(i)]) && insets[static_cast<std::size_t>(i)] >= 0 &&
+             insets[static_cast<std::size_t>(i)] <= 4096;
+        start = comma + 1;
+      }
+      if (!ok) {
+        error = "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.safe_area = insets;
     } else if (a == "--ads") {
       auto v = value("--ads");
       if (!v) return std::nullopt;

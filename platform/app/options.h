@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,6 +23,8 @@ struct AppOptions {
   std::optional<std::string> scene;         // --scene NAME: the first scene to load
   std::optional<std::string> ads;           // --ads off|ok|fail|slow: how the simulated ad services answer
   bool gles = false;            // --gles: draw on an OpenGL ES 3.0 context, as a phone does
+  std::optional<std::pair<int, int>> size;  // --size WxH: the window's size (a phone's screen)
+  std::optional<std::array<float, 4>> safe_area;  // --safe-area L,T,R,B: insets in pixels
   bool quiet = false;           // --quiet: no log lines on stderr
   int battles = 1;              // --battles N: headless battles to play, seeds S, S+1, ...
   int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per core

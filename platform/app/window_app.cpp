@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -110,6 +111,31 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
   return open;
 }
 
+// What SDL says of the screen's safe area: on a phone, the part of the window that the system's
+// bars and cut-outs leave free (SDL 2 keeps a portrait window clear of the notch itself, so this is
+// mostly the bars); on the desktop, nothing.
+SafeInsets system_safe_insets(SDL_Window* window, Vec2 drawable, Vec2 points) {
+#ifdef __ANDROID__
+  SDL_Rect usable;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return {};
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  const float sx = points.x > 0 ? drawable.x / points.x : 1, sy = points.y > 0 ? drawable.y / points.y : 1;
+  SafeInsets in;
+  in.left = std::max(0, usable.x - x) * sx;
+  in.top = std::max(0, usable.y - y) * sy;
+  in.right = std::max(0, (x + w) - (usable.x + usable.w)) * sx;
+  in.bottom = std::max(0, (y + h) - (usable.y + usable.h)) * sy;
+  return in;
+#else
+  (void)window;
+  (void)drawable;
+  (void)points;
+  return {};
+#endif
+}
+
 double seconds_now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -176,6 +202,8 @@ int run_window(World& world, const WindowAppConfig& config) {
     }
     const Vec2 size = window->drawable_size();
     input.set_screen(size, window->window_size());
+    world.input().set_safe_insets(config.safe_insets.value_or(
+        system_safe_insets(static_cast<SDL_Window*>(window->native()), size, window->window_size())));
     input.update();
 
     const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
@@ -212,9 +240,11 @@ int run_window(World& world, const WindowAppConfig& config) {
   return exit_code;
 }
 
-std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api) {
+std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api, Vec2 size) {
   std::unique_ptr<SnapshotWindow> shot(new SnapshotWindow());
   render::GlWindowConfig config;
+  config.width = static_cast<int>(size.x);
+  config.height = static_cast<int>(size.y);
   config.vsync = false;
   config.api = api;
   shot->window_ = render::GlWindow::create(config, error);

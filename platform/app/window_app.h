@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/app/loop_pacing.h"
+#include "platform/core/input.h"
 #include "platform/core/ui_draw.h"
 #include "platform/render/gl_window.h"
 
@@ -34,6 +35,9 @@ struct WindowAppConfig {
   /// The pause that focus changes and the phone's lifecycle drive, on the same world; null takes
   /// the world's own (world.system<AppPause>()) or, without one, makes the loop one of its own.
   AppPause* pause = nullptr;
+  /// The screen's safe-area insets in drawable pixels (a flag on the desktop); without them a phone
+  /// build asks SDL each frame, and the desktop has none.
+  std::optional<SafeInsets> safe_insets;
   /// Called once the window and its context exist (services that need SDL's video start here).
   std::function<void()> on_started;
   /// Sees every SDL event first; returning true keeps it from the game's pointer and key input
@@ -69,7 +73,8 @@ class SnapshotWindow {
  public:
   /// Opens the window and its renderer on a context of this kind; null with `error` set when there
   /// is no display or no such context.
-  static std::unique_ptr<SnapshotWindow> open(std::string& error, render::GlApi api = render::default_gl_api());
+  static std::unique_ptr<SnapshotWindow> open(std::string& error, render::GlApi api = render::default_gl_api(),
+                                              Vec2 size = {540, 960});
   ~SnapshotWindow();
   /// The size of its pictures in pixels, the drawable of a game window; a session that is to look
   /// like the game's window runs its world at this screen size.

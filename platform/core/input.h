@@ -9,6 +9,13 @@
 
 namespace platform {
 
+/// How far in from each edge of the screen, in pixels, the interface keeps its buttons and labels:
+/// a phone's notch, rounded corners and the bar of its home gesture.
+struct SafeInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 /// A pointer event in screen pixels: x to the right, y up, origin at the bottom left.
 struct PointerEvent {
   enum class Kind { Down, Drag, Up };
@@ -61,6 +68,14 @@ class Input {
   /// Screen size in pixels; headless runs use the interface's reference size.
   Vec2 screen_size() const { return screen_; }
   void set_screen_size(Vec2 s) { screen_ = s; }
+  /// The screen's safe-area insets (none by default); values that are not finite or below zero
+  /// count as zero.
+  SafeInsets safe_insets() const { return insets_; }
+  void set_safe_insets(SafeInsets insets);
+  /// The safe area's corners in screen pixels (y up): the screen less the insets, never less than
+  /// a point across when insets overlap.
+  Vec2 safe_min() const;
+  Vec2 safe_max() const;
 
   /// Moves the queued events into the current frame (called by the world).
   void begin_frame();
@@ -73,6 +88,7 @@ class Input {
   Vec2 position_{};
   Vec2 steering_{};
   Vec2 screen_{1080, 1920};
+  SafeInsets insets_{};
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform::ui {
 
 /// Marks an object as the root of an interface tree; its RectTransform children are laid out
 /// inside it. A screen-space canvas covers the screen in reference units (1080 by 1920 by default,
-/// scaled to the window); a world-space canvas is a flat panel in the scene whose RectTransform
+/// scaled to the window, inside the screen's safe area); a world-space canvas is a flat panel in the scene whose RectTransform
 /// size is in canvas units and whose object's transform places it (one unit = one world unit
 /// times the object's scale), seen through the world-to-screen function of the UiSystem.
 class Canvas : public Component {
@@ -19,6 +19,9 @@ class Canvas : public Component {
   Vec2 reference_resolution{1080, 1920};
   /// 0 scales by the width, 1 by the height, between them a geometric blend.
   float match_width_or_height = 0.5f;
+  /// Scales so that the whole reference area fits on the screen, whatever its shape (by the width
+  /// on a tall phone, by the height on a tablet); match_width_or_height is then not read.
+  bool fit_reference = false;
   /// Higher orders draw over lower ones (screen-space canvases always over world-space ones).
   int sort_order = 0;
 

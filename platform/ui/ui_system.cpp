@@ -163,10 +163,13 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
     rect = {{-size.x * pivot.x, -size.y * pivot.y}, {size.x * (1 - pivot.x), size.y * (1 - pivot.y)}};
     to_world = root.transform().local_to_world();
   } else {
-    pixel_scale = canvas.scale_factor(world_.input().screen_size());
-    const Vec2 screen = world_.input().screen_size();
-    rect = {{0, 0}, {screen.x / pixel_scale, screen.y / pixel_scale}};
+    // A screen-space interface lies in the screen's safe area, clear of a notch and rounded corners.
+    const Vec2 lo = world_.input().safe_min(), hi = world_.input().safe_max();
+    const Vec2 area{hi.x - lo.x, hi.y - lo.y};
+    pixel_scale = canvas.scale_factor(area);
+    rect = {{0, 0}, {area.x / pixel_scale, area.y / pixel_scale}};
     a.k = {pixel_scale, pixel_scale};
+    a.o = lo;
   }
 
   // Where a rectangle in canvas space lands on screen; nothing for a panel behind the camera. A

@@ -25,6 +25,15 @@ TEST(Options, HeadlessBattleFlagsAreRead) {
   EXPECT_EQ(rec->record, "a.tfr");
 }
 
+TEST(Options, ThePhoneFlagsAreRead) {
+  std::string error;
+  const auto o = parse_options({"--gles", "--size", "1080x2340", "--safe-area", "0,96.5,0,48"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->gles);
+  EXPECT_EQ(o->size, std::make_pair(1080, 2340));
+  EXPECT_EQ(o->safe_area, (std::array<float, 4>{0, 96.5f, 0, 48}));
+}
+
 TEST(Options, BadArgumentsGetAClearError) {
   struct Case {
     std::vector<std::string> args;
@@ -45,6 +54,13 @@ TEST(Options, BadArgumentsGetAClearError) {
       {{"--replay", "a", "--autopilot", "fair"}, "--replay plays the recorded input; it takes no --autopilot"},
       {{"--seed", "-1"}, "--seed needs a whole number, not \"-1\""},
       {{"--battle", "3"}, "unknown argument \"--battle\" (try --help)"},
+      {{"--size", "1080"}, "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"1080\""},
+      {{"--size", "1080x-5"}, "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"1080x-5\""},
+      {{"--size", "9000x2000"}, "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"9000x2000\""},
+      {{"--safe-area", "0,80,0"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,80,0\""},
+      {{"--safe-area", "0,80,0,40,9"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,80,0,40,9\""},
+      {{"--safe-area", "0,-8,0,40"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,-8,0,40\""},
+      {{"--safe-area", "0,nan,0,40"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,nan,0,40\""},
   };
   for (const Case& c : cases) {
     std::string error;

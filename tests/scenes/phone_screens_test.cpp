@@ -1,0 +1,157 @@
+// The interface on the phone screens the game is made for, each with the safe-area insets of its
+// kind of phone: every element of the menu (with each of its panels open) and of the battle (under
+// way, won and lost, and the ranking board) lies inside the safe area, and no button lies under
+// the ad banner.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/battle_outcome.h"
+#include "battle/in_game_manager.h"
+#include "combatants/ai_movement.h"
+#include "combatants/player_movement.h"
+#include "game_world.h"
+#include "menu/main_scene_canvas_script_holder.h"
+#include "menu/menu_back.h"
+#include "platform/ads/simulated_ads.h"
+#include "platform/core/contact.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+
+using namespace platform;
+
+namespace {
+
+struct Screen {
+  const char* name;
+  Vec2 size;
+  SafeInsets insets;  // left, top, right, bottom
+};
+
+// Portrait phones of the common shapes, and a tablet. The insets are those of such phones: none on
+// the 16:9 ones, a notch and a gesture bar on the tall ones, rounded corners on the tallest.
+const Screen kScreens[] = {
+    {"720x1280", {720, 1280}, {}},
+    {"1080x1920", {1080, 1920}, {}},
+    {"1080x2340 with a notch", {1080, 2340}, {0, 110, 0, 60}},
+    {"1440x3200 with a notch and round corners", {1440, 3200}, {40, 150, 40, 84}},
+    {"1536x2048 tablet", {1536, 2048}, {0, 48, 0, 40}},
+};
+
+struct Phone : scene_test::GameWorld {
+  explicit Phone(const Screen& s) {
+    world.input().set_screen_size(s.size);
+    world.input().set_safe_insets(s.insets);
+  }
+
+  // Every shown element under `root` that draws something lies inside the safe area; false
+  // elements are named. Buttons stay clear of the ad banners too.
+  void ExpectInside(const std::string& root, const std::string& moment) {
+    SCOPED_TRACE(moment);
+    auto* ui = world.system<ui::UiSystem>();
+    ui->refresh();
+    const Vec2 lo = world.input().safe_min(), hi = world.input().safe_max();
+    std::vector<ui::Rect> banners;
+    if (auto* ads = world.system<ads::SimulatedAds>())
+      for (const auto& b : ads->banners_on_screen()) banners.push_back(b.screen);
+    GameObject* top = world.find(root);
+    ASSERT_NE(top, nullptr) << root;
+    int checked = 0;
+    std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& path) {
+      if (!o.shown_self() || o.destroying()) return;
+      bool draws = false, presses = false;
+      for (const auto& c : o.components()) {
+        if (auto* g = dynamic_cast<ui::Graphic*>(c.get()); g && g->active()) draws = true;
+        if (dynamic_cast<ui::Button*>(c.get())) presses = true;
+      }
+      if (draws) {
+        const auto placed = OnScreen(o);
+        if (placed && placed->size().x > 0 && placed->size().y > 0) {
+          ++checked;
+          const float e = 0.5f;  // rounding of the layout
+          EXPECT_TRUE(placed->min.x >= lo.x - e && placed->min.y >= lo.y - e && placed->max.x <= hi.x + e &&
+                      placed->max.y <= hi.y + e)
+              << path << " at (" << placed->min.x << ", " << placed->min.y << ")-(" << placed->max.x << ", "
+              << placed->max.y << ") leaves the safe area (" << lo.x << ", " << lo.y << ")-(" << hi.x << ", " << hi.y
+              << ")";
+          if (presses)
+            for (const ui::Rect& b : banners)
+              EXPECT_TRUE(placed->max.y <= b.min.y + e || placed->min.y >= b.max.y - e)
+                  << path << " lies under the banner";
+        }
+      }
+      for (GameObject* child : o.children()) walk(*child, path + "/" + child->name());
+    };
+    walk(*top, root);
+    EXPECT_GT(checked, 5) << "the interface was laid out";
+  }
+};
+
+}  // namespace
+
+TEST(PhoneScreens, TheMenuAndEachOfItsPanelsLieInsideTheSafeArea) {
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    Phone p(s);
+    ASSERT_TRUE(p.world.load_scene("Main"));
+    p.Run(2.5f);  // the banner has come and the name plates show
+    p.ExpectInside("MenuCanvas", "the menu");
+    auto* menu = p.world.find("MenuCanvas")->get<MainSceneCanvasScriptHolder>();
+    auto* back = p.world.find("MenuCanvas")->get<MenuBack>();
+    ASSERT_TRUE(menu && back);
+    menu->BtnSettingPanel(true);
+    p.ExpectInside("MenuCanvas", "the settings panel");
+    menu->BtnSettingPanel(false);
+    menu->BtnSkinPanel(true);
+    p.ExpectInside("MenuCanvas", "the skin panel");
+    menu->BtnSkinPanel(false);
+    menu->ComingSoonPanel();
+    p.ExpectInside("MenuCanvas", "the coming-soon notice");
+    back->AskQuit();
+    p.ExpectInside("MenuCanvas", "the question before quitting");
+    EXPECT_EQ(p.errors, "");
+  }
+}
+
+TEST(PhoneScreens, TheBattleItsEndPanelsAndTheBoardLieInsideTheSafeArea) {
+  for (const Screen& s : kScreens) {
+    for (const bool won : {true, false}) {
+      SCOPED_TRACE(std::string(s.name) + (won ? ", won" : ", lost"));
+      Phone p(s);
+      ASSERT_TRUE(p.world.load_scene("SampleScene"));
+      p.Run(0.5f);
+      p.ExpectInside("Canvas", "the countdown");
+      p.Run(4);
+      p.ExpectInside("Canvas", "the battle under way");
+      const auto& targets = InGameManager::instance->Targets;
+      if (won) {
+        // A bullet of the player's reaches every bot on its last health.
+        PlayerMovement::instance->HealthCount = 1000;
+        for (std::size_t i = 1; i < targets.size(); ++i) {
+          if (!targets[i]) continue;
+          targets[i]->object().get<AIMovement>()->HealthCount = 1;
+          GameObject& bullet = p.world.create_object("PlayerBullet");
+          bullet.set_layer("Bullet");
+          Contact hit;
+          hit.other = &bullet;
+          hit.other_handle = &bullet;
+          hit.other_is_trigger = true;
+          p.world.send_contact(targets[i]->object(), hit);
+        }
+      } else {
+        PlayerMovement::instance->HealthCount = 1;
+      }
+      for (int i = 0; i < 60 * 50 && BattleOutcome(p.world).empty(); ++i) p.world.frame(0.02f);
+      ASSERT_EQ(BattleOutcome(p.world).rfind(won ? "Victory" : "Defeat", 0), 0u) << BattleOutcome(p.world);
+      p.Run(2.5f);  // the panel's parts have popped or dropped in
+      p.ExpectInside("Canvas", won ? "the victory panel" : "the defeat panel");
+      if (!won) {
+        p.Run(3);  // the countdown opens the board
+        p.ExpectInside("Canvas", "the ranking board");
+      }
+      EXPECT_EQ(p.errors, "");
+    }
+  }
+}
