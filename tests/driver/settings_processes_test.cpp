@@ -3,7 +3,8 @@
 // folder at once. The long runs take their size from the environment:
 //
 //   TILEFALL_KILLS=10000 build/release/tests/driver/settings_process_tests --gtest_filter='*Killed*'
-//   TILEFALL_TWO_GAME_ROUNDS=5000 build/release/tests/driver/settings_process_tests --gtest_filter='*TwoGames*'
+//   TILEFALL_TWO_GAME_SESSIONS=300 TILEFALL_TWO_GAME_ROUNDS=20 build/release/tests/driver/settings_process_tests \
+//       --gtest_filter='*TwoGames*'
 //
 // (TILEFALL_KILL_SEED picks another seeded run, so that several can run side by side, and
 // TILEFALL_GAME another build of the game.)
@@ -191,44 +192,57 @@ TEST_F(SettingsProcesses, TheGameKilledWhileTheMenuWritesLeavesAWholeFileWithEve
 
 TEST_F(SettingsProcesses, TwoGamesOnOneFolderNeverTearTheFileAndTheSecondSaysOnceThatItSavesNothing) {
 #ifdef TILEFALL_EXECUTABLE
-  const long long rounds = from_env("TILEFALL_TWO_GAME_ROUNDS", 150);
+  // Sessions of two games started on one folder, writing at once round after round, then both killed
+  // with writes in flight; each session starts from what the last one left.
+  const long long sessions = from_env("TILEFALL_TWO_GAME_SESSIONS", 2);
+  const long long rounds = from_env("TILEFALL_TWO_GAME_ROUNDS", 75);
   const fs::path settings = dir / "settings", file = settings / "settings.json";
-  MenuGame first(settings, dir / "first.txt");
-  ASSERT_TRUE(first.open_menu());
-  MenuGame second(settings, dir / "second.txt");
-  ASSERT_TRUE(second.open_menu());
-  long long reads = 0, torn = 0;
-  for (long long k = 1; k <= rounds; ++k) {
-    // Both send their writes before either answer is read, so that the two run at once.
-    first.send_name(name_of(k));
-    second.send_name("b" + std::to_string(k));
-    for (int i = 0; i < 3; ++i, ++reads) torn += !read_stored(file).has_value();
-    ASSERT_TRUE(first.name_stored());
-    ASSERT_TRUE(second.name_stored());
-    ++reads;
-    const auto now = read_stored(file);
-    if (!now) {
-      ++torn;
+  long long reads = 0, torn = 0, torn_after_kills = 0;
+  for (long long session = 0; session < sessions; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    const long long base = session * 100000;
+    MenuGame first(settings, dir / "first.txt");
+    ASSERT_TRUE(first.open_menu());
+    MenuGame second(settings, dir / "second.txt");
+    ASSERT_TRUE(second.open_menu());
+    for (long long k = 1; k <= rounds; ++k) {
+      // Both send their writes before either answer is read, so that the two run at once.
+      first.send_name(name_of(base + k));
+      second.send_name("b" + std::to_string(k));
+      for (int i = 0; i < 3; ++i, ++reads) torn += !read_stored(file).has_value();
+      ASSERT_TRUE(first.name_stored());
+      ASSERT_TRUE(second.name_stored());
+      ++reads;
+      const auto now = read_stored(file);
+      if (!now) {
+        ++torn;
+        continue;
+      }
+      EXPECT_EQ(now->name, name_of(base + k)) << "the first game's name, and never the second's";
+    }
+    int said = 0;
+    for (const auto& line : second.logs()) said += line.find("another running game") != std::string::npos;
+    EXPECT_EQ(said, 1) << "the second game says once that it saves nothing";
+    for (const auto& line : first.logs()) EXPECT_EQ(line.find("another running game"), std::string::npos);
+    // The second game still plays on its own name.
+    const Json own = second.request({{"cmd", "settings"}});
+    EXPECT_EQ(own["value"].value("PlayerName", ""), "b" + std::to_string(rounds));
+    // Both killed together, with writes in flight.
+    first.send_name(name_of(base + rounds + 1));
+    second.send_name("last");
+    first.kill();
+    second.kill();
+    const auto after = read_stored(file);
+    if (!after) {
+      ++torn_after_kills;
+      ADD_FAILURE() << "torn after both were killed";
       continue;
     }
-    EXPECT_EQ(now->name, name_of(k)) << "the first game's name, and never the second's";
+    EXPECT_TRUE(after->name == name_of(base + rounds) || after->name == name_of(base + rounds + 1)) << after->name;
   }
-  int said = 0;
-  for (const auto& line : second.logs()) said += line.find("another running game") != std::string::npos;
-  EXPECT_EQ(said, 1) << "the second game says once that it saves nothing";
-  for (const auto& line : first.logs()) EXPECT_EQ(line.find("another running game"), std::string::npos);
-  // The second game still plays on its own name.
-  const Json own = second.request({{"cmd", "settings"}});
-  EXPECT_EQ(own["value"].value("PlayerName", ""), "b" + std::to_string(rounds));
-  // Both killed together, with writes in flight.
-  first.send_name(name_of(rounds + 1));
-  second.send_name("last");
-  first.kill();
-  second.kill();
-  const auto after = read_stored(file);
-  ASSERT_TRUE(after.has_value()) << "torn after both were killed";
-  EXPECT_TRUE(after->name == name_of(rounds) || after->name == name_of(rounds + 1)) << after->name;
-  std::printf("two games on one folder: %lld rounds, %lld reads between writes, %lld torn files\n", rounds, reads, torn);
+  std::printf("two games on one folder: %lld sessions of %lld rounds, %lld reads between writes, %lld torn files; "
+              "both killed %lld times, %lld torn files after\n",
+              sessions, rounds, reads, torn, sessions, torn_after_kills);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(moved_aside(settings), 0);
 #endif
