@@ -34,6 +34,7 @@ float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 struct View {
   Vec3 me, facing;
   float speed = 0;
+  int health = 5;
   float half_tile = 1;
   std::vector<Vec3> standing, blinking;  // tile centres
   Vec3 centre;                           // of the standing floor
@@ -135,6 +136,7 @@ Autopilot::Intent Autopilot::Decide(platform::World& world, double now) {
     if (v.me.y < -0.3f) return let_go;  // falling: the stick is gone
     v.facing = Flat(player->transform().forward()).normalized();
     v.speed = player->moveSpeed;
+    v.health = player->HealthCount;  // the pips over the player's head
     if (auto* map = world.find_component<BattleMaps>()) {
       for (const auto& t : map->Maps)
         if (t) v.standing.push_back(t->position());
@@ -237,8 +239,15 @@ Autopilot::Intent Autopilot::Decide(platform::World& world, double now) {
         if (d < 2.5f) cost += 2.0f;
       }
     }
+    // Low on health it keeps its distance and looks for a pickup; otherwise it fights.
+    const bool wary = v.health <= skill_.wary_health;
+    if (wary)
+      for (const auto& b : v.bots) {
+        const float d = FlatDistance(end, b.position);
+        if (d < 9.0f) cost += 4.0f * (1.0f - d / 9.0f);
+      }
     // Facing the foe at a range where the volleys land on it.
-    if (foe) {
+    if (foe && !wary) {
       const Vec3 to = Flat(foe->position - v.me);
       const float d = to.length();
       const Vec3 toward = d > 0.01f ? to * (1.0f / d) : v.facing;
@@ -256,7 +265,7 @@ Autopilot::Intent Autopilot::Decide(platform::World& world, double now) {
     // A pickup is worth a detour while no bullet is coming.
     if (box && hold && shot_cost == 0) {
       const Vec3 to = Flat(*box - v.me).normalized();
-      cost -= 8.0f * skill_.greed * dot(way, to);
+      cost -= 8.0f * skill_.greed * (wary ? 2.0f : 1.0f) * dot(way, to);
     }
     return cost;
   };

@@ -104,6 +104,7 @@ std::string Recording::Write() const {
   out += "name " + name + "\n";
   for (const auto& [frame, f] : frames) {
     if (f.dt) out += fmt::format("dt {} {}\n", frame, Exact(*f.dt));
+    if (f.screen) out += fmt::format("z {} {} {}\n", frame, Exact(f.screen->x), Exact(f.screen->y));
     for (const auto& e : f.pointer)
       out += fmt::format("p {} {} {} {} {}\n", frame, KindName(e.kind), Exact(e.position.x), Exact(e.position.y), e.pointer);
     if (f.steering) out += fmt::format("s {} {} {}\n", frame, Exact(f.steering->x), Exact(f.steering->y));
@@ -160,7 +161,7 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
       words >> x >> y;
       if (!ParseFloat(x, r.screen.x) || !ParseFloat(y, r.screen.y) || r.screen.x <= 0 || r.screen.y <= 0)
         return bad("has a bad screen size");
-    } else if (key == "dt" || key == "p" || key == "s" || key == "c" || key == "end") {
+    } else if (key == "dt" || key == "z" || key == "p" || key == "s" || key == "c" || key == "end") {
       long long frame = -1;
       if (!(words >> frame) || frame < 0 || frame > 100000000) return bad("has a bad frame number");
       Frame& f = r.frames[static_cast<int>(frame)];
@@ -170,6 +171,13 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
         float dt = 0;
         if (!ParseFloat(v, dt) || !(dt > 0) || dt > 1) return bad("has a bad frame time");
         f.dt = dt;
+      } else if (key == "z") {
+        std::string x, y;
+        words >> x >> y;
+        platform::Vec2 size;
+        if (!ParseFloat(x, size.x) || !ParseFloat(y, size.y) || size.x <= 0 || size.y <= 0)
+          return bad("has a bad screen size");
+        f.screen = size;
       } else if (key == "p") {
         std::string kind, x, y;
         int pointer = -1;
@@ -238,13 +246,18 @@ void Recorder::After(platform::World& world, int frame, float dt) {
   Recording::Frame f;
   if (!last_dt_ || *last_dt_ != dt) f.dt = dt;
   last_dt_ = dt;
+  // The size the frame's pointer positions are in: a window sets it when it opens or is resized.
+  const platform::Vec2 screen = w.input().screen_size();
+  if (frame == 0) r_.screen = screen;
+  else if (!last_screen_ || last_screen_->x != screen.x || last_screen_->y != screen.y) f.screen = screen;
+  last_screen_ = screen;
   // The events this frame's input phase handled, and the direction held through it.
   f.pointer = w.input().pointer_events();
   const platform::Vec2 steering = w.input().steering();
   if (steering.x != last_steering_.x || steering.y != last_steering_.y) f.steering = steering;
   last_steering_ = steering;
   if ((frame + 1) % kChecksumEvery == 0) f.checksum = BattleChecksum(world);
-  if (f.dt || !f.pointer.empty() || f.steering || f.checksum) r_.frames[frame] = std::move(f);
+  if (f.dt || f.screen || !f.pointer.empty() || f.steering || f.checksum) r_.frames[frame] = std::move(f);
 }
 
 Recording Recorder::Finish(const platform::World& world, int frames, const std::string& outcome) {
@@ -272,6 +285,7 @@ bool Playback::Before(platform::World& world, int frame, float& dt) {
   }
   const Recording::Frame& f = it->second;
   if (f.dt) dt_ = *f.dt;
+  if (f.screen) world.input().set_screen_size(*f.screen);
   dt = dt_;
   for (const auto& e : f.pointer) world.input().queue(e);
   if (f.steering) steering_ = *f.steering;

@@ -12,6 +12,7 @@
 //   level 0
 //   name Player
 //   dt 0 0x1.111112p-6        each frame's time, written when it changes
+//   z 0 0x1.0ep+9 0x1.ep+9    the screen's size in pixels, written when it changes
 //   p 12 down 540 576 0       a pointer event handled in frame 12 (screen pixels, pointer)
 //   s 40 0.5 -1               the keys' or stick's direction from frame 40 on
 //   c 60 9d3f0c5a1b2e4f70     the battle's state after frame 60 (every 60 frames)
@@ -54,6 +55,7 @@ struct Recording {
 
   struct Frame {
     std::optional<float> dt;                  // set when it differs from the frame before
+    std::optional<platform::Vec2> screen;     // set when the screen's size changed (a window resized)
     std::vector<platform::PointerEvent> pointer;
     std::optional<platform::Vec2> steering;   // set when it changed in this frame
     std::optional<std::uint64_t> checksum;    // the state after this frame
@@ -83,6 +85,7 @@ class Recorder {
  private:
   Recording r_;
   std::optional<float> last_dt_;
+  std::optional<platform::Vec2> last_screen_;
   platform::Vec2 last_steering_{};
 };
 

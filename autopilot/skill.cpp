@@ -8,10 +8,10 @@ std::optional<Skill> SkillNamed(std::string_view name) {
                  .awareness = 6.0f, .hold_range = 5.0f, .greed = 0.5f};
   if (name == "fair")
     return Skill{.name = "fair", .reaction = 0.25f, .think = 0.15f, .aim_error = 12.0f, .lookahead = 0.7f,
-                 .awareness = 10.0f, .hold_range = 6.0f, .greed = 1.0f};
+                 .awareness = 10.0f, .hold_range = 6.0f, .greed = 1.0f, .wary_health = 2};
   if (name == "strong")
-    return Skill{.name = "strong", .reaction = 0.15f, .think = 0.12f, .aim_error = 6.0f, .lookahead = 0.75f,
-                 .awareness = 11.0f, .hold_range = 6.0f, .greed = 1.0f};
+    return Skill{.name = "strong", .reaction = 0.12f, .think = 0.1f, .aim_error = 5.0f, .lookahead = 0.7f,
+                 .awareness = 10.0f, .hold_range = 6.0f, .greed = 1.5f, .wary_health = 3};
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ struct Skill {
   float awareness = 10.0f;    // units: bullets farther off than this go unnoticed
   float hold_range = 6.0f;    // units: it stands and fires at a bot this near, and walks at one farther off
   float greed = 1.0f;         // how much a pickup is worth to it
+  int wary_health = 0;        // at this health or less it keeps away from the bots instead of fighting
 };
 
 /// "weak", "fair" or "strong"; nothing for any other name.

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include <atomic>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -10,9 +11,10 @@
 namespace platform::audio {
 
 namespace {
+// Worlds on other threads make sources too; an id is only ever told to the world's own backend.
 int next_source_id() {
-  static int next = 1;
-  return next++;
+  static std::atomic<int> next{1};
+  return next.fetch_add(1);
 }
 }  // namespace
 

@@ -24,8 +24,9 @@ class EventRecord {
   const std::vector<RecordedEvent>& events() const { return events_; }
   void clear() { events_.clear(); }
 
-  /// The oldest half is dropped when this many are kept, so a long run cannot grow without end.
-  static constexpr std::size_t kLimit = 100000;
+  /// The oldest half is dropped when this many are kept, so a long run (a session of hundreds of
+  /// battles that nobody reads the record of) keeps its memory flat.
+  static constexpr std::size_t kLimit = 10000;
 
  private:
   std::vector<RecordedEvent> events_;

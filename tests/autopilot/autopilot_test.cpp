@@ -20,10 +20,12 @@ using namespace platform;
 
 namespace {
 
-std::unique_ptr<World> Battle(std::uint64_t seed) {
+// A world as the headless game makes it; `font_text` draws the interface's text with the fonts,
+// as the game's headless runs do, which worlds on threads then share.
+std::unique_ptr<World> Battle(std::uint64_t seed, bool font_text = false) {
   auto world = std::make_unique<World>();
   world->random().reseed(seed);
-  tilefall::install_game(*world, {.window = false, .font_text = false});
+  tilefall::install_game(*world, {.window = false, .font_text = font_text});
   return world;
 }
 
@@ -123,7 +125,7 @@ TEST(Autopilot, AShortSeededBattleEndsInTheRecordedState) {
 TEST(HeadlessBattles, BattlesOnThreadsGiveTheSameLinesAsOneAfterAnother) {
   Quiet quiet;
   const auto plan = Plan("fair", 12);
-  const autopilot::WorldMaker make = [](std::uint64_t seed) { return Battle(seed); };
+  const autopilot::WorldMaker make = [](std::uint64_t seed) { return Battle(seed, true); };
   const auto serial = autopilot::PlayBattles(make, 40, 6, 1, plan);
   int told = 0;
   const auto parallel = autopilot::PlayBattles(make, 40, 6, 3, plan, [&](const autopilot::BattleResult&) { ++told; });

@@ -1,0 +1,83 @@
+// One run of the game that plays a thousand battles one after another, as a player does: each
+// battle is played by the fair autopilot, a defeat is followed by the defeat screen's retry and a
+// victory by the victory screen's return, a moment on the menu, and the next battle. Prints the
+// process's peak and current resident memory every 100 battles, with what the world holds, so a
+// leak shows as a column that climbs; and checks that every battle's result was its own.
+//
+//   autopilot_soak_bench [battles] [every]      (defaults: 1000 100)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/game_services.h"
+#include "autopilot/headless_battles.h"
+#include "battle/battle_outcome.h"
+#include "battle/game_manager.h"
+#include "flow/game_scene_canvas_script_holder.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "results/failed_panel.h"
+
+namespace {
+
+double PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double CurrentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int battles = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int every = argc > 2 ? std::atoi(argv[2]) : 100;
+  if (battles < 1 || every < 1) {
+    std::fprintf(stderr, "usage: autopilot_soak_bench [battles >= 1] [every >= 1]\n");
+    return 2;
+  }
+  platform::set_log_quiet(true);
+  platform::World world;
+  world.random().reseed(1);
+  tilefall::install_game(world, {.window = false, .font_text = true});
+  autopilot::BattlePlan plan;
+  plan.skill = autopilot::SkillNamed("fair");
+
+  std::printf("%8s %10s %12s %9s %9s %9s %8s %8s\n", "battles", "peak MB", "current MB", "textures", "events",
+              "objects", "wins", "stale");
+  const auto started = std::chrono::steady_clock::now();
+  int wins = 0, stale = 0;
+  for (int i = 1; i <= battles; ++i) {
+    world.random().reseed(static_cast<std::uint64_t>(i));
+    const autopilot::BattleResult r = autopilot::PlayBattle(world, static_cast<std::uint64_t>(i), plan);
+    wins += r.outcome == "Victory";
+    // Back to the menu the way the end screens' buttons go.
+    world.run_between_frames([&] {
+      if (r.outcome == "Victory") {
+        if (auto* holder = GameSceneCanvasScriptHolder::instance.in(world)) holder->ReturnGame(true);
+      } else if (auto* panel = world.find_component<FailedPanel>()) {
+        panel->RetryButton();
+      }
+    });
+    for (int f = 0; f < 30; ++f) world.frame(1.0f / 60.0f);
+    // A battle that reads as decided on the menu, before the next one has begun, is a stale result.
+    if (GameManager* profile = GameManager::instance.in(world); profile && profile->DieCheck) ++stale;
+    if (i % every == 0 || i == battles)
+      std::printf("%8d %10.1f %12.1f %9zu %9zu %9zu %8d %8d\n", i, PeakMb(), CurrentMb(), world.textures().size(),
+                  world.events().events().size(), world.objects().size(), wins, stale);
+    std::fflush(stdout);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%d battles in %.1f s (%.1f battles/s) in one world of one process.\n", battles, wall, battles / wall);
+  return stale == 0 ? 0 : 1;
+}
