@@ -77,6 +77,7 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
       platform::SettingsStore::default_directory(options.settings_dir)));
   add_simulated_ads(*world, options, window);
   install_game(*world, ServiceChoice{window, true});
+  if (!options.driver) world->events().set_limit(kGameEventLimit);
   if (window) see_panels_through_the_camera(*world);
   return world;
 }

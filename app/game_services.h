@@ -2,6 +2,8 @@
 // with. The executable, the tests and the benchmarks all build their worlds through it.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/world.h"
 
 namespace tilefall {
@@ -12,6 +14,11 @@ struct ServiceChoice {
   /// Real glyphs from the font; otherwise text is laid out by metrics alone (tests, benchmarks).
   bool font_text = true;
 };
+
+/// How many events the game's own runs (the window, headless battles) keep in their record: the
+/// game reads only the current battle's, so a long session stays flat. The driver, whose tools read
+/// the record, keeps the engine's longer default.
+inline constexpr std::size_t kGameEventLimit = 1000;
 
 /// Adds rendering state, physics, navigation, the interface, haptics, sound and the ad service
 /// (unless the world has one), then registers the scenes "Main" and "SampleScene". Nothing is loaded.

@@ -5,6 +5,7 @@
 // leak shows as a column that climbs; and checks that every battle's result was its own.
 //
 //   autopilot_soak_bench [battles] [every]      (defaults: 1000 100)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +38,13 @@ double CurrentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// What the program holds on the heap now, apart from what the allocator keeps for reuse: a leak
+// climbs here, while the resident figures also carry the allocator's own spare pages.
+double HeapMb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,11 +58,12 @@ int main(int argc, char** argv) {
   platform::World world;
   world.random().reseed(1);
   tilefall::install_game(world, {.window = false, .font_text = true});
+  world.events().set_limit(tilefall::kGameEventLimit);  // as the game's own runs keep it
   autopilot::BattlePlan plan;
   plan.skill = autopilot::SkillNamed("fair");
 
-  std::printf("%8s %10s %12s %9s %9s %9s %8s %8s\n", "battles", "peak MB", "current MB", "textures", "events",
-              "objects", "wins", "stale");
+  std::printf("%8s %10s %12s %9s %9s %9s %9s %8s %8s\n", "battles", "peak MB", "current MB", "heap MB", "textures",
+              "events", "objects", "wins", "stale");
   const auto started = std::chrono::steady_clock::now();
   int wins = 0, stale = 0;
   for (int i = 1; i <= battles; ++i) {
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
     // A battle that reads as decided on the menu, before the next one has begun, is a stale result.
     if (GameManager* profile = GameManager::instance.in(world); profile && profile->DieCheck) ++stale;
     if (i % every == 0 || i == battles)
-      std::printf("%8d %10.1f %12.1f %9zu %9zu %9zu %8d %8d\n", i, PeakMb(), CurrentMb(), world.textures().size(),
+      std::printf("%8d %10.1f %12.1f %9.1f %9zu %9zu %9zu %8d %8d\n", i, PeakMb(), CurrentMb(), HeapMb(), world.textures().size(),
                   world.events().events().size(), world.objects().size(), wins, stale);
     std::fflush(stdout);
   }

@@ -23,6 +23,21 @@ TEST(EventRecord, ARunThatNobodyReadsKeepsAtMostTheLimitAndTheNewestEvents) {
     ASSERT_EQ(record.events()[i].frame, record.events()[i - 1].frame + 1) << "in order, none skipped";
 }
 
+TEST(EventRecord, AShorterLimitKeepsTheNewestAndHoldsFromThenOn) {
+  EventRecord record;
+  for (std::uint64_t i = 0; i < 50; ++i) record.record("log", "info", "", i);
+  record.set_limit(10);
+  ASSERT_EQ(record.events().size(), 5u);
+  EXPECT_EQ(record.events().front().frame, 45u);
+  for (std::uint64_t i = 50; i < 500; ++i) {
+    record.record("log", "info", "", i);
+    ASSERT_LE(record.events().size(), 10u);
+  }
+  EXPECT_EQ(record.events().back().frame, 499u);
+  record.set_limit(0);
+  EXPECT_EQ(record.limit(), 2u);
+}
+
 TEST(TextureBank, AReleasedSlotIsReusedUnderItsNewNameOnly) {
   platform::TextureBank bank;
   const int a = bank.add_unique("paint/");
