@@ -17,7 +17,8 @@ constexpr const char* kCanvasName = "IndicatorCanvas";
 }
 
 OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected, platform::Vec2 screen,
-                                                        float margin) {
+                                                        float margin, float top_margin) {
+  if (top_margin < 0) top_margin = margin;
   Placement out;
   const platform::Vec2 centre{screen.x * 0.5f, screen.y * 0.5f};
   platform::Vec2 p{projected.x, projected.y};
@@ -28,7 +29,7 @@ OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected
   platform::Vec2 d = p - centre;
   if (d.length() < 1e-4f) d = {0, -1};  // straight behind: point down
   const float half_w = std::max(screen.x * 0.5f - margin, 0.0f);
-  const float half_h = std::max(screen.y * 0.5f - margin, 0.0f);
+  const float half_h = std::max(screen.y * 0.5f - (d.y > 0 ? top_margin : margin), 0.0f);
   const float tx = std::abs(d.x) > 1e-6f ? half_w / std::abs(d.x) : 1e30f;
   const float ty = std::abs(d.y) > 1e-6f ? half_h / std::abs(d.y) : 1e30f;
   const float t = std::min(tx, ty);
@@ -70,12 +71,13 @@ void OffScreenIndicator::on_frame() {
   auto* canvas = arrow.parent() ? arrow.parent()->get<platform::ui::Canvas>() : nullptr;
   const float scale = canvas ? canvas->scale_factor(screen) : 1.0f;
   const float half = 0.5f * ArrowSize * scale;
-  placement_ = Place(*projected, screen, EdgeMargin + half);
+  const float top = EdgeMargin + half + TopInset * scale;
+  placement_ = Place(*projected, screen, EdgeMargin + half, top);
   // A bot whose feet are off screen but whose body still shows needs no arrow.
   if (placement_.off_screen)
     if (const auto own = ScreenBox(transform().position(), screen))
       if (own->max.x > 0 && own->min.x < screen.x && own->max.y > 0 && own->min.y < screen.y) placement_ = {};
-  if (placement_.off_screen) AvoidCombatants(screen, half);
+  if (placement_.off_screen) AvoidCombatants(screen, half, top);
   arrow.set_shown(placement_.off_screen);
   if (!placement_.off_screen) return;
   if (auto* rect = arrow.get<platform::ui::RectTransform>()) {
@@ -88,7 +90,7 @@ void OffScreenIndicator::on_frame() {
   }
 }
 
-void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half) {
+void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half, float top) {
   const InGameManager* battle = InGameManager::instance.get();
   if (!battle) return;
   std::vector<Box> boxes;
@@ -108,7 +110,7 @@ void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half) {
   const platform::Vec2 at = placement_.position;
   const bool side = at.x <= half + EdgeMargin + 0.5f || at.x >= screen.x - half - EdgeMargin - 0.5f;
   const platform::Vec2 along = side ? platform::Vec2{0, 1} : platform::Vec2{1, 0};
-  const float lo = half + EdgeMargin, hi_x = screen.x - half - EdgeMargin, hi_y = screen.y - half - EdgeMargin;
+  const float lo = half + EdgeMargin, hi_x = screen.x - half - EdgeMargin, hi_y = screen.y - top;
   for (int k = 1; k <= 12; ++k)
     for (float sign : {1.0f, -1.0f}) {
       platform::Vec2 p = at + along * (sign * static_cast<float>(k) * half);
@@ -151,6 +153,7 @@ void OffScreenIndicator::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, EdgeMargin);
   TILEFALL_FIELD(v, ArrowSize);
   TILEFALL_FIELD(v, BoxHeight);
+  TILEFALL_FIELD(v, TopInset);
 }
 
 float OffScreenArrow::Shape(platform::Vec2 p) {

@@ -26,6 +26,9 @@ class OffScreenIndicator : public platform::Component {
   /// How tall a combatant stands on screen, feet to the top of its overhead display, in world
   /// units: an arrow is never drawn over a combatant that shows, this one or another.
   float BoxHeight = 3.6f;
+  /// Interface units along the top of the screen that the battle panel's pills take: arrows
+  /// stand below them.
+  float TopInset = 130;
 
   /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
   /// zero when behind it. Empty (the default): the scene's main camera on the input's screen.
@@ -40,8 +43,9 @@ class OffScreenIndicator : public platform::Component {
     platform::Vec2 position{};   // pixels, y up
     platform::Vec2 direction{};  // unit length
   };
-  /// The arrow for a projected point on a screen of `screen` pixels, `margin` in from the edge.
-  static Placement Place(platform::Vec3 projected, platform::Vec2 screen, float margin);
+  /// The arrow for a projected point on a screen of `screen` pixels, `margin` in from the edge
+  /// (`top_margin` from the top edge; below 0, the same as the others).
+  static Placement Place(platform::Vec3 projected, platform::Vec2 screen, float margin, float top_margin = -1);
 
   /// The placement of the last frame.
   const Placement& placement() const { return placement_; }
@@ -65,7 +69,7 @@ class OffScreenIndicator : public platform::Component {
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
   std::optional<Box> ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const;
   /// Moves the arrow along its edge off every combatant that shows, or hides it.
-  void AvoidCombatants(platform::Vec2 screen, float half);
+  void AvoidCombatants(platform::Vec2 screen, float half, float top);
   Placement placement_;
   platform::Handle<platform::GameObject> arrow_;
 };

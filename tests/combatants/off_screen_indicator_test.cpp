@@ -28,6 +28,13 @@ TEST(OffScreenIndicator, PlacesItsArrowOnTheEdgeTowardsTheTargetOnlyWhileItIsOff
       {"behind the camera, seen mirrored", {700, 1000, -5}, true, {50, 1000}, {-1, 0}},
       {"straight behind", {500, 1000, -5}, true, {500, 50}, {0, -1}},
   };
+  // Below the panels along the top: the top edge is taken 200 pixels in.
+  {
+    const auto p = OffScreenIndicator::Place({500, 5000, 10}, screen, margin, 200);
+    EXPECT_NEAR(p.position.y, 1800, 0.01f);
+    const auto q = OffScreenIndicator::Place({500, -5000, 10}, screen, margin, 200);
+    EXPECT_NEAR(q.position.y, 50, 0.01f) << "the other edges keep the margin";
+  }
   for (const Case& c : cases) {
     const auto p = OffScreenIndicator::Place(c.projected, screen, margin);
     EXPECT_EQ(p.off_screen, c.off) << c.what;
