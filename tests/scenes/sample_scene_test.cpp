@@ -352,3 +352,45 @@ TEST(PausedOverlay, TheBackButtonInABattlePutsUpTheSignAndATapTakesItDown) {
   g.world.frame(0.02f);
   EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), nullptr) << "the sign comes down with the pause";
 }
+
+TEST(SampleScene, TheBlinkingRingNearestThePlayerIsOnScreenBelowTheTopPanels) {
+  // At each of the first three stages, while the ring blinks, the doomed tile nearest the player
+  // (it stands where it started, as a new player might) is in view on a phone-shaped screen, and
+  // clear of the pills along the top.
+  Game g;
+  const Vec2 screen{540, 960};
+  g.world.input().set_screen_size(screen);
+  g.world.load_scene("SampleScene");
+  auto* ui = g.world.system<ui::UiSystem>();
+  for (const float at : {7.0f, 17.0f, 27.0f}) {
+    g.Run(at - g.world.time().now());
+    GameObject* player = g.world.find("Player");
+    ASSERT_NE(player, nullptr) << at;
+    GameObject* floor = g.world.find("Floor");
+    ASSERT_NE(floor, nullptr);
+    const Vec3 feet = player->transform().position();
+    const GameObject* nearest = nullptr;
+    float best = 1e9f;
+    for (GameObject* tile : floor->children()) {
+      auto* paint = tile->get<render::PaintSurface>();
+      if (!paint || paint->enabled() || tile->destroying()) continue;  // doomed tiles take no paint
+      const Vec3 p = tile->transform().position();
+      const float d = Vec2{p.x - feet.x, p.z - feet.z}.length();
+      if (d < best) best = d, nearest = tile;
+    }
+    ASSERT_NE(nearest, nullptr) << "a ring blinks at " << at << " s";
+    const auto seen = render::Camera::main(g.world)->world_to_screen(nearest->transform().position(), screen);
+    ASSERT_TRUE(seen) << at;
+    EXPECT_GT(seen->x, 0) << at;
+    EXPECT_LT(seen->x, screen.x) << at;
+    EXPECT_GT(seen->y, 0) << at;
+    // Below every pill of the battle panel.
+    ui->refresh();
+    float lowest_pill = screen.y;
+    for (const char* pill : {"Timer", "KillPill", "EnemyCounting"})
+      if (GameObject* o = g.world.find(pill))
+        if (const auto r = g.OnScreen(*o)) lowest_pill = std::min(lowest_pill, r->min.y);
+    ASSERT_LT(lowest_pill, screen.y);
+    EXPECT_LT(seen->y, lowest_pill) << "the nearest blinking tile at " << at << " s is under a top pill";
+  }
+}
