@@ -28,8 +28,6 @@ constexpr double kMinDecalScale = 1e-3, kMaxDecalScale = 1e3;
 // a coarse grid of cells over the mesh's bounds, so that a stamp looks only at the cells its reach
 // overlaps rather than at the whole image.
 struct TexelMap {
-  std::vector<Vec3> points;
-  std::vector<bool> valid;
   static constexpr int kCells = 8;  // along each axis
   Vec3 lo, cell_size;
   std::vector<std::uint32_t> cell_start;  // kCells^3 + 1 offsets into `texels`
@@ -55,14 +53,15 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
   auto [it, fresh] = cache.try_emplace({static_cast<int>(kind), w, h});
   if (fresh) {
     TexelMap& m = it->second;
-    m.points.resize(static_cast<std::size_t>(w) * h);
-    m.valid.resize(m.points.size());
+    // Where every texel sits, while the map is made; only the covering ones are kept, cell by cell.
+    std::vector<Vec3> points(static_cast<std::size_t>(w) * h);
+    std::vector<bool> valid(points.size());
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const auto p = surface_point(kind, {(x + 0.5f) / w, (y + 0.5f) / h});
         const std::size_t i = static_cast<std::size_t>(y) * w + x;
-        m.valid[i] = p.has_value();
-        if (p) m.points[i] = *p;
+        valid[i] = p.has_value();
+        if (p) points[i] = *p;
       }
     Vec3 hi;
     mesh_bounds(kind, m.lo, hi);
@@ -71,11 +70,11 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
     m.cell_size = Vec3{std::max(extent.x, 1e-3f), std::max(extent.y, 1e-3f), std::max(extent.z, 1e-3f)} /
                   static_cast<float>(TexelMap::kCells);
     constexpr int kTotal = TexelMap::kCells * TexelMap::kCells * TexelMap::kCells;
-    std::vector<int> cell_of_texel(m.points.size(), -1);
+    std::vector<int> cell_of_texel(points.size(), -1);
     m.cell_start.assign(kTotal + 1, 0);
-    for (std::size_t i = 0; i < m.points.size(); ++i) {
-      if (!m.valid[i]) continue;
-      const Vec3 p = m.points[i];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (!valid[i]) continue;
+      const Vec3 p = points[i];
       const int c = m.cell_index(m.cell_of(p.x, 0), m.cell_of(p.y, 1), m.cell_of(p.z, 2));
       cell_of_texel[i] = c;
       ++m.cell_start[static_cast<std::size_t>(c) + 1];
@@ -83,12 +82,15 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
     for (int c = 0; c < kTotal; ++c) m.cell_start[static_cast<std::size_t>(c) + 1] += m.cell_start[static_cast<std::size_t>(c)];
     m.texels.resize(m.cell_start.back());
     std::vector<std::uint32_t> fill(m.cell_start.begin(), m.cell_start.end() - 1);
-    for (std::size_t i = 0; i < m.points.size(); ++i)
+    for (std::size_t i = 0; i < points.size(); ++i)
       if (cell_of_texel[i] >= 0) m.texels[fill[static_cast<std::size_t>(cell_of_texel[i])]++] = static_cast<std::uint32_t>(i);
+    m.xs.reserve(m.texels.size());
+    m.ys.reserve(m.texels.size());
+    m.zs.reserve(m.texels.size());
     for (std::uint32_t i : m.texels) {
-      m.xs.push_back(m.points[i].x);
-      m.ys.push_back(m.points[i].y);
-      m.zs.push_back(m.points[i].z);
+      m.xs.push_back(points[i].x);
+      m.ys.push_back(points[i].y);
+      m.zs.push_back(points[i].z);
     }
   }
   return it->second;
