@@ -269,9 +269,13 @@ const RenderFrame& RenderSystem::build_frame(World& world, float aspect) {
     const Quat turn = Quat::angle_axis(piece.spin * t, piece.axis) * piece.rotation;
     // Whole for the first half, then fading out and shrinking a little.
     const float fade = 1 - clamp01((k - 0.5f) * 2);
+    const float eased = fade * fade * (3 - 2 * fade);
     Color c = piece.color;
-    c.a *= fade * fade * (3 - 2 * fade);
-    f.items.push_back({Mat4::trs(at, turn, piece.scale * (1 - 0.2f * k)), c, piece.mesh, -1, piece.unlit});
+    // Boxes are drawn see-through; other meshes, drawn solid, shrink away instead.
+    const bool box = piece.mesh == MeshKind::Box;
+    if (box) c.a *= eased;
+    const float size = box ? 1 - 0.2f * k : (1 - 0.2f * k) * eased;
+    f.items.push_back({Mat4::trs(at, turn, piece.scale * size), c, piece.mesh, -1, piece.unlit});
   }
   add_shadows(casters);
   return f;

@@ -107,6 +107,33 @@ TEST(RenderSystem, ARemovedTileWithFallAwayDropsTumblesAndFadesThenIsGone) {
   EXPECT_TRUE(system.falling().empty());
 }
 
+TEST(RenderSystem, ARemovedRoundMeshWithFallAwayShrinksAwayInsteadOfFading) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  GameObject& ball = world.create_object("Ball");
+  ball.add<MeshRenderer>(MeshKind::Sphere, Color{0.2f, 0.9f, 0.2f});
+  ball.add<FallAway>().seconds = 1;
+  world.destroy(&ball);
+  const auto size = [&](float& alpha) {
+    for (const DrawItem& item : system.build_frame(world, 1).items) {
+      alpha = item.color.a;
+      return Vec3{item.model.m[0], item.model.m[1], item.model.m[2]}.length();
+    }
+    return -1.0f;
+  };
+  float alpha = 0;
+  world.frame(0.02f);  // removed at the end of this frame
+  world.frame(0.3f);
+  const float early = size(alpha);
+  EXPECT_NEAR(early, 1 - 0.2f * 0.3f, 1e-3f) << "whole for the first half";
+  world.frame(0.25f);
+  world.frame(0.25f);
+  const float late = size(alpha);
+  EXPECT_EQ(alpha, 1) << "drawn solid";
+  EXPECT_GT(late, 0);
+  EXPECT_LT(late, 0.5f * early) << "shrinking away";
+}
+
 TEST(RenderSystem, ASceneLoadLeavesNoFallingPiecesBehind) {
   World world;
   auto& system = world.add_system<RenderSystem>();
