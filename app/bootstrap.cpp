@@ -18,6 +18,7 @@
 #include "platform/ads/simulated_ads.h"
 #include "platform/app/headless_loop.h"
 #include "platform/app/open_url.h"
+#include "platform/app/pref_path.h"
 #include "platform/app/window_app.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -62,6 +63,17 @@ void add_simulated_ads(platform::World& world, const platform::AppOptions& optio
 }
 }  // namespace
 
+// The settings folder: the flag's, the environment's, and otherwise the desktop's data folder, or on
+// a phone the app's own folder that SDL gives.
+static std::filesystem::path settings_directory(const platform::AppOptions& options) {
+#if TILEFALL_PHONE
+  const char* env = std::getenv("TILEFALL_SETTINGS_DIR");
+  if (!options.settings_dir && !(env && *env))
+    if (auto dir = platform::app_pref_dir()) return *dir;
+#endif
+  return platform::SettingsStore::default_directory(options.settings_dir);
+}
+
 static platform::SafeInsets safe_insets_of(const std::array<float, 4>& ltrb) { return {ltrb[0], ltrb[1], ltrb[2], ltrb[3]}; }
 
 std::unique_ptr<platform::World> make_world(const platform::AppOptions& options, Backend backend) {
@@ -73,8 +85,7 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
   // Headless runs take the language from the flag or the environment only, so they replay the same.
   world->set_language(window ? platform::choose_language(options.language)
                              : options.language.value_or(platform::language_from_environment()));
-  world->set_settings(std::make_shared<platform::SettingsStore>(
-      platform::SettingsStore::default_directory(options.settings_dir)));
+  world->set_settings(std::make_shared<platform::SettingsStore>(settings_directory(options)));
   add_simulated_ads(*world, options, window);
   install_game(*world, ServiceChoice{window, true});
   if (!options.driver) world->events().set_limit(kGameEventLimit);

@@ -35,7 +35,11 @@ platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3
   cam.set_tag("MainCamera");
   cam.transform().set_position(position);
   cam.transform().set_euler_angles(euler);
-  cam.add<platform::render::Camera>().field_of_view = 55;
+  auto& view = cam.add<platform::render::Camera>();
+  view.field_of_view = 55;
+  // A phone taller than the reference screen (9:16) sees as far to the sides as it does, so that
+  // the menu's characters and their plates, and the battle's flanks, stay in sight.
+  view.narrowest_aspect = 9.0f / 16.0f;
   auto& sun = world.create_object("Directional Light");
   sun.transform().set_euler_angles({50, -30, 0});
   // A softer sun than the renderer's default, so light floors and bright colours keep their shade.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release build and writes the gallery of docs/screenshots/ from one seeded session of
 # the driver in a window: the menu, a battle at 5, 30 and 55 s, the victory, a fall off the floor,
-# the defeat it brings and the ranking board after it. Starts a private Xvfb display when none is
-# given.
+# the defeat it brings and the ranking board after it; then the menu and a battle at 5 s on each
+# phone and tablet screen the game is made for, with its safe area, drawn on OpenGL ES as a phone
+# draws them (phone_<size>_menu.png, phone_<size>_battle.png). Starts a private Xvfb display when
+# none is given.
 #
 #   scripts/screenshots.sh [OUTPUT_DIR]     (default docs/screenshots)
 set -euo pipefail
@@ -80,4 +82,20 @@ if grep -q '"ok":false' <<<"$replies"; then
   echo "screenshots: the driver refused a request" >&2
   exit 1
 fi
+# The phone screens: 16:9 phones have no insets; taller ones a notch and a gesture bar, the tallest
+# rounded corners too; the tablet its status and navigation bars (left, top, right, bottom, pixels).
+while read -r size insets; do
+  for scene in Main SampleScene; do
+    case "$scene" in Main) what=menu frames=150 ;; *) what=battle frames=300 ;; esac
+    "$game" --quiet --gles --seed 7 --settings-dir "$settings" --scene "$scene" --size "$size" \
+      --safe-area "$insets" --frames "$frames" --screenshot "$out/phone_${size}_$what.png" >/dev/null 2>&1
+  done
+done <<'SIZES'
+720x1280 0,0,0,0
+1080x1920 0,0,0,0
+1080x2340 0,110,0,60
+1440x3200 40,150,40,84
+1536x2048 0,48,0,40
+SIZES
+
 ls "$out"/*.png

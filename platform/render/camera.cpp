@@ -61,8 +61,16 @@ Vec3 Camera::eye() const {
   return {p.x, std::max(p.y, lowest_eye), p.z};
 }
 
+float Camera::vertical_field_of_view(float aspect) const {
+  if (!(narrowest_aspect > 0) || !(aspect > 0) || aspect >= narrowest_aspect) return field_of_view;
+  // The same width of view as at the narrowest aspect: tan(half) grows as the screen narrows.
+  const float half = std::atan(std::tan(field_of_view * kDegToRad * 0.5f) * narrowest_aspect / aspect);
+  return std::min(2 * half / kDegToRad, 170.0f);
+}
+
 Mat4 Camera::view_projection(float aspect) const {
-  return perspective(field_of_view, aspect, near_plane, far_plane) * view_matrix(eye(), transform().rotation());
+  return perspective(vertical_field_of_view(aspect), aspect, near_plane, far_plane) *
+         view_matrix(eye(), transform().rotation());
 }
 
 std::optional<Vec3> Camera::world_to_screen(Vec3 point, Vec2 screen) const {
@@ -75,6 +83,7 @@ std::optional<Vec3> Camera::world_to_screen(Vec3 point, Vec2 screen) const {
 
 void Camera::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, field_of_view);
+  TILEFALL_FIELD(v, narrowest_aspect);
   TILEFALL_FIELD(v, near_plane);
   TILEFALL_FIELD(v, far_plane);
   TILEFALL_FIELD(v, background);

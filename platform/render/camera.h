@@ -17,6 +17,8 @@ class Camera : public Component {
 
   /// The matrix from world space to clip space for a screen of this width / height.
   Mat4 view_projection(float aspect) const;
+  /// The vertical field of view on a screen of this width / height, in degrees.
+  float vertical_field_of_view(float aspect) const;
   /// A world point in screen pixels (x right, y up, origin bottom left) and its distance in front
   /// of the camera; nothing for a point behind the camera.
   std::optional<Vec3> world_to_screen(Vec3 point, Vec2 screen) const;
@@ -26,6 +28,10 @@ class Camera : public Component {
   void describe(FieldVisitor& v) override;
 
   float field_of_view = 60;  // vertical, degrees
+  /// On a screen narrower than this (width / height) the view widens, so that it shows as much
+  /// across as it does at this shape: a tall phone sees the sides of the scene too. 0 keeps the
+  /// vertical field of view on every screen.
+  float narrowest_aspect = 0;
   float near_plane = 0.1f;
   float far_plane = 300;
   Color background = Color::rgb8(120, 196, 235);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/fall_away.h"
 #include "platform/render/particle_effect.h"
 #include "scene_fixture.h"
@@ -50,6 +52,32 @@ TEST(Camera, PutsWhatItLooksAtInTheMiddleOfTheScreen) {
   // Right of the target is right on screen, up is up.
   EXPECT_GT(cam.world_to_screen({2, 0, 2}, {540, 960})->x, 270);
   EXPECT_GT(cam.world_to_screen({1, 1, 2}, {540, 960})->y, 480);
+}
+
+TEST(Camera, ATallerScreenThanItsNarrowestAspectSeesAsFarToTheSides) {
+  World world;
+  Camera& cam = make_camera(world, {0, 0, -10}, {0, 0, 0});
+  cam.narrowest_aspect = 9.0f / 16.0f;
+  const Vec3 side{3, 0, 0};  // a point off to the right of the middle
+  auto across = [&](Vec2 screen) { return cam.world_to_screen(side, screen)->x / screen.x; };
+  const float reference = across({1080, 1920});
+  struct Case {
+    Vec2 screen;
+    bool widens;
+  };
+  for (const Case c : {Case{{1080, 2340}, true}, Case{{1440, 3200}, true}, Case{{720, 1280}, false},
+                       Case{{1536, 2048}, false}}) {
+    if (c.widens) {
+      EXPECT_NEAR(across(c.screen), reference, 1e-4f) << c.screen.x << "x" << c.screen.y << " sees as far across";
+      EXPECT_GT(cam.vertical_field_of_view(c.screen.x / c.screen.y), cam.field_of_view);
+    } else {
+      EXPECT_EQ(cam.vertical_field_of_view(c.screen.x / c.screen.y), cam.field_of_view)
+          << c.screen.x << "x" << c.screen.y << " keeps its field of view";
+    }
+  }
+  cam.narrowest_aspect = 0;
+  EXPECT_GT(std::abs(across({1080, 2340}) - 0.5f), std::abs(reference - 0.5f) + 0.01f)
+      << "without it the point stands further out: the view is narrower";
 }
 
 TEST(Camera, TheViewStopsGoingDownAtItsLowestEye) {

@@ -1,0 +1,13 @@
+// The folder a phone gives the app for its own files (SDL_GetPrefPath): where a phone build keeps
+// its settings, since a phone has no home folder to follow.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+/// The app's own writable folder, made if need be; nothing when SDL cannot give one.
+std::optional<std::filesystem::path> app_pref_dir();
+
+}  // namespace platform
