@@ -80,6 +80,7 @@ void OffScreenIndicator::on_frame() {
   if (placement_.off_screen) AvoidCombatants(screen, half, top);
   arrow.set_shown(placement_.off_screen);
   if (!placement_.off_screen) return;
+  placed_frame_ = world().time().frame();
   if (auto* rect = arrow.get<platform::ui::RectTransform>()) {
     rect->anchored_position = placement_.position * (1.0f / (scale > 0 ? scale : 1.0f));
     rect->size_delta = {ArrowSize, ArrowSize};
@@ -93,32 +94,43 @@ void OffScreenIndicator::on_frame() {
 void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half, float top) {
   const InGameManager* battle = InGameManager::instance.get();
   if (!battle) return;
-  std::vector<Box> boxes;
+  const std::uint64_t now = world().time().frame();
+  std::vector<Box> bodies, arrows;
   for (const auto& entry : battle->Targets) {
     const platform::Transform* t = entry.get();
     if (!t || &t->object() == &object() || t->object().destroying()) continue;
-    if (const auto box = ScreenBox(t->position(), screen)) boxes.push_back(*box);
+    if (const auto box = ScreenBox(t->position(), screen)) bodies.push_back(*box);
+    // The arrows other bots have already placed this frame.
+    if (const auto* other = t->object().get<OffScreenIndicator>();
+        other && other->placed_frame_ == now && other->placement_.off_screen) {
+      const platform::Vec2 p = other->placement_.position;
+      arrows.push_back({{p.x - half, p.y - half}, {p.x + half, p.y + half}});
+    }
   }
-  const auto clear = [&](platform::Vec2 at) {
+  const auto clear_of = [&](const std::vector<Box>& boxes, platform::Vec2 at) {
     for (const Box& b : boxes)
       if (at.x + half > b.min.x && at.x - half < b.max.x && at.y + half > b.min.y && at.y - half < b.max.y)
         return false;
     return true;
   };
-  if (clear(placement_.position)) return;
-  // Slide along the edge it stands on, nearest places first; with none free, no arrow.
+  // Slide along the edge it stands on, nearest places first: clear of bodies and of the other
+  // arrows if it can be, else clear of bodies alone (arrows may touch); with neither, no arrow.
   const platform::Vec2 at = placement_.position;
   const bool side = at.x <= half + EdgeMargin + 0.5f || at.x >= screen.x - half - EdgeMargin - 0.5f;
   const platform::Vec2 along = side ? platform::Vec2{0, 1} : platform::Vec2{1, 0};
   const float lo = half + EdgeMargin, hi_x = screen.x - half - EdgeMargin, hi_y = screen.y - top;
-  for (int k = 1; k <= 12; ++k)
-    for (float sign : {1.0f, -1.0f}) {
-      platform::Vec2 p = at + along * (sign * static_cast<float>(k) * half);
-      if (p.x < lo || p.x > hi_x || p.y < lo || p.y > hi_y) continue;
-      if (!clear(p)) continue;
-      placement_.position = p;
-      return;
-    }
+  for (const bool with_arrows : {true, false}) {
+    const auto clear = [&](platform::Vec2 p) { return clear_of(bodies, p) && (!with_arrows || clear_of(arrows, p)); };
+    for (int k = 0; k <= 12; ++k)
+      for (float sign : {1.0f, -1.0f}) {
+        if (k == 0 && sign < 0) continue;
+        const platform::Vec2 p = at + along * (sign * static_cast<float>(k) * half);
+        if (k > 0 && (p.x < lo || p.x > hi_x || p.y < lo || p.y > hi_y)) continue;
+        if (!clear(p)) continue;
+        placement_.position = p;
+        return;
+      }
+  }
   placement_ = {};
 }
 

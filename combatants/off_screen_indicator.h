@@ -1,6 +1,7 @@
 // An arrow at the edge of the screen that points at a combatant while it is off screen.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -68,8 +69,10 @@ class OffScreenIndicator : public platform::Component {
   std::optional<platform::Vec3> ProjectPoint(platform::Vec3 point, platform::Vec2 screen) const;
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
   std::optional<Box> ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const;
-  /// Moves the arrow along its edge off every combatant that shows, or hides it.
+  /// Moves the arrow along its edge off every combatant that shows (and, where there is room, off
+  /// the arrows placed before it in this frame), or hides it.
   void AvoidCombatants(platform::Vec2 screen, float half, float top);
   Placement placement_;
+  std::uint64_t placed_frame_ = ~0ull;  // the frame whose arrow placement_ holds, shown
   platform::Handle<platform::GameObject> arrow_;
 };

@@ -173,3 +173,27 @@ TEST(OffScreenIndicator, TheArrowShapeIsAHeadOverAShaftPointingUp) {
   EXPECT_GT(OffScreenArrow::Shape({0, 0.49f}), 0) << "past the tip";
   EXPECT_NEAR(OffScreenArrow::Shape({0, -0.44f}), 0, 1e-5f) << "the shaft's end is on the outline";
 }
+
+TEST(OffScreenIndicator, ArrowsToBotsInOneDirectionStandSideBySideInsteadOfOnTopOfEachOther) {
+  World world;
+  OffScreenIndicator::ScreenSize = {1000, 2000};
+  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; };
+  auto& battle = world.create_object("InGameManager").add<InGameManager>();
+  std::vector<OffScreenIndicator*> indicators;
+  for (int i = 0; i < 3; ++i) {
+    auto& bot = world.create_object("Bot " + std::to_string(i));
+    bot.transform().set_position({40, static_cast<float>(i) * 0.01f, 0});  // all far to the right
+    battle.Targets.emplace_back(&bot.transform());
+    indicators.push_back(&bot.add<OffScreenIndicator>());
+  }
+  world.frame(0.02f);
+  for (std::size_t i = 0; i < indicators.size(); ++i) {
+    ASSERT_TRUE(indicators[i]->placement().off_screen) << i;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Vec2 a = indicators[i]->placement().position, b = indicators[j]->placement().position;
+      EXPECT_NEAR(a.x, b.x, 0.01f) << "all on the right edge";
+      EXPECT_GE(std::abs(a.y - b.y), 0.45f * indicators[i]->ArrowSize) << i << " and " << j << " overlap";
+    }
+  }
+  OffScreenIndicator::Project = nullptr;
+}
