@@ -21,25 +21,34 @@ class AudioBackend {
   virtual void resume() = 0;
 };
 
-/// Remembers every play, for headless runs and tests; plays nothing.
+/// Remembers the plays, for headless runs and tests; plays nothing. It keeps the newest
+/// `kKept` of each list (the oldest half goes when one is full), so a run of hundreds of battles
+/// that nobody reads them in stays flat.
 class RecordingAudioBackend : public AudioBackend {
  public:
+  static constexpr std::size_t kKept = 4096;
   struct Play {
     std::string clip;
     float volume;
     int source;
   };
   bool play(const std::string& clip, float volume, int source) override {
-    plays.push_back({clip, volume, source});
+    Keep(plays, {clip, volume, source});
     return volume > 0;
   }
-  void set_source_volume(int source, float volume) override { volume_changes.push_back({"", volume, source}); }
+  void set_source_volume(int source, float volume) override { Keep(volume_changes, {"", volume, source}); }
   void pause() override { paused = true; }
   void resume() override { paused = false; }
 
   std::vector<Play> plays;
   std::vector<Play> volume_changes;
   bool paused = false;
+
+ private:
+  static void Keep(std::vector<Play>& list, Play p) {
+    if (list.size() >= kKept) list.erase(list.begin(), list.begin() + kKept / 2);
+    list.push_back(std::move(p));
+  }
 };
 
 /// SDL2_mixer on the default audio device. With no device it stays silent and says so in one

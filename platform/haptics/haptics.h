@@ -23,10 +23,15 @@ class HapticsBackend {
   virtual void update() {}
 };
 
-/// Remembers every haptic, for headless runs and tests.
+/// Remembers the haptics, for headless runs and tests: the newest `kKept` (the oldest half goes
+/// when the list is full), so a long headless run stays flat.
 class RecordingHaptics : public HapticsBackend {
  public:
-  void play(HapticType type) override { played.push_back(type); }
+  static constexpr std::size_t kKept = 4096;
+  void play(HapticType type) override {
+    if (played.size() >= kKept) played.erase(played.begin(), played.begin() + kKept / 2);
+    played.push_back(type);
+  }
   std::vector<HapticType> played;
 };
 

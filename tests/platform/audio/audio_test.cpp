@@ -116,4 +116,17 @@ TEST(MixerBackend, PlaysTheGamesClipsOnTheDummyDevice) {
   EXPECT_EQ(lines.size(), 1u);  // the missing clip, once
 }
 
+TEST(RecordingAudioBackend, AHeadlessRunThatPlaysForeverKeepsOnlyTheNewestPlays) {
+  RecordingAudioBackend rec;
+  const std::size_t total = RecordingAudioBackend::kKept * 5 + 7;
+  for (std::size_t i = 0; i < total; ++i) {
+    rec.play("hit_splat", 1, static_cast<int>(i));
+    rec.set_source_volume(static_cast<int>(i), 0.5f);
+    ASSERT_LE(rec.plays.size(), RecordingAudioBackend::kKept);
+    ASSERT_LE(rec.volume_changes.size(), RecordingAudioBackend::kKept);
+  }
+  EXPECT_EQ(rec.plays.back().source, static_cast<int>(total - 1));
+  EXPECT_EQ(rec.volume_changes.back().source, static_cast<int>(total - 1));
+}
+
 }  // namespace

@@ -37,3 +37,12 @@ TEST(Haptics, TheRumbleBackendDoesNothingWithoutAController) {
 }
 
 }  // namespace
+
+TEST(Haptics, TheRecordingBackendKeepsOnlyTheNewestOfAnEndlessRun) {
+  RecordingHaptics rec;
+  for (std::size_t i = 0; i < RecordingHaptics::kKept * 5; ++i) {
+    rec.play(i % 2 ? HapticType::LightImpact : HapticType::Failure);
+    ASSERT_LE(rec.played.size(), RecordingHaptics::kKept);
+  }
+  EXPECT_EQ(rec.played.back(), HapticType::LightImpact);
+}
