@@ -114,6 +114,9 @@ class Run {
           Totals t = session(s, lines);
           const std::lock_guard guard(mutex_);
           totals_.add(t);
+          if (totals_.sessions % 100 == 0 && totals_.sessions < sessions)  // a sign of life in a long run
+            std::fprintf(stderr, "fuzz_driver: %lld of %lld sessions, %lld lines\n", totals_.sessions, sessions,
+                         totals_.lines);
         }
       });
     for (auto& w : workers) w.join();
