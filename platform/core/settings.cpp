@@ -148,7 +148,15 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
   set(key, std::move(text));
 }
 void SettingsStore::set_int(std::string_view key, int value) { set(key, value); }
-void SettingsStore::set_float(std::string_view key, float value) { set(key, value); }
+void SettingsStore::set_float(std::string_view key, float value) {
+  // JSON has no NaN or infinity: written, it would read back as a malformed entry and cost every
+  // other setting at the next start.
+  if (!std::isfinite(value)) {
+    log_warning("settings: {} is not a number that can be stored under \"{}\"; the old value is kept", value, key);
+    return;
+  }
+  set(key, value);
+}
 
 void SettingsStore::set(std::string_view key, Value value) {
   auto it = values_.find(std::string(key));

@@ -45,6 +45,7 @@ class SettingsStore {
   /// Invalid UTF-8 in a string is replaced, so nothing unreadable reaches the file.
   void set_string(std::string_view key, std::string_view value);
   void set_int(std::string_view key, int value);
+  /// A NaN or an infinity is not stored (one log line; the old value stays).
   void set_float(std::string_view key, float value);
 
   const std::map<std::string, Value>& values() const { return values_; }

@@ -261,6 +261,10 @@ TEST_F(DriverRequests, KeepTheIdAsWrittenWhateverElseTheLineHolds) {
       {R"({"cmd":"step","frames":0,"id":"\u0041\n"})", R"("\u0041\n")", nullptr},
       {R"({"cmd":"step","frames":0,"i\u0064":5})", "5", nullptr},
       {R"({"cmd":"step","id":1,"frames":0,"id":2})", "2", nullptr},
+      {"\xEF\xBB\xBF {\n\"id\" : 6 ,\"cmd\":\"step\",\"frames\":0}", "6", nullptr},
+      // Only the request's own id counts, not one inside a value or a string.
+      {R"({"cmd":"step","frames":0,"x":{"id":3},"y":"\"id\":4"})", nullptr, "takes no argument"},
+      {R"({"cmd":"settings","value":[{"id":3}],"id":"own"})", R"("own")", "takes no argument"},
       // A number too large to read anywhere in the line is refused as such, id kept.
       {R"({"cmd":"step","frames":1e400,"id":9})", "9", "number out of range"},
       {R"({"id":"late","cmd":"step","dt":-1e999})", R"("late")", "number out of range"},

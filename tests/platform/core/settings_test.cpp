@@ -359,6 +359,23 @@ TEST_F(Settings, TwoProcessesWritingOneFolderNeverLeaveAFileThatCannotBeRead) {
   EXPECT_EQ(after.get_string("PlayerName").size(), 399u % 300u);
 }
 
+TEST_F(Settings, ANumberJsonCannotHoldIsNotStoredAndCostsNoOtherSetting) {
+  {
+    SettingsStore s(dir);
+    s.set_float("EXP", 0.34f);
+    s.set_int("Level", 3);
+    LogLines log;
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) s.set_float("EXP", bad);
+    EXPECT_EQ(log.said.size(), 3u);
+    EXPECT_EQ(s.get_float("EXP"), 0.34f);
+  }
+  LogLines log;
+  SettingsStore again(dir);
+  EXPECT_TRUE(log.said.empty()) << "the file reads whole";
+  EXPECT_EQ(again.get_float("EXP"), 0.34f);
+  EXPECT_EQ(again.get_int("Level"), 3);
+}
+
 TEST_F(Settings, TheFolderComesFromTheFlagThenTheEnvironment) {
   EXPECT_EQ(SettingsStore::default_directory(std::string("/tmp/x")), fs::path("/tmp/x"));
   ::setenv("TILEFALL_SETTINGS_DIR", "/tmp/from-env", 1);
