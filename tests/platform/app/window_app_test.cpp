@@ -11,6 +11,7 @@
 
 #include <stb/stb_image.h>  // its definitions come with the interface library
 #include <unistd.h>
+#include <SDL2/SDL.h>
 
 #include "platform/app/app_pause.h"
 #include "platform/app/window_app.h"
@@ -213,4 +214,69 @@ TEST_F(WindowApp, APausedLoopRunsNoFramesAndDrawsNothingNewUntilItIsResumed) {
   // Each loop heard the pause only while it ran: the pause outlives them both.
   pause.pause();
   EXPECT_EQ(heard, (std::vector<bool>{true}));
+}
+
+namespace {
+
+// Counts the world's low-memory signals.
+struct MemoryWatch : System {
+  int signals = 0;
+  void low_memory(World&) override { ++signals; }
+};
+
+// Puts one of SDL's app events in the queue, as a phone's system does.
+void push_app_event(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(WindowApp, APhonesLifecycleEventsPauseResumeAndDropCachesAndAPlayersPauseStillDraws) {
+  World world;
+  auto& pause = world.add_system<AppPause>(world);  // the world's own pause, as the game has
+  auto& memory = world.add_system<MemoryWatch>();
+  int drawn = 0;
+  WindowAppConfig config = hidden_window();
+  config.ui = [&]() -> const UiDrawList* {
+    ++drawn;
+    return nullptr;
+  };
+  config.paused_wait_ms = 1;
+  config.max_frames = 10;
+  // The phone goes to the background as the loop starts, and says memory is short.
+  config.on_started = [] {
+    push_app_event(SDL_APP_LOWMEMORY);
+    push_app_event(SDL_APP_WILLENTERBACKGROUND);
+  };
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_TRUE(pause.in_background());
+  EXPECT_EQ(world.time().frame(), 0u) << "no frame runs in the background";
+  EXPECT_EQ(drawn, 0) << "nothing is drawn in the background";
+  EXPECT_EQ(memory.signals, 1);
+
+  // It comes back: frames and drawing go on.
+  config.on_started = [] { push_app_event(SDL_APP_DIDENTERFOREGROUND); };
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(world.time().frame(), 10u);
+  EXPECT_EQ(drawn, 10);
+
+  // The player's own pause stops game time but the loop draws on, so the game can show it and
+  // hear what resumes it.
+  pause.pause_for_player();
+  drawn = 0;
+  const double now = world.time().now();
+  config.on_started = nullptr;
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_EQ(drawn, 10);
+  EXPECT_EQ(world.time().now(), now);
+  pause.resume_for_player();
+
+  // The menu's Quit ends the loop after its frame.
+  world.request_quit();
+  config.max_frames = -1;
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_EQ(world.time().frame(), 21u);
 }
