@@ -187,20 +187,16 @@ int run_replay_headless(const platform::AppOptions& options) {
   autopilot::Playback playback(*recording);
   autopilot::FrameHooks hooks;
   bool checked = false;
-  std::string error;
   hooks.before = [&](platform::World& w, int frame, float& dt) {
     if (!checked) {
       checked = true;
-      if (!playback.Check(w, error)) return false;
+      if (const std::string note = playback.SceneNote(w); !note.empty())
+        std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
     }
     return playback.Before(w, frame, dt);
   };
   hooks.after = [&](platform::World& w, int frame) { playback.After(w, frame); };
   const autopilot::BattleResult r = autopilot::PlayBattle(*world, recording->seed, plan, hooks);
-  if (!error.empty()) {
-    std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), error.c_str());
-    return 1;
-  }
   playback.Finish(*world, r.frames, r.outcome);
   if (!playback.difference().empty()) {
     std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), playback.difference().c_str());
@@ -344,10 +340,12 @@ int run_windowed(const platform::AppOptions& given) {
     return 0;
   };
   int record_status = 0;
+  std::shared_ptr<autopilot::Playback> playback;
   if (options.record && !options.screenshot) {
     recorder.emplace(*w, *options.seed);
     config.before_frame = [&](float&) {
       if (pilot && recorder) pilot->Steer(*w);
+      return true;
     };
     config.after_frame = [&](float dt) {
       if (!recorder) return;
@@ -356,15 +354,14 @@ int run_windowed(const platform::AppOptions& given) {
       if (over) record_status = finish_recording();
     };
   } else if (recording && !options.screenshot) {
-    auto playback = std::make_shared<autopilot::Playback>(*recording);
-    std::string error;
-    if (!playback->Check(*w, error)) {
-      std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), error.c_str());
-      return 1;
-    }
+    playback = std::make_shared<autopilot::Playback>(*recording);
+    if (const std::string note = playback->SceneNote(*w); !note.empty())
+      std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
+    // The window closes at the first frame that differs from the recording, rather than going
+    // on with a battle that was never played; once the recording has ended it stays open.
     config.before_frame = [playback, w, &frame](float& dt) {
       w->input().discard_queued();  // the recording steers, not the mouse
-      playback->Before(*w, frame, dt);
+      return playback->Before(*w, frame, dt) || playback->difference().empty();
     };
     config.after_frame = [playback, w, &frame, &given](float) {
       const bool was_same = playback->difference().empty();
@@ -373,10 +370,14 @@ int run_windowed(const platform::AppOptions& given) {
         std::fprintf(stderr, "tilefall: %s: %s\n", given.replay->c_str(), playback->difference().c_str());
     };
   } else if (pilot && !options.screenshot) {
-    config.before_frame = [&](float&) { pilot->Steer(*w); };
+    config.before_frame = [&](float&) {
+      pilot->Steer(*w);
+      return true;
+    };
   }
   const int status = platform::run_window(*world, config);
   if (recorder) record_status = finish_recording();  // the window closed before the battle ended
+  if (playback && !playback->difference().empty()) return 1;  // said when it happened
   return status != 0 ? status : record_status;
 }
 }  // namespace

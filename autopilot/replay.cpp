@@ -267,12 +267,12 @@ Recording Recorder::Finish(const platform::World& world, int frames, const std::
   return r_;
 }
 
-bool Playback::Check(const platform::World& world, std::string& error) const {
-  if (SceneFingerprint(world) == r_.scene) return true;
-  error = fmt::format(
-      "it was recorded by build {} on a battle scene that differs from this build's ({}), so it cannot be replayed here",
+std::string Playback::SceneNote(const platform::World& world) const {
+  if (SceneFingerprint(world) == r_.scene) return "";
+  return fmt::format(
+      "it was recorded by build {} on a battle scene that differs from this build's ({}); it is played to see "
+      "whether the battle still goes as recorded",
       r_.build.empty() ? "(unnamed)" : r_.build, BuildId());
-  return false;
 }
 
 bool Playback::Before(platform::World& world, int frame, float& dt) {

@@ -19,7 +19,8 @@
 //   end 3805 77aa... Victory  the frames played, the state after them and the outcome
 //
 // The state checksums make a recording that no longer replays (another build with other rules or
-// content) say so at the first frame that differs, instead of playing a different battle.
+// content) say so at the first frame that differs, instead of playing a different battle; the
+// scene's fingerprint tells beforehand that the build's battle scene is not the recorded one.
 #pragma once
 
 #include <cstdint>
@@ -94,8 +95,10 @@ class Recorder {
 class Playback {
  public:
   explicit Playback(Recording recording) : r_(std::move(recording)) {}
-  /// False when this build's battle scene is not the recorded one (with `error` saying so).
-  bool Check(const platform::World& world, std::string& error) const;
+  /// Empty when this build loads the recorded battle scene; otherwise a note saying that it does
+  /// not. The recording is played all the same: its states decide whether it still replays (a
+  /// change of looks alone leaves the battle as it was).
+  std::string SceneNote(const platform::World& world) const;
   /// Queues frame `frame`'s input and sets its time; false once the recording has ended.
   bool Before(platform::World& world, int frame, float& dt);
   void After(const platform::World& world, int frame);

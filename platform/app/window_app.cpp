@@ -209,7 +209,7 @@ int run_window(World& world, const WindowAppConfig& config) {
     const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
     if (step.frame) {
       float dt = screenshot ? config.screenshot_frame_time : step.dt;
-      if (!screenshot && config.before_frame) config.before_frame(dt);
+      if (!screenshot && config.before_frame && !config.before_frame(dt)) break;
       world.frame(dt);
       if (!screenshot && config.after_frame) config.after_frame(dt);
       ++frames_run;

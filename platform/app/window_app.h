@@ -44,8 +44,9 @@ struct WindowAppConfig {
   /// (a focused text field takes typing this way).
   std::function<bool(const SDL_Event&)> on_event;
   /// Before each frame of the game (not of a screenshot run), after the input has been read: may
-  /// change the frame's time and the queued input (a replay puts its own in their place).
-  std::function<void(float& dt)> before_frame;
+  /// change the frame's time and the queued input (a replay puts its own in their place). Returning
+  /// false closes the window instead of running the frame.
+  std::function<bool(float& dt)> before_frame;
   /// After each frame of the game, with the time it ran (a recording notes it).
   std::function<void(float dt)> after_frame;
   /// When set, runs `screenshot_frames` frames of `screenshot_frame_time`, writes the last one

@@ -50,6 +50,7 @@ Recorded Record(std::uint64_t seed, double seconds) {
 struct Replayed {
   autopilot::BattleResult result;
   std::string difference;
+  std::string note;  // about the battle scene, before it played
 };
 
 // Plays a recording back in a fresh world, as `tilefall --replay` does.
@@ -59,18 +60,22 @@ Replayed Replay(const autopilot::Recording& r) {
   autopilot::Playback playback(r);
   autopilot::BattlePlan plan;
   plan.limit_seconds = 1e6;
-  std::string refused;
+  std::string note;
   bool checked = false;
   autopilot::FrameHooks hooks;
   hooks.before = [&](World& w, int frame, float& dt) {
-    if (!checked && !(checked = true, playback.Check(w, refused))) return false;
+    if (!checked) {
+      checked = true;
+      note = playback.SceneNote(w);
+    }
     return playback.Before(w, frame, dt);
   };
   hooks.after = [&](World& w, int frame) { playback.After(w, frame); };
   Replayed out;
   out.result = autopilot::PlayBattle(*world, r.seed, plan, hooks);
   playback.Finish(*world, out.result.frames, out.result.outcome);
-  out.difference = refused.empty() ? playback.difference() : refused;
+  out.difference = playback.difference();
+  out.note = note;
   return out;
 }
 
@@ -112,15 +117,20 @@ TEST(Replay, ABattleThatGoesAnotherWaySaysAtWhichFrame) {
   EXPECT_EQ(again.result.frames, 240) << "it stops at the first difference";
 }
 
-TEST(Replay, ARecordingOfAnotherBattleSceneIsRefusedBeforeItPlays) {
+TEST(Replay, ARecordingOfAnotherBattleSceneIsNotedAndJudgedByItsStates) {
   Quiet quiet;
-  Recorded rec = Record(11, 2);
-  rec.recording.scene ^= 0x40;
+  Recorded rec = Record(11, 4);
+  rec.recording.scene ^= 0x40;  // as if the scene's looks had changed since
   rec.recording.build = "v0-old";
-  const Replayed again = Replay(rec.recording);
-  EXPECT_NE(again.difference.find("recorded by build v0-old"), std::string::npos) << again.difference;
-  EXPECT_NE(again.difference.find("cannot be replayed"), std::string::npos) << again.difference;
-  EXPECT_EQ(again.result.frames, 0);
+  const Replayed same = Replay(rec.recording);
+  EXPECT_NE(same.note.find("recorded by build v0-old on a battle scene that differs"), std::string::npos) << same.note;
+  EXPECT_EQ(same.difference, "") << "the battle itself still goes as recorded";
+  EXPECT_TRUE(same.result.SameBattle(rec.result));
+
+  rec.recording.frames[119].checksum = *rec.recording.frames[119].checksum ^ 1;
+  const Replayed other = Replay(rec.recording);
+  EXPECT_NE(other.difference.find("recorded by v0-old): the battle differs from the recording at frame 119"),
+            std::string::npos) << other.difference;
 }
 
 TEST(Replay, FilesThatAreNotRecordingsGetAClearError) {
