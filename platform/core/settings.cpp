@@ -75,6 +75,12 @@ struct SettingsStore::FolderLock {
       }
       lock->held = r == 0;
     }
+    // Temporary files left by a writer that was stopped half way. Only a store that has just become
+    // the folder's writer removes them: no other writer, in this process or another, is at work.
+    if (lock->held)
+      for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+           it.increment(ec))
+        if (it->path().filename().string().starts_with(kTempPrefix)) std::filesystem::remove(it->path(), ec);
     held_here[key] = lock;
     return lock;
   }
@@ -99,13 +105,7 @@ void SettingsStore::take_folder() {
   if (!lock_->held) {
     saving_ = false;
     log_warning("settings: another running game keeps {}; this one reads it but saves no changes", file_.string());
-    return;
   }
-  // Temporary files left by a writer that was stopped half way; only the folder's writer is here.
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(file_.parent_path(), ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    if (it->path().filename().string().starts_with(kTempPrefix)) std::filesystem::remove(it->path(), ec);
 }
 
 std::filesystem::path SettingsStore::default_directory(std::optional<std::string> flag_dir) {

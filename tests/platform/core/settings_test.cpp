@@ -301,7 +301,10 @@ TEST_F(Settings, ASecondRunningGameReadsTheFolderButSavesNothingAndSaysSoOnce) {
 TEST_F(Settings, StoresOfOneProcessOnOneFolderBothSave) {
   // A world rebuilt while the old one still stands opens the folder a second time.
   SettingsStore old_world(dir);
+  // The first one's write under way (on another thread, say) is not taken for a stopped writer's.
+  std::ofstream(dir / "settings.json.tmp-inflight") << "{";
   SettingsStore new_world(dir);
+  EXPECT_TRUE(fs::exists(dir / "settings.json.tmp-inflight"));
   EXPECT_TRUE(old_world.saves());
   EXPECT_TRUE(new_world.saves());
   new_world.set_int("Level", 3);
