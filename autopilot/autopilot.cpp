@@ -91,7 +91,7 @@ void Autopilot::Steer(platform::World& world) {
   const double now = world.time().now();
   if (now >= next_look_) {
     next_look_ = now + skill_.think;
-    Intent intent = Decide(world, now);
+    Intent intent = Decide(world);
     intent.due = now + skill_.reaction;
     coming_.push_back(intent);
   }
@@ -122,8 +122,7 @@ void Autopilot::Act(platform::World& world, const Intent& intent) {
   }
 }
 
-Autopilot::Intent Autopilot::Decide(platform::World& world, double now) {
-  (void)now;
+Autopilot::Intent Autopilot::Decide(platform::World& world) {
   Intent let_go;
   InGameManager* battle = InGameManager::instance.in(world);
   PlayerMovement* player = PlayerMovement::instance.in(world);

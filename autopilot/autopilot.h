@@ -46,7 +46,7 @@ class Autopilot {
     platform::Vec3 position;
   };
 
-  Intent Decide(platform::World& world, double now);
+  Intent Decide(platform::World& world);
   void Act(platform::World& world, const Intent& intent);
   bool FindStick(platform::World& world);
   platform::Vec3 Wobble(platform::Vec3 way);
