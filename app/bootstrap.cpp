@@ -1,22 +1,19 @@
 #include "app/bootstrap.h"
 
 #include "app/game_services.h"
+#include "app/headless_runs.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "autopilot/autopilot.h"
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
-#include "platform/app/headless_loop.h"
 #include "platform/app/open_url.h"
 #include "platform/app/pref_path.h"
 #include "platform/app/window_app.h"
@@ -24,7 +21,6 @@
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
 #include "battle/battle_outcome.h"
-#include "results/kill_the_enemy.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
@@ -109,162 +105,6 @@ bool has_display() {
   return (d && *d) || (w && *w);
 }
 
-// The world of one battle of a run: the run's options with this battle's seed.
-autopilot::WorldMaker world_maker(const platform::AppOptions& options) {
-  return [options](std::uint64_t seed) {
-    platform::AppOptions o = options;
-    o.seed = seed;
-    return make_world(o, Backend::Headless);
-  };
-}
-
-std::uint64_t first_seed(const platform::AppOptions& options) { return options.seed.value_or(1); }
-
-autopilot::BattlePlan battle_plan(const platform::AppOptions& options, const char* default_skill) {
-  autopilot::BattlePlan plan;
-  plan.frame_time = options.frame_time;
-  if (options.frames >= 0) plan.limit_seconds = options.frames * static_cast<double>(options.frame_time);
-  plan.skill = autopilot::SkillNamed(options.autopilot.value_or(default_skill));
-  return plan;
-}
-
-std::string pilot_name(const autopilot::BattlePlan& plan) {
-  return plan.skill ? "the " + plan.skill->name + " autopilot" : "nobody steering";
-}
-
-bool write_file(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-std::optional<autopilot::Recording> read_recording(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "tilefall: cannot replay %s: the file cannot be read\n", path.c_str());
-    return std::nullopt;
-  }
-  std::string text;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-  std::fclose(f);
-  std::string error;
-  auto recording = autopilot::Recording::Read(text, error);
-  if (!recording) std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
-  return recording;
-}
-
-// The options a recording was made with, so that its battle is built the same way again. Its
-// profile values go into a settings store of its own, leaving the player's file alone.
-platform::AppOptions replay_options(platform::AppOptions options, const autopilot::Recording& r) {
-  options.seed = r.seed;
-  options.language = r.language;
-  return options;
-}
-void give_recorded_profile(platform::World& world, const autopilot::Recording& r) {
-  auto store = std::make_shared<platform::SettingsStore>();
-  store->set_int("Level", r.level);
-  store->set_string("PlayerName", r.name);
-  world.set_settings(store);
-  world.input().set_screen_size(r.screen);
-}
-
-void print_line(const autopilot::BattleResult& r, bool json) {
-  std::printf("%s\n", (json ? autopilot::LineJson(r) : autopilot::LineText(r)).c_str());
-  std::fflush(stdout);
-}
-
-int run_replay_headless(const platform::AppOptions& options) {
-  auto recording = read_recording(*options.replay);
-  if (!recording) return 1;
-  const platform::AppOptions o = replay_options(options, *recording);
-  auto world = make_world(o, Backend::Headless);
-  give_recorded_profile(*world, *recording);
-  autopilot::BattlePlan plan = battle_plan(o, "off");
-  plan.skill.reset();  // the recorded input steers
-  plan.limit_seconds = 1e6;
-  autopilot::Playback playback(*recording);
-  autopilot::FrameHooks hooks;
-  bool checked = false;
-  hooks.before = [&](platform::World& w, int frame, float& dt) {
-    if (!checked) {
-      checked = true;
-      if (const std::string note = playback.SceneNote(w); !note.empty())
-        std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
-    }
-    return playback.Before(w, frame, dt);
-  };
-  hooks.after = [&](platform::World& w, int frame) { playback.After(w, frame); };
-  const autopilot::BattleResult r = autopilot::PlayBattle(*world, recording->seed, plan, hooks);
-  playback.Finish(*world, r.frames, r.outcome);
-  if (!playback.difference().empty()) {
-    std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), playback.difference().c_str());
-    return 1;
-  }
-  print_line(r, options.json);
-  if (!options.json) std::printf("Replayed %s: %d frames, the same battle as recorded.\n", options.replay->c_str(), r.frames);
-  return 0;
-}
-
-int run_headless_battles(const platform::AppOptions& options) {
-  record_links_instead_of_opening_them();
-  if (options.replay) return run_replay_headless(options);
-  {
-    auto probe = make_world(options, Backend::Headless);
-    const std::string scene = options.scene.value_or("SampleScene");
-    if (!probe->has_scene("SampleScene") || scene != "SampleScene") {
-      if (!probe->has_scene(scene)) {
-        std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
-      } else {
-        probe->load_scene(scene);
-      }
-      const int frames = platform::run_headless(*probe, options.frames < 0 ? 60 : options.frames, options.frame_time);
-      std::printf("Ran %d frames of \"%s\", game time %.2f s.\n", frames, scene.c_str(), probe->time().now());
-      return 0;
-    }
-  }
-  const autopilot::BattlePlan plan = battle_plan(options, "fair");
-  const auto make = world_maker(options);
-  const std::uint64_t seed = first_seed(options);
-  if (options.battles == 1) {
-    auto world = make(seed);
-    std::optional<autopilot::Recorder> recorder;
-    autopilot::FrameHooks hooks;
-    if (options.record) {
-      hooks.before = [&](platform::World& w, int, float&) {
-        if (!recorder) recorder.emplace(w, seed);
-        return true;
-      };
-      hooks.after = [&](platform::World& w, int frame) { recorder->After(w, frame, plan.frame_time); };
-    }
-    const autopilot::BattleResult r = autopilot::PlayBattle(*world, seed, plan, hooks);
-    print_line(r, options.json);
-    if (options.record) {
-      if (!recorder) recorder.emplace(*world, seed);
-      if (!write_file(*options.record, recorder->Finish(*world, r.frames, r.outcome).Write())) {
-        std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
-        return 1;
-      }
-      if (!options.json) std::printf("Recorded the battle's input in %s.\n", options.record->c_str());
-    }
-    return 0;
-  }
-  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // Lines come in seed order: each waits for the battles of the seeds before it.
-  std::vector<std::optional<autopilot::BattleResult>> ready(static_cast<std::size_t>(options.battles));
-  std::size_t printed = 0;
-  const auto started = std::chrono::steady_clock::now();
-  const auto results = autopilot::PlayBattles(make, seed, options.battles, jobs, plan, [&](const autopilot::BattleResult& r) {
-    ready[static_cast<std::size_t>(r.seed - seed)] = r;
-    while (printed < ready.size() && ready[printed]) print_line(*ready[printed++], options.json);
-  });
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const auto summary = autopilot::Summarise(results, wall, std::min(jobs, options.battles));
-  std::printf("%s\n", (options.json ? autopilot::SummaryJson(summary, pilot_name(plan))
-                                     : autopilot::SummaryText(summary, pilot_name(plan))).c_str());
-  return 0;
-}
 // Hooks the interface and text input to the window loop (sound follows the world's pause).
 void connect_window_services(platform::World& world, platform::WindowAppConfig& config) {
   auto* ui = world.system<platform::ui::UiSystem>();
@@ -438,6 +278,7 @@ int run(const platform::AppOptions& options) {
       const auto plan = battle_plan(options, "fair");
       std::printf("Tilefall: no display, so this is a headless battle played by %s.\n", pilot_name(plan).c_str());
     }
+    record_links_instead_of_opening_them();
     return run_headless_battles(options);
   }
   return run_windowed(options);

@@ -1,0 +1,34 @@
+// The runs without a window: headless battles played by the autopilot (one, or many on threads,
+// with their summary), their recordings and replays; and the recording files the window shares.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "autopilot/headless_battles.h"
+#include "autopilot/replay.h"
+#include "platform/app/options.h"
+#include "platform/core/world.h"
+
+namespace tilefall {
+
+/// Plays the headless battles, the recording or the replay that the options ask for and prints
+/// their lines; returns the exit code.
+int run_headless_battles(const platform::AppOptions& options);
+
+/// What every battle of the run shares; `default_skill` steers when --autopilot is not given.
+autopilot::BattlePlan battle_plan(const platform::AppOptions& options, const char* default_skill);
+/// "the fair autopilot", or "nobody steering".
+std::string pilot_name(const autopilot::BattlePlan& plan);
+
+/// Writes a whole file; false when it cannot.
+bool write_file(const std::string& path, const std::string& text);
+/// Reads a recording; nothing, with a clear message on standard error, for a file that is not one.
+std::optional<autopilot::Recording> read_recording(const std::string& path);
+/// The options a recording was made with, so that its battle is built the same way again.
+platform::AppOptions replay_options(platform::AppOptions options, const autopilot::Recording& r);
+/// The recording's profile values in a settings store of the world's own (the player's file is
+/// left alone), and its screen size.
+void give_recorded_profile(platform::World& world, const autopilot::Recording& r);
+
+}  // namespace tilefall
