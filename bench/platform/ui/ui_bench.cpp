@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_engine.h"
 #include "platform/ui/ui_system.h"
@@ -52,6 +54,40 @@ void BM_LayoutKillFeedLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutKillFeedLine);
+
+// A frame of the interface with one label of N characters on it, drawn as the window draws every
+// frame: the label is laid out once and drawn from its layout after that. BM_LayoutALabel is what
+// laying it out costs, which a label paid in every frame before it kept its layout.
+void BM_FrameWithALabel(benchmark::State& state) {
+  set_log_quiet(true);
+  World w;
+  auto& ui = w.add_system<UiSystem>(w, UiSystem::Options{TextEngine::Mode::Font});
+  w.input().set_screen_size({1080, 1920});
+  GameObject& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  GameObject& o = w.create_object("Name", &canvas);
+  o.add<RectTransform>().size_delta = {620, 120};
+  auto& label = o.add<Text>();
+  label.text = std::string(static_cast<std::size_t>(state.range(0)), 'k');
+  ui.refresh();
+  for (auto _ : state) {
+    ui.refresh();
+    benchmark::DoNotOptimize(ui.draw_list().quads.data());
+  }
+  state.counters["layouts"] = static_cast<double>(label.layouts());
+}
+BENCHMARK(BM_FrameWithALabel)->Arg(12)->Arg(1000)->Arg(20000)->ArgName("chars");
+
+void BM_LayoutALabel(benchmark::State& state) {
+  TextureBank bank;
+  TextEngine engine(bank, TextEngine::Mode::Font);
+  const std::vector<TextSpan> spans{{std::string(static_cast<std::size_t>(state.range(0)), 'k')}};
+  for (auto _ : state) {
+    auto l = layout_text(engine, spans, {{0, 0}, {620, 120}}, 1.0f, 62, HAlign::Center, VAlign::Middle, true);
+    benchmark::DoNotOptimize(l.glyphs.data());
+  }
+}
+BENCHMARK(BM_LayoutALabel)->Arg(12)->Arg(1000)->Arg(20000)->ArgName("chars");
 
 }  // namespace
 
