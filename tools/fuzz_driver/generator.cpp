@@ -238,7 +238,8 @@ Json Generator::valid(const Pool& pool) {
     if (chance(0.3)) r["close"] = true;
     return r;
   }
-  if (roll < 98) return {{"cmd", "destroy"}, {"path", path}};
+  if (roll < 97) return {{"cmd", "destroy"}, {"path", path}};
+  if (roll < 98) return {{"cmd", "screenshot"}, {"file", settings_dir_ + "/shot.png"}};
   return {{"cmd", "load"}, {"scene", chance(0.5) ? "Main" : "SampleScene"}};
 }
 
@@ -293,7 +294,8 @@ std::string Generator::huge_number(const Json& request) {
 
 std::string Generator::long_text(const Json& request, std::optional<std::string>& id, bool& refused) {
   Json r = request;
-  static const char* const keys[] = {"path", "text", "name", "component", "field", "scene", "cmd", "tag", "file"};
+  // Never "file": a screenshot is only ever written into the session's own folder.
+  static const char* const keys[] = {"path", "text", "name", "component", "field", "scene", "cmd", "tag"};
   const std::string key = keys[pick(static_cast<int>(std::size(keys)))];
   static const std::size_t sizes[] = {40, 1000, 20000, 200000};
   std::size_t size = sizes[pick(4)];
