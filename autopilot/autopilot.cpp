@@ -9,6 +9,7 @@
 #include "arena/item_box.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
+#include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
@@ -87,6 +88,13 @@ void Autopilot::Steer(platform::World& world) {
   if (!have_stick_) {
     have_stick_ = FindStick(world);
     if (!have_stick_) return;
+  }
+  // The stick goes when the battle ends for the player: nothing is left under the thumb to drag
+  // or let go, so what was on its way to it is dropped.
+  if (!JoyStick::instance.in(world)) {
+    coming_.clear();
+    pressed_ = false;
+    return;
   }
   const double now = world.time().now();
   if (now >= next_look_) {

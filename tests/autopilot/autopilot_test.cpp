@@ -104,6 +104,31 @@ TEST(Autopilot, NeverMovesBeforeTheBattleOpens) {
   }
 }
 
+// The stick goes with the player's death; the thumb's decisions still on their way (a reaction
+// time behind) must not reach an area whose stick is gone.
+TEST(Autopilot, LetsTheStickGoWithoutATouchOnceItIsGone) {
+  Quiet quiet;
+  auto world = Battle(5);
+  ASSERT_TRUE(world->load_scene("SampleScene"));
+  autopilot::Autopilot pilot(*autopilot::SkillNamed("weak"), 5);
+  int downs = 0;
+  for (int i = 0; i < 4 * 50 && downs == 0; ++i) {
+    pilot.Steer(*world);
+    world->frame(0.02f);
+    for (const PointerEvent& e : world->input().pointer_events()) downs += e.kind == PointerEvent::Kind::Down;
+  }
+  ASSERT_GT(downs, 0) << "the thumb is on the stick";
+  GameObject* canvas = world->find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(canvas->get<JoyStick>(), nullptr);
+  world->destroy(canvas->get<JoyStick>());  // as a death or a fall does
+  for (int i = 0; i < 2 * 50; ++i) {
+    pilot.Steer(*world);
+    world->frame(0.02f);
+    EXPECT_TRUE(world->input().pointer_events().empty()) << "frame " << i;
+  }
+}
+
 // The recorded end of seed 2026's first 20 seconds with the fair autopilot. After an intended
 // change to the battle or to the autopilot, check the printed result and copy the printed hash.
 constexpr std::uint64_t kRecordedAutopilotHash = 0x100cb01bf7fd1baeull;
