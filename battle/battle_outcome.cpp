@@ -1,6 +1,5 @@
 #include "battle/battle_outcome.h"
 
-#include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "platform/core/world.h"
 
@@ -15,6 +14,6 @@ std::string BattleOutcome(platform::World& world) {
     if (it->kind == "scene") break;
     if (it->kind == "battle") return it->name;
   }
-  if (GameManager* profile = GameManager::instance.in(world); profile && profile->DieCheck) return "Defeat";
+  // Not the profile's DieCheck: it stays set from an earlier defeat until a retry clears it.
   return "";
 }

@@ -54,12 +54,14 @@ TEST(BattleAfterBattle, ANewBattleAfterADefeatAndRetryIsUndecidedUntilItEnds) {
 }
 
 TEST(BattleAfterBattle, TheLastBattlesDefeatIsNotReadIntoABattleLoadedStraightAfterIt) {
-  // A tool that loads the battle again without the retry still sees no result from the record.
+  // A tool that loads the battle again without the retry sees no result from the record, nor from
+  // the defeat mark, which only the retry clears.
   Games run;
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
   ASSERT_EQ(run.PlayOut(), "Defeat (shot down)");
-  GameManager::instance->DieCheck = false;
+  ASSERT_TRUE(GameManager::instance->DieCheck);
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
+  EXPECT_TRUE(GameManager::instance->DieCheck) << "the profile keeps its defeat mark across scenes";
   run.world.frame(0.02f);
   EXPECT_EQ(BattleOutcome(run.world), "");
 }
