@@ -36,9 +36,10 @@ void install_game(platform::World& world, ServiceChoice choice) {
     if (paused) audio->pause();
     else audio->resume();
   });
-  // A paused game says so: the sign goes up with the pause and comes down with it.
-  pause.add_listener([w = &world](bool paused) {
-    if (paused) scenes::ShowPausedOverlay(*w);
+  // A paused game says so: the sign goes up with the pause and comes down with it. Under a
+  // full-screen ad the ad says enough.
+  pause.add_listener([w = &world, p = &pause](bool paused) {
+    if (paused && !p->covered()) scenes::ShowPausedOverlay(*w);
     else scenes::HidePausedOverlay(*w);
   });
   scenes::RegisterScenes(world);

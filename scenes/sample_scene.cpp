@@ -9,6 +9,7 @@
 #include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
+#include "combatants/camera_look_at.h"
 #include "combatants/floor_marker.h"
 #include "combatants/joy_stick.h"
 #include "combatants/joy_stick_view.h"
@@ -296,6 +297,12 @@ void BuildSampleScene(platform::World& world) {
   auto& map = build_map(world, tiles, v);
   auto& board = BuildInterface(world, player, battle, map, v);
   BuildOverheadDisplays(world, battle.Targets, v);
+  // The victory view looks the player in the face, where its own overhead display would stand
+  // among the board's rows: the display steps aside once the end of the battle shows.
+  if (auto* move = player.get<PlayerMovement>(); move && move->cameraLookAt)
+    if (platform::GameObject* canvas = world.find("Canvas"))
+      if (auto* holder = canvas->get<GameSceneCanvasScriptHolder>(); holder && holder->GameEnd)
+        move->cameraLookAt->object().add<platform::ui::HiddenUnder>().panels.emplace_back(holder->GameEnd.get());
   BuildPlayerEffects(world, player, v);
   if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);
   BuildSampleSceneEndScreens(world, player, v.endScreens);

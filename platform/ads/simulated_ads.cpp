@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/ads/placeholder_art.h"
+#include "platform/app/app_pause.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform::ads {
@@ -313,6 +314,8 @@ bool SimulatedAds::fill_screen(FullScreenKind kind, std::uint64_t ad) {
   if (shown_) return false;
   shown_ = Shown{kind, ad};
   note("full_screen_shown", std::string(full_screen_name(kind)));
+  // Over the whole screen the ad stops the game beneath, as a phone's ad does the app.
+  if (auto* pause = world_.system<AppPause>()) pause->cover();
   return true;
 }
 
@@ -326,6 +329,7 @@ bool SimulatedAds::close_full_screen() {
   const Shown closed = *shown_;
   shown_.reset();
   note("full_screen_closed", std::string(full_screen_name(closed.kind)));
+  if (auto* pause = world_.system<AppPause>()) pause->uncover();
   switch (closed.kind) {
     case FullScreenKind::AppOpen:
       soon([this, id = closed.ad] {

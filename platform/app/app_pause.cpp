@@ -15,6 +15,8 @@ void AppPause::pause() { change(background_, true); }
 void AppPause::resume() { change(background_, false); }
 void AppPause::pause_for_player() { change(by_player_, true); }
 void AppPause::resume_for_player() { change(by_player_, false); }
+void AppPause::cover() { change(covered_, true); }
+void AppPause::uncover() { change(covered_, false); }
 
 void AppPause::change(bool& reason, bool on) {
   if (reason == on) return;

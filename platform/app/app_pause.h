@@ -1,7 +1,9 @@
 // Pauses the game while the app is in the background (focus lost, minimised, or a phone's home
-// button), as phone games do, and while the player has paused it (the back button in a battle).
-// Both stop game time and sound; only the background stops the window's frames and drawing, so a
-// game the player paused still draws and hears the tap or the back press that resumes it.
+// button), as phone games do, while the player has paused it (the back button in a battle), and
+// while a full-screen ad covers it (a phone's ad network shows one over the app, which stops it).
+// All stop game time and sound; only the background stops the window's frames and drawing, so a
+// game the player paused still draws and hears the tap or the back press that resumes it, and an
+// ad drawn by the game itself still shows and closes.
 //
 // The game's world carries one as a system (world.system<AppPause>()), so that the window loop,
 // the game's back button and the driver pause the same way.
@@ -33,11 +35,15 @@ class AppPause : public System {
   /// background and back.
   void pause_for_player();
   void resume_for_player();
+  /// A full-screen ad went up over the game, or came down again.
+  void cover();
+  void uncover();
 
-  /// Paused for either reason.
-  bool paused() const { return background_ || by_player_; }
+  /// Paused for any reason.
+  bool paused() const { return background_ || by_player_ || covered_; }
   bool in_background() const { return background_; }
   bool paused_by_player() const { return by_player_; }
+  bool covered() const { return covered_; }
 
  private:
   void change(bool& reason, bool on);
@@ -49,6 +55,7 @@ class AppPause : public System {
   float saved_scale_ = 1;
   bool background_ = false;
   bool by_player_ = false;
+  bool covered_ = false;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/player_movement.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/settings.h"
@@ -57,18 +58,42 @@ struct GameRun {
     }
     return world.scene_name() == scene;
   }
+  // A full-screen ad (the start button's interstitial, the menu's app-open ad) covers the game,
+  // which waits under it: the player taps it away.
+  void CloseTheAd() {
+    auto* ads = world.system<ads::SimulatedAds>();
+    if (!ads || !ads->full_screen()) return;
+    const Vec2 middle = world.input().screen_size() * 0.5f;
+    world.input().queue(PointerEvent{PointerEvent::Kind::Down, middle});
+    world.frame(0.02f);
+    world.input().queue(PointerEvent{PointerEvent::Kind::Up, middle});
+    world.frame(0.02f);
+    ASSERT_FALSE(ads->full_screen());
+  }
   // Plays a battle out by fighting: every bot dies to the first bullet that reaches it, and the
-  // player's health holds so that it is the one left standing.
+  // player's health holds so that it is the one left standing. The player, held on the middle,
+  // turns to the nearest bot, so that a bot pressed against its side is not out of its fire.
   void WinABattle() {
     ASSERT_TRUE(TapInto("StartButton", "SampleScene"));
+    CloseTheAd();
     for (int i = 0; i < 90 * 50 && !(InGameManager::instance && !InGameManager::instance->OnlyOne); ++i) {
+      PlayerMovement* player = nullptr;
+      const AIMovement* nearest = nullptr;
       for (auto& o : world.objects()) {
-        if (auto* bot = o->get<AIMovement>(); bot && bot->HealthCount > 1) bot->HealthCount = 1;
-        if (auto* player = o->get<PlayerMovement>()) {
-          player->HealthCount = 100;
-          // Held on the middle, which the last stage keeps.
-          const Vec3 at = player->transform().position();
-          if (at.x * at.x + at.z * at.z > 1) player->transform().set_position({0, at.y, 0});
+        if (auto* bot = o->get<AIMovement>()) {
+          if (bot->HealthCount > 1) bot->HealthCount = 1;
+          if (!nearest || bot->transform().position().length() < nearest->transform().position().length()) nearest = bot;
+        }
+        if (auto* p = o->get<PlayerMovement>()) player = p;
+      }
+      if (player) {
+        player->HealthCount = 100;
+        // Held on the middle, which the last stage keeps.
+        const Vec3 at = player->transform().position();
+        if (at.x * at.x + at.z * at.z > 1) player->transform().set_position({0, at.y, 0});
+        if (nearest) {
+          const Vec3 to = nearest->transform().position() - player->transform().position();
+          if (to.x * to.x + to.z * to.z > 1e-4f) player->transform().set_rotation(Quat::look_rotation({to.x, 0, to.z}));
         }
       }
       world.frame(0.02f);
@@ -76,6 +101,7 @@ struct GameRun {
     ASSERT_FALSE(InGameManager::instance->OnlyOne) << "the battle was won";
     Step(2.0f);
     ASSERT_TRUE(TapInto("Continue", "Main"));
+    CloseTheAd();  // the app-open ad over the menu, the bar waiting under it
     Step(1.5f);  // the menu credits the win over its one-second animation
   }
 };
@@ -104,6 +130,7 @@ TEST(GameLoop, AFirstStartThreeWinsAndADefeatAreKeptAcrossARestart) {
 
     // A defeat: walk off the floor, then retry.
     ASSERT_TRUE(first.TapInto("StartButton", "SampleScene"));
+    first.CloseTheAd();
     first.Step(2.5f);
     for (int i = 0; i < 12 * 50 && !GameManager::instance->DieCheck; ++i) {
       if (auto* player = first.world.find("Player"))

@@ -111,7 +111,7 @@ TEST(MainSceneAds, TheMenuKeepsABannerUnderItsButtonsAndTheNextVisitShowsTheAppO
   EXPECT_EQ(g.errors, "");
 }
 
-TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialOverTheBattleOrStartsTheBattleWithout) {
+TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialThatTheBattleWaitsUnderOrStartsTheBattleWithout) {
   struct Case {
     ads::AdsMode mode;
     bool interstitial;
@@ -127,7 +127,23 @@ TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialOverTheBattleOrStartsThe
     EXPECT_EQ(g.Count("show_interstitial"), c.interstitial ? 1 : 0);
     g.Run(3.0f);
     ASSERT_NE(InGameManager::instance.get(), nullptr);
-    EXPECT_TRUE(InGameManager::instance->GameStart) << "the battle goes on under an ad or without one";
+    if (c.interstitial) {
+      // The ad covers the whole screen: the battle waits under it, its clock and sound stopped,
+      // and no "Paused" sign goes up beneath it.
+      EXPECT_FALSE(InGameManager::instance->GameStart) << "the battle waits under the ad";
+      EXPECT_EQ(g.world.time().time_scale(), 0.0f);
+      EXPECT_EQ(g.world.find("PausedOverlay", true), nullptr);
+      const float waited = g.world.time().now();
+      g.world.input().queue(PointerEvent{PointerEvent::Kind::Down, {540, 960}});
+      g.world.frame(0.02f);
+      g.world.input().queue(PointerEvent{PointerEvent::Kind::Up, {540, 960}});
+      g.world.frame(0.02f);
+      EXPECT_FALSE(g.ads.full_screen()) << "the tap closes the ad";
+      EXPECT_FLOAT_EQ(g.world.time().now(), waited) << "no game time passed under the ad";
+      g.Run(3.0f);
+    }
+    EXPECT_TRUE(InGameManager::instance->GameStart) << "the battle goes on once no ad covers it";
+    EXPECT_EQ(g.world.time().time_scale(), 1.0f);
     EXPECT_EQ(g.errors, "");
   }
 }

@@ -10,6 +10,7 @@
 #include "flow/game_scene_canvas_script_holder.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
+#include "combatants/camera_look_at.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/app/app_pause.h"
@@ -149,6 +150,35 @@ TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
   EXPECT_NE(g.world.find("StartButton"), nullptr);
   g.Run(1.0f);
   EXPECT_NEAR(g.world.settings().get_float("EXP"), 0.34f, 1e-5f) << "and credited it";
+  EXPECT_EQ(g.errors, "");
+}
+
+TEST(SampleScene, ThePlayersOwnOverheadDisplayStepsAsideForTheVictoryView) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(3.0f);
+  GameObject* player = g.world.find("Player");
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->get<PlayerMovement>()->cameraLookAt.get(), nullptr);
+  Handle<GameObject> panel(&player->get<PlayerMovement>()->cameraLookAt->object());
+  EXPECT_TRUE(panel->shown_in_hierarchy()) << "the player's display floats over it through the battle";
+  // The bots gone at once, as the driver takes them away: the player has won.
+  for (auto& target : InGameManager::instance->Targets)
+    if (target && &target->object() != player) g.world.destroy(&target->object());
+  InGameManager::instance->Targets.resize(1);
+  g.Run(0.1f);
+  ASSERT_EQ(BattleOutcome(g.world), "Victory");
+  // The camera swings round to the player's face; the board's rows and the display would stand
+  // in one place, so the display goes while the victory shows.
+  for (int i = 0; i < 150; ++i) {
+    g.world.frame(0.02f);
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->shown_in_hierarchy()) << "frame " << i;
+  }
+  GameObject* end = g.world.find("GameEnd");
+  ASSERT_NE(end, nullptr);
+  EXPECT_TRUE(end->shown_in_hierarchy());
+  EXPECT_NE(g.world.find("Player"), nullptr) << "the player stays in the view";
   EXPECT_EQ(g.errors, "");
 }
 
