@@ -39,18 +39,21 @@ OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected
   return out;
 }
 
-std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(platform::Vec3 point, platform::Vec2 screen) const {
+std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(platform::Vec3 point) const {
   if (Project) return Project(point);
   const platform::render::Camera* camera = platform::render::Camera::main(world());
+  const platform::Vec2 screen = world().input().screen_size();
   if (!camera || screen.x <= 0 || screen.y <= 0) return std::nullopt;
   float w = 0;
   const platform::Vec3 ndc = platform::render::project(camera->view_projection(screen.x / screen.y), point, w);
-  return platform::Vec3{(ndc.x + 1) * 0.5f * screen.x, (ndc.y + 1) * 0.5f * screen.y, w};
+  // Counted from the safe area's corner, where the arrows' canvas starts.
+  const platform::Vec2 lo = world().input().safe_min();
+  return platform::Vec3{(ndc.x + 1) * 0.5f * screen.x - lo.x, (ndc.y + 1) * 0.5f * screen.y - lo.y, w};
 }
 
 std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const {
-  const auto low = ProjectPoint(feet, screen);
-  const auto high = ProjectPoint(feet + platform::Vec3{0, BoxHeight, 0}, screen);
+  const auto low = ProjectPoint(feet);
+  const auto high = ProjectPoint(feet + platform::Vec3{0, BoxHeight, 0});
   if (!low || !high || low->z <= 0 || high->z <= 0) return std::nullopt;
   // As wide as a third of its height on screen: the body, its cannon and its overhead display.
   const float half = 0.34f * std::abs(high->y - low->y) + 4;
@@ -59,8 +62,12 @@ std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(platform::V
 }
 
 void OffScreenIndicator::on_frame() {
-  platform::Vec2 screen = Project ? ScreenSize : world().input().screen_size();
-  const std::optional<platform::Vec3> projected = ProjectPoint(transform().position(), screen);
+  // The arrows stand inside the screen's safe area, as the rest of the interface does, so that
+  // none sits under a notch or a rounded corner: `screen` is that area, its corner the origin.
+  const platform::Input& input = world().input();
+  const platform::Vec2 screen =
+      Project ? ScreenSize : platform::Vec2{input.safe_max().x - input.safe_min().x, input.safe_max().y - input.safe_min().y};
+  const std::optional<platform::Vec3> projected = ProjectPoint(transform().position());
   if (!projected) {
     // No camera to see the bot through: no arrow either.
     placement_ = {};

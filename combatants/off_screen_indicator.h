@@ -65,8 +65,9 @@ class OffScreenIndicator : public platform::Component {
     platform::Vec2 min, max;  // pixels, y up
   };
   platform::GameObject& EnsureArrow();
-  /// A world point seen through `Project` or the main camera; none without a camera.
-  std::optional<platform::Vec3> ProjectPoint(platform::Vec3 point, platform::Vec2 screen) const;
+  /// A world point seen through `Project` or the main camera, in pixels from the safe area's
+  /// corner; none without a camera.
+  std::optional<platform::Vec3> ProjectPoint(platform::Vec3 point) const;
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
   std::optional<Box> ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const;
   /// Moves the arrow along its edge off every combatant that shows (and, where there is room, off

@@ -4,6 +4,7 @@
 // the ad banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,5 +154,40 @@ TEST(PhoneScreens, TheBattleItsEndPanelsAndTheBoardLieInsideTheSafeArea) {
       }
       EXPECT_EQ(p.errors, "");
     }
+  }
+}
+
+TEST(PhoneScreens, OffScreenArrowsStandAtTheEdgeOfTheSafeAreaClearOfANotch) {
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    Phone p(s);
+    ASSERT_TRUE(p.world.load_scene("SampleScene"));
+    PlayerMovement::instance->HealthCount = 1000;
+    const Vec2 lo = p.world.input().safe_min(), hi = p.world.input().safe_max();
+    int checked = 0;
+    for (int k = 0; k < 24; ++k) {
+      p.Run(0.5f);
+      p.world.system<ui::UiSystem>()->refresh();
+      GameObject* canvas = p.world.find("IndicatorCanvas");
+      if (!canvas) continue;
+      for (GameObject* arrow : canvas->children()) {
+        if (!arrow->shown_self() || arrow->destroying()) continue;
+        const auto placed = p.OnScreen(*arrow);
+        ASSERT_TRUE(placed) << arrow->name();
+        ++checked;
+        const float e = 1.5f;
+        EXPECT_TRUE(placed->min.x >= lo.x - e && placed->min.y >= lo.y - e && placed->max.x <= hi.x + e &&
+                    placed->max.y <= hi.y + e)
+            << arrow->name() << " at (" << placed->min.x << ", " << placed->min.y << ")-(" << placed->max.x << ", "
+            << placed->max.y << ") leaves the safe area";
+        // Against one of the area's edges: the sides and the bottom a hair's breadth away, the top
+        // below the battle panel's pills.
+        const float gap = std::min({placed->min.x - lo.x, hi.x - placed->max.x, placed->min.y - lo.y});
+        EXPECT_TRUE(gap <= 4 || hi.y - placed->max.y <= 0.15f * (hi.y - lo.y))
+            << arrow->name() << " stands " << gap << " px in from the safe area's edge";
+      }
+    }
+    EXPECT_GT(checked, 0) << "some bot went off screen";
+    EXPECT_EQ(p.errors, "");
   }
 }
