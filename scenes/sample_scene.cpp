@@ -240,9 +240,13 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   hint_hider.panels.emplace_back(&death);
 
   // The end of battle: the victory view and the ranking board.
-  auto& end = Panel(world, root, "GameEnd", Color{0.05f, 0.05f, 0.1f, 0.35f}, false);
+  auto& end = Panel(world, root, "GameEnd", Color{0, 0, 0, 0}, false);
   holder.GameEnd = &end;
   hint_hider.panels.emplace_back(&end);
+  // The view dims the won battle behind it; after a defeat the defeat panel has dimmed it already,
+  // and the board that opens over it must not dim the retry button that stays the way out.
+  auto& veil = Panel(world, end, "Veil", Color{0.05f, 0.05f, 0.1f, 0.35f}, true);
+  veil.add<platform::ui::HiddenUnder>().panels.emplace_back(&death);
   auto& rank = BuildRankingBoard(world, end, board);
   holder.Rank = &rank;
   auto& victory = world.create_object("Victory", &end);

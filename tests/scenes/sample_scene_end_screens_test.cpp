@@ -2,6 +2,7 @@
 // countdown that opens the ranking board and the retry; the victory panel's kills and reward.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,26 @@ std::string TappedAt(Game& g, const GameObject& o) {
   if (!at) return "";
   const ui::Graphic* hit = g.world.system<ui::UiSystem>()->hit_test(at->center());
   return hit ? hit->object().name() : "";
+}
+
+// How many quads of the interface are drawn over `o` after its own backing (a veil, a panel),
+// leaving out its own label, which lies inside it.
+int DrawnOver(Game& g, const GameObject& o) {
+  const auto at = g.OnScreen(o);
+  if (!at) return -1;
+  const auto& quads = g.world.system<ui::UiSystem>()->draw_list().quads;
+  std::size_t own = quads.size();
+  for (std::size_t i = 0; i < quads.size(); ++i)
+    if (std::abs(quads[i].min.x - at->min.x) < 0.5f && std::abs(quads[i].max.y - at->max.y) < 0.5f &&
+        std::abs(quads[i].max.x - at->max.x) < 0.5f && std::abs(quads[i].min.y - at->min.y) < 0.5f)
+      own = i;
+  if (own == quads.size()) return -1;
+  int over = 0;
+  for (std::size_t i = own + 1; i < quads.size(); ++i) {
+    const ui::Rect r{quads[i].min, quads[i].max};
+    if (quads[i].color.a > 0.01f && Overlap(r, *at) && !Inside(r, *at)) ++over;
+  }
+  return over;
 }
 
 }  // namespace
@@ -148,6 +169,7 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     EXPECT_TRUE(g.At("Canvas/GameEnd/Rank").shown_in_hierarchy());
     EXPECT_FALSE(countdown.shown_self());
     EXPECT_EQ(TappedAt(g, failed->rtPanel[2]->object()), "Retry");
+    EXPECT_EQ(DrawnOver(g, failed->rtPanel[2]->object()), 0) << "nothing dims the retry, the way out, under the board";
 
     auto* retry = failed->rtPanel[2]->object().get<ui::Button>();
     ASSERT_NE(retry, nullptr);
@@ -239,6 +261,7 @@ TEST(SampleSceneEndScreens, AVictoryInTheBattleShowsTheKillsAndARewardOfTheKills
       }
     }
     EXPECT_EQ(TappedAt(g, g.At("Canvas/GameEnd/Victory/Continue")), "Continue");
+    EXPECT_TRUE(g.At("Canvas/GameEnd/Veil").shown_in_hierarchy()) << "the won battle is dimmed behind the view";
     EXPECT_EQ(g.errors, "");
   }
 }
