@@ -122,7 +122,9 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       Image(level, v.levelChip, v.levelChipColor);
       if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Caption(level, v.levelFontSize, v.levelInk);
     } else if (tag) {
-      // The player's tag: its name for itself on a pill in its colour, outlined in white.
+      // The player's tag: its name for itself on a pill in its colour, outlined in white. The
+      // player's display draws over the bots' in a crowd, so that the player always finds itself.
+      root.get<ui::Canvas>()->sort_order = 1;
       auto& outline = world.create_object("YouTag", &row);
       Element(outline, kMiddle, tag->tagSize + Vec2{2 * tag->tagBorder, 2 * tag->tagBorder});
       Image(outline, "", Color::white());

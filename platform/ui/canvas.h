@@ -22,7 +22,8 @@ class Canvas : public Component {
   /// Scales so that the whole reference area fits on the screen, whatever its shape (by the width
   /// on a tall phone, by the height on a tablet); match_width_or_height is then not read.
   bool fit_reference = false;
-  /// Higher orders draw over lower ones (screen-space canvases always over world-space ones).
+  /// Higher orders draw over lower ones (screen-space canvases always over world-space ones;
+  /// world-space panels of one order far to near).
   int sort_order = 0;
 
   /// Screen pixels per canvas unit for a screen of this size.

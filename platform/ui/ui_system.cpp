@@ -124,7 +124,8 @@ void UiSystem::lay_out() {
   placed_.clear();
 
   {
-    // Canvases: world-space panels far to near, then screen-space ones by sort order.
+    // Canvases: world-space panels by sort order and, within one order, far to near; then
+    // screen-space ones by sort order.
     struct Root { Canvas* canvas; float key; std::size_t index; };
     std::vector<Root> roots;
     std::size_t index = 0;
@@ -143,6 +144,8 @@ void UiSystem::lay_out() {
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
       if (a.canvas->world_space != b.canvas->world_space) return a.canvas->world_space;
+      if (a.canvas->world_space && a.canvas->sort_order != b.canvas->sort_order)
+        return a.canvas->sort_order < b.canvas->sort_order;
       return a.key < b.key;
     });
     for (auto& r : roots) layout_canvas(*r.canvas, r.index);

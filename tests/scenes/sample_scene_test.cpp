@@ -182,6 +182,52 @@ TEST(SampleScene, ThePlayersOwnOverheadDisplayStepsAsideForTheVictoryView) {
   EXPECT_EQ(g.errors, "");
 }
 
+TEST(SampleScene, ThePlayersYouTagDrawsOverABotsDisplayThatStandsInFrontOfIt) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(3.0f);
+  // The world-space displays reach the screen through the camera, as in the game's window.
+  auto* ui = g.world.system<ui::UiSystem>();
+  ui->set_world_to_screen([w = &g.world](Vec3 p) -> std::optional<Vec3> {
+    auto* camera = render::Camera::main(*w);
+    if (!camera) return std::nullopt;
+    return camera->world_to_screen(p, w->input().screen_size());
+  });
+  GameObject* player = g.world.find("Player");
+  GameObject* bot = g.world.find("Bot1");
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(bot, nullptr);
+  auto* camera = render::Camera::main(g.world);
+  ASSERT_NE(camera, nullptr);
+  // The bot a step from the player towards the camera: its display is the nearer one.
+  const Vec3 at = player->transform().position();
+  Vec3 towards = camera->transform().position() - at;
+  towards.y = 0;
+  bot->transform().set_position(at + towards * (0.8f / towards.length()));
+  ui->refresh();
+  const auto index_of = [&](const char* path) -> int {
+    GameObject* o = g.world.find_path(path);
+    if (!o) return -1;
+    const auto placed = g.OnScreen(*o);
+    if (!placed) return -1;
+    const auto& quads = ui->draw_list().quads;
+    for (std::size_t i = 0; i < quads.size(); ++i)
+      if (std::abs(quads[i].min.x - placed->min.x) < 0.5f && std::abs(quads[i].min.y - placed->min.y) < 0.5f &&
+          std::abs(quads[i].max.x - placed->max.x) < 0.5f && std::abs(quads[i].max.y - placed->max.y) < 0.5f)
+        return static_cast<int>(i);
+    return -1;
+  };
+  const int tag = index_of("Player/LieCanvas/NameBox/YouTag");
+  const int bars = index_of("Bot1/HpCanvas/Bars");
+  const int name = index_of("Bot1/HpCanvas/NameBox");
+  ASSERT_GE(tag, 0);
+  ASSERT_GE(bars, 0);
+  ASSERT_GE(name, 0);
+  EXPECT_GT(tag, bars) << "the player's tag is drawn after the bot's bars";
+  EXPECT_GT(tag, name) << "and after its nickname";
+  EXPECT_EQ(g.errors, "");
+}
+
 TEST(SampleScene, ThePlayerFacesTheDragWhileSteeringAndHoldsItsHeadingOnceReleased) {
   Game g;
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
