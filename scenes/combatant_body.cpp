@@ -56,12 +56,12 @@ CombatantBody BuildCombatantBody(platform::World& world, const CombatantBodyDef&
   if (def.physicsBody) {
     auto& rb = root.add<platform::RigidBody>();
     // Steering sets the heading itself; floor contacts must not give the body a spin of its own.
-    rb.freeze_rotation = {true, true, true};
+    rb.set_freeze_rotation({true, true, true});
   }
   auto& collider = root.add<platform::CapsuleCollider>();
-  collider.center = {0, v.bodySize, 0};
-  collider.radius = 0.5f * v.bodySize;
-  collider.height = 2 * v.bodySize;
+  collider.set_center({0, v.bodySize, 0});
+  collider.set_radius(0.5f * v.bodySize);
+  collider.set_height(2 * v.bodySize);
 
   // The middle muzzle first, then pairs fanning out, so that larger volleys widen the fan.
   // Parented to the root (not the scaled cannon) so that their forward stays true.

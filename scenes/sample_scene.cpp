@@ -67,11 +67,11 @@ platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneVa
         o.transform().set_local_scale({look.scale, look.scale, look.scale});
         o.add<Bullet>().speed = look.speed;
         auto& body = o.add<platform::RigidBody>();
-        body.is_kinematic = true;
-        body.use_gravity = false;
+        body.set_is_kinematic(true);
+        body.set_use_gravity(false);
         auto& collider = o.add<platform::SphereCollider>();
-        collider.radius = 0.5f;
-        collider.is_trigger = true;
+        collider.set_radius(0.5f);
+        collider.set_is_trigger(true);
         auto& sphere = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
         sphere.unlit = true;
         auto& tail = o.add<platform::render::Trail>();

@@ -180,9 +180,9 @@ platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValue
         auto& item = box.add<ItemBox>();
         item.ItemRotateSpeed = look.spin;
         auto& body = box.add<platform::RigidBody>();
-        body.freeze_rotation = {true, true, true};
+        body.set_freeze_rotation({true, true, true});
         const float size = look.box.boxSize;
-        box.add<platform::BoxCollider>().size = {size, size, size};
+        box.add<platform::BoxCollider>().set_size({size, size, size});
 
         const auto panels = ShellAndBeacon(w, box, look.box);
         // The icons, on a panel 0.62 across: a zigzag bolt, three shots fanning up from one
@@ -220,7 +220,7 @@ platform::TemplateRef DropTemplate(platform::World& world, platform::Transform& 
         drop.transform().set_local_scale({look.scale, look.scale, look.scale});
         drop.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere).unlit = true;
         drop.add<platform::RigidBody>();
-        drop.add<platform::SphereCollider>().radius = 0.5f;
+        drop.add<platform::SphereCollider>().set_radius(0.5f);
         auto& decal = drop.add<platform::render::PaintDecal>();
         decal.size = look.decalSize;
         decal.scale = {look.decalScale, look.decalScale, look.decalScale};

@@ -11,6 +11,9 @@
 // TILEFALL_FIELD writes a member's name once: the field is listed under the member's own
 // spelling, so the two cannot drift apart. A field listed under another name than its member's
 // (an engine component's "text" for a private member) uses v.field("name", member) directly.
+// A private member behind a setter that tells someone of a change (a collider's size tells its
+// body) is listed with v.field_then("size", size_, limits, [this] { reshaped(); }): a tool's write
+// takes the same limits and refusals, and tells of the change as the setter would.
 // The visitor may read or write each field in place.
 #pragma once
 
@@ -92,6 +95,15 @@ class TypedReferenceSlot;
 template <class T>
 class TypedReferenceListSlot;
 
+namespace detail {
+// Exactly the same value: a vector's == allows a little, which a change check must not.
+template <class T>
+bool same_value(const T& a, const T& b) {
+  if constexpr (std::is_same_v<T, Vec3>) return a.x == b.x && a.y == b.y && a.z == b.z;
+  else return a == b;
+}
+}  // namespace detail
+
 /// Visits a component's fields and methods by name.
 class FieldVisitor {
  public:
@@ -120,6 +132,21 @@ class FieldVisitor {
   virtual void field(std::string_view name, Vec3& value, Limits) { field(name, value); }
   /// For a string, the limits are on its length in characters.
   virtual void field(std::string_view name, std::string& value, Limits) { field(name, value); }
+  /// A private member listed under its public name, whose owner must hear of a change (as its
+  /// setter would tell it): `changed` runs when the visitor wrote a different value. Limits and
+  /// refusals are the plain field's.
+  template <class T, class F>
+  void field_then(std::string_view name, T& member, F&& changed) {
+    const T before = member;
+    field(name, member);
+    if (!detail::same_value(member, before)) changed();
+  }
+  template <class T, class F>
+  void field_then(std::string_view name, T& member, Limits limits, F&& changed) {
+    const T before = member;
+    field(name, member, limits);
+    if (!detail::same_value(member, before)) changed();
+  }
   /// A public method that buttons, events and the driver may call.
   virtual void method(std::string_view name, Method method) = 0;
 

@@ -72,6 +72,12 @@ Mat4 Transform::local_to_world() const {
   return p ? p->local_to_world() * local : local;
 }
 
+void Transform::defer_pose(DeferredPose* writer) {
+  deferred_ = writer;
+  // A pose put off is a move still to come: a watcher reads it when it catches up.
+  if (writer && owner_->watched_below_) owner_->note_change();
+}
+
 std::uint64_t Transform::version() const {
   settle();
   const Transform* p = parent();
@@ -91,9 +97,26 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_layer(int layer) {
+  if (layer != layer_ && watched_) note_change();
+  layer_ = layer;
+}
+
 void GameObject::set_layer(std::string_view layer_name) {
   const int id = world_->layers().id(layer_name);
-  if (id >= 0) layer_ = id;
+  if (id >= 0) set_layer(id);
+}
+
+void GameObject::watch_changes(bool watch) {
+  if (watch == watched_) return;
+  watched_ = watch;
+  for (GameObject* o = this; o; o = o->parent_) o->watched_below_ += watch ? 1 : -1;
+}
+
+void GameObject::note_change() {
+  if (change_listed_) return;
+  change_listed_ = true;
+  world_->changed_objects_.push_back(this);
 }
 
 bool GameObject::shown_in_hierarchy() const {
@@ -129,8 +152,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  for (GameObject* p = parent_; p; p = p->parent_) p->watched_below_ -= watched_below_;
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  for (GameObject* p = parent_; p; p = p->parent_) p->watched_below_ += watched_below_;
   if (keep_world_pose) {
     transform_.set_position(pos);
     transform_.set_rotation(rot);
@@ -168,6 +193,9 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   world_->attach_component(*this, c);
 }
 
-void GameObject::bump_versions() { transform_.touch(); }
+void GameObject::bump_versions() {
+  transform_.touch();
+  if (watched_below_) note_change();
+}
 
 }  // namespace platform

@@ -81,7 +81,7 @@ class Transform {
 
   /// Puts the local pose off until it is next read or written, when `writer` settles it first;
   /// null takes back a pose put off before, leaving the transform as it is.
-  void defer_pose(DeferredPose* writer) { deferred_ = writer; }
+  void defer_pose(DeferredPose* writer);
   /// The writer whose pose is waiting, or null.
   DeferredPose* deferred_pose() const { return deferred_; }
 
@@ -114,7 +114,7 @@ class GameObject {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   int layer() const { return layer_; }
-  void set_layer(int layer) { layer_ = layer; }
+  void set_layer(int layer);
   /// Sets the layer by its name, creating the name if it is new.
   void set_layer(std::string_view layer_name);
   const std::string& tag() const { return tag_; }
@@ -202,6 +202,13 @@ class GameObject {
         if (T* t = component_as<T>(*c)) out.push_back(t);
     for (auto* c : children_) c->get_all_in_children(out, include_hidden);
   }
+  /// Asks the world to list this object (World::take_changed_objects) whenever its pose, a
+  /// parent's pose or its layer changes, so that a system following it need not check it each step.
+  void watch_changes(bool watch);
+  bool watching_changes() const { return watched_; }
+  /// Whether this object or one below it watches for changes.
+  bool watched_in_tree() const { return watched_below_ != 0; }
+
   /// The component whose type name is `type_name`, or null.
   Component* get_by_type_name(std::string_view type_name) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -211,6 +218,7 @@ class GameObject {
   friend class Transform;
   void attach(std::unique_ptr<Component> component);
   void bump_versions();
+  void note_change();
 
   World* world_;
   LifetimeToken life_ = std::make_shared<Lifetime>();
@@ -227,6 +235,9 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t serial_ = 0;  // creation order in the world
+  bool watched_ = false;
+  bool change_listed_ = false;      // in the world's list of changed objects
+  std::uint32_t watched_below_ = 0;  // watching objects here and below
 };
 
 using ObjectHandle = Handle<GameObject>;

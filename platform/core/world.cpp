@@ -625,9 +625,16 @@ void World::destroy_pending() {
     // Only this round's objects: one that a hook above marked goes in the next round, after its
     // own hooks and once it has left its parent.
     for (GameObject* o : dying) o->removing_ = true;
+    std::erase_if(changed_objects_, [](const GameObject* o) { return o->removing_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removing_; });
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.running; });
   }
+}
+
+void World::take_changed_objects(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(changed_objects_);
+  for (GameObject* o : out) o->change_listed_ = false;
 }
 
 // --- settings --------------------------------------------------------------------------------

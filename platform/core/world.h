@@ -193,6 +193,11 @@ class World {
     systems_.push_back(std::move(owned));
     return ref;
   }
+  /// Objects that watch for changes (GameObject::watch_changes) and whose pose, a parent's pose or
+  /// layer changed since the last call, or whose pose was put off, each once, in the order they
+  /// changed; taking them empties the list. Removed objects leave it before they are freed.
+  void take_changed_objects(std::vector<GameObject*>& out);
+
   /// The system of type T, or null.
   template <class T>
   T* system() const {
@@ -291,6 +296,7 @@ class World {
   std::uint64_t lists_filled_ = 0;                // counts lists of by_type_ going from empty to not
   mutable std::vector<std::unique_ptr<TypeMatch>> matches_;  // by the looked-up type's slot
   std::vector<GameObject*> dying_objects_;        // marked for removal since the last round
+  std::vector<GameObject*> changed_objects_;      // watched objects changed since they were taken
   std::vector<Component*> dying_components_;      // marked on their own, their object staying
   std::vector<Handle<Component>> first_frame_queue_;
   std::vector<RoutineEntry> routines_;

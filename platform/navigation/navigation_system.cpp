@@ -119,7 +119,7 @@ bool NavigationSystem::rebuild(GameObject& floor) {
     const Vec3 c = t.position() + r * scale(center, t.lossy_scale());
     geometry.add_box(c, r * Vec3{s.x, 0, 0}, r * Vec3{0, s.y, 0}, r * Vec3{0, 0, s.z}, settings_.max_slope_degrees);
   };
-  for (BoxCollider* b : boxes) add(b->transform(), b->center, b->size);
+  for (BoxCollider* b : boxes) add(b->transform(), b->center(), b->size());
   if (boxes.empty()) add(floor.transform(), {}, Vec3::one());
 
   std::string error;

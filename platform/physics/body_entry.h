@@ -65,11 +65,18 @@ struct BodyEntry {
   Vec3 built_scale{};
   BodySettings settings{};
   std::vector<ShapeSnapshot> shapes;
-  // The first collider and its shape again, kept here so that the per-step change check of a
-  // one-shape body (every floor tile) reads no memory beyond the entry and the collider.
-  Collider* first_collider = nullptr;
-  ShapeSnapshot first_shape{};
   bool dirty = false;
+  // Told of a change (a setting, a shape, a move, a layer) since the last check; `inbox` is the
+  // physics system's list of such entries.
+  bool heard = false;
+  std::vector<BodyEntry*>* inbox = nullptr;
 };
+
+/// Puts an entry on its system's list of entries to check at the next step.
+inline void announce(BodyEntry& e) {
+  if (e.heard || !e.inbox) return;
+  e.heard = true;
+  e.inbox->push_back(&e);
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
+#include "platform/physics/body_entry.h"
 #include "platform/physics/physics_system.h"
 
 namespace platform {
@@ -12,8 +13,42 @@ constexpr double kMaxSize = 1000, kMaxPlace = 10000;
 }  // namespace
 
 void Collider::describe(FieldVisitor& v) {
-  TILEFALL_FIELD_IN(v, center, -kMaxPlace, kMaxPlace);
-  TILEFALL_FIELD(v, is_trigger);
+  v.field_then("center", center_, Limits{-kMaxPlace, kMaxPlace}, [this] { reshaped(); });
+  v.field_then("is_trigger", is_trigger_, [this] { reshaped(); });
+}
+
+void Collider::reshaped() {
+  if (entry_) announce(*entry_);
+}
+
+void Collider::set_center(Vec3 center) {
+  center_ = center;
+  reshaped();
+}
+
+void Collider::set_is_trigger(bool trigger) {
+  is_trigger_ = trigger;
+  reshaped();
+}
+
+void BoxCollider::set_size(Vec3 size) {
+  size_ = size;
+  reshaped();
+}
+
+void SphereCollider::set_radius(float radius) {
+  radius_ = radius;
+  reshaped();
+}
+
+void CapsuleCollider::set_radius(float radius) {
+  radius_ = radius;
+  reshaped();
+}
+
+void CapsuleCollider::set_height(float height) {
+  height_ = height;
+  reshaped();
 }
 
 void Collider::on_shown() {
@@ -27,18 +62,18 @@ void Collider::on_hidden() {
 
 void BoxCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  TILEFALL_FIELD_IN(v, size, 0, kMaxSize);
+  v.field_then("size", size_, Limits{0, kMaxSize}, [this] { reshaped(); });
 }
 
 void SphereCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  TILEFALL_FIELD_IN(v, radius, 0, kMaxSize);
+  v.field_then("radius", radius_, Limits{0, kMaxSize}, [this] { reshaped(); });
 }
 
 void CapsuleCollider::describe(FieldVisitor& v) {
   Collider::describe(v);
-  TILEFALL_FIELD(v, radius);
-  TILEFALL_FIELD_IN(v, height, 0, kMaxSize);
+  v.field_then("radius", radius_, Limits{0, kMaxSize}, [this] { reshaped(); });
+  v.field_then("height", height_, Limits{0, kMaxSize}, [this] { reshaped(); });
 }
 
 }  // namespace platform

@@ -81,6 +81,11 @@ struct PhysicsSystem::Impl {
   std::unordered_map<GameObject*, std::unique_ptr<BodyEntry>> by_owner;
   std::vector<BodyEntry*> entries;  // in the order they were made, for a repeatable simulation
   std::vector<BodyEntry*> dirty;
+  // Entries told of a change since the last check, and the world's list of moved objects.
+  std::vector<BodyEntry*> heard;
+  std::vector<GameObject*> moved;
+  std::vector<BodyEntry*> checking;
+  std::uint64_t checked = 0;  // entries looked at by the change check, for tests and tools
   // The dynamic entries, in the order of `entries`; remade after any build or drop.
   std::vector<BodyEntry*> dynamic;
   bool dynamic_stale = true;
@@ -118,7 +123,10 @@ struct PhysicsSystem::Impl {
       slot->owner = &owner;
       slot->owner_handle = ObjectHandle(&owner);
       slot->id = next_id++;
+      slot->inbox = &heard;
       entries.push_back(slot.get());
+      // Its moves and layer changes are listed by the world, so only they are looked at.
+      owner.watch_changes(true);
     }
     return *slot;
   }
@@ -165,6 +173,8 @@ struct PhysicsSystem::Impl {
     if (e.body) e.body->entry_ = nullptr;
     std::erase(entries, &e);
     std::erase(dirty, &e);
+    if (e.heard) std::erase(heard, &e);
+    e.owner->watch_changes(false);
     dynamic_stale = true;
     by_owner.erase(e.owner);  // frees e
   }
@@ -179,24 +189,25 @@ struct PhysicsSystem::Impl {
       c.said_unsound_ = true;
       return true;
     };
-    if (!std::isfinite(c.center.x) || !std::isfinite(c.center.y) || !std::isfinite(c.center.z) ||
-        std::fabs(c.center.x) >= kMaxPlace || std::fabs(c.center.y) >= kMaxPlace || std::fabs(c.center.z) >= kMaxPlace) {
+    const Vec3 center = c.center_;
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z) ||
+        std::fabs(center.x) >= kMaxPlace || std::fabs(center.y) >= kMaxPlace || std::fabs(center.z) >= kMaxPlace) {
       refuse(INFINITY);
       return nullptr;
     }
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-      const Vec3 half = scale(box->size, s) * 0.5f;
+      const Vec3 half = scale(box->size(), s) * 0.5f;
       if (refuse(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))) return nullptr;
       return std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     }
     if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-      const float r = std::fabs(sphere->radius) * abs_max(abs_max(s.x, s.y), s.z);
+      const float r = std::fabs(sphere->radius()) * abs_max(abs_max(s.x, s.y), s.z);
       if (refuse(r)) return nullptr;
       return std::make_unique<btSphereShape>(r);
     }
     if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
-      const float r = std::fabs(capsule->radius) * abs_max(s.x, s.z);
-      const float h = std::max(0.0f, std::fabs(capsule->height * s.y) - 2 * r);
+      const float r = std::fabs(capsule->radius()) * abs_max(s.x, s.z);
+      const float h = std::max(0.0f, std::fabs(capsule->height() * s.y) - 2 * r);
       if (refuse(r, h)) return nullptr;
       return std::make_unique<btCapsuleShape>(r, h);
     }
@@ -217,17 +228,17 @@ struct PhysicsSystem::Impl {
     btCollisionShape* single = nullptr;
     auto compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
     for (Collider* c : e.colliders) {
-      e.shapes.push_back({c->extent(), c->center, c->is_trigger});
-      all_triggers = all_triggers && c->is_trigger;
+      e.shapes.push_back({c->extent(), c->center_, c->is_trigger_});
+      all_triggers = all_triggers && c->is_trigger_;
       Transform& ct = c->object().transform();
       const Vec3 cs = ct.lossy_scale();
       auto part = make_shape(*c, cs);
       if (!part) continue;
-      const Vec3 world_center = ct.position() + ct.rotation() * scale(c->center, cs);
+      const Vec3 world_center = ct.position() + ct.rotation() * scale(c->center_, cs);
       btTransform local;
       local.setOrigin(to_bt(rot.inverse() * (world_center - pos)));
       local.setRotation(to_bt(rot.inverse() * ct.rotation()));
-      const bool plain = &c->object() == e.owner && c->center == Vec3::zero();
+      const bool plain = &c->object() == e.owner && c->center_ == Vec3::zero();
       if (e.colliders.size() == 1 && plain) single = part.get();
       else compound->addChildShape(local, part.get());
       e.parts.push_back(std::move(part));
@@ -239,16 +250,13 @@ struct PhysicsSystem::Impl {
       e.shape = std::move(compound);
     }
     e.trigger = all_triggers;
-    e.first_collider = e.colliders.empty() ? nullptr : e.colliders.front();
-    e.first_shape = e.shapes.empty() ? ShapeSnapshot{} : e.shapes.front();
 
     RigidBody* body = e.body;
-    e.kind = !body ? BodyEntry::Kind::Static : body->is_kinematic ? BodyEntry::Kind::Kinematic : BodyEntry::Kind::Dynamic;
+    e.kind = !body ? BodyEntry::Kind::Static : body->is_kinematic_ ? BodyEntry::Kind::Kinematic : BodyEntry::Kind::Dynamic;
     const bool dynamic = e.kind == BodyEntry::Kind::Dynamic;
-    if (body) e.settings = {body->mass, body->use_gravity, body->is_kinematic, body->freeze_rotation,
-                            body->linear_damping, body->angular_damping};
+    if (body) e.settings = settings_of(*body);
 
-    const btScalar mass = dynamic ? std::max(body->mass, 1e-4f) : 0;
+    const btScalar mass = dynamic ? std::max(body->mass_, 1e-4f) : 0;
     btVector3 inertia(0, 0, 0);
     if (dynamic) {
       if (e.colliders.empty()) inertia = btVector3(1, 1, 1) * mass;
@@ -268,10 +276,10 @@ struct PhysicsSystem::Impl {
     // taken from under them (a removed tile does not wake what rests on it).
     if (e.kind != BodyEntry::Kind::Static) rb.setActivationState(DISABLE_DEACTIVATION);
     if (dynamic) {
-      const auto& locks = body->freeze_rotation;
+      const auto& locks = body->freeze_rotation_;
       rb.setAngularFactor(btVector3(locks.x ? 0 : 1, locks.y ? 0 : 1, locks.z ? 0 : 1));
-      rb.setDamping(body->linear_damping, body->angular_damping);
-      if (!body->use_gravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      rb.setDamping(body->linear_damping_, body->angular_damping_);
+      if (!body->use_gravity_) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
       rb.setLinearVelocity(to_bt(body->velocity_));
       btVector3 spin = to_bt(body->angular_velocity_);
       spin *= rb.getAngularFactor();
@@ -280,7 +288,7 @@ struct PhysicsSystem::Impl {
       body->pending_impulse_ = {};
     }
     bt.addRigidBody(&rb, int(1u << e.layer), -1);
-    if (dynamic && !body->use_gravity) rb.setGravity({0, 0, 0});
+    if (dynamic && !body->use_gravity_) rb.setGravity({0, 0, 0});
     e.synced_version = t.version();
     if (body) body->entry_ = &e;
     dynamic_stale = true;
@@ -298,22 +306,45 @@ struct PhysicsSystem::Impl {
     }
   }
 
-  // Notices what game code changed since the last build: poses, scales, layers, fields.
+  static BodySettings settings_of(const RigidBody& b) {
+    return {b.mass_, b.use_gravity_, b.is_kinematic_, b.freeze_rotation_, b.linear_damping_, b.angular_damping_};
+  }
+
+  // Hears of the entries of a moved object and of every watched object below it (a parent's move
+  // moves them too).
+  void hear_moved(GameObject& o) {
+    if (o.watching_changes())
+      if (auto it = by_owner.find(&o); it != by_owner.end()) announce(*it->second);
+    for (GameObject* child : o.children())
+      if (child->watched_in_tree()) hear_moved(*child);
+  }
+
+  // Notices what game code changed since the last build: poses, scales, layers, fields. Only the
+  // entries told of a change are looked at (their settings and shapes announce themselves, the
+  // world lists their objects' moves and layer changes), in the order the entries were made, so
+  // that the bodies rebuilt and moved, and the order they are, are those of a check of every entry.
   void push_changes() {
-    for (BodyEntry* e : entries) {
+    if (world) {
+      world->take_changed_objects(moved);
+      for (GameObject* o : moved) hear_moved(*o);
+      moved.clear();
+    }
+    checking.clear();
+    checking.swap(heard);
+    for (BodyEntry* e : checking) e->heard = false;
+    std::sort(checking.begin(), checking.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->id < b->id; });
+    for (BodyEntry* e : checking) {
+      // Reading a pose below may settle one put off, which lists the object again: it is heard
+      // at the next check, where it has nothing new. Nothing here drops an entry.
       if (!e->rb || e->dirty) continue;
+      ++checked;
       btRigidBody& rb = *e->rb;
-      if (e->body) {
-        const RigidBody& b = *e->body;
-        const BodySettings now{b.mass, b.use_gravity, b.is_kinematic, b.freeze_rotation, b.linear_damping, b.angular_damping};
-        if (!(now == e->settings)) { mark(*e); continue; }
-      }
+      if (e->body && !(settings_of(*e->body) == e->settings)) { mark(*e); continue; }
       bool reshaped = false;
       for (std::size_t i = 0; i < e->colliders.size() && !reshaped; ++i) {
         // The colliders stay as built until a change marks the entry (and it is skipped above).
-        const Collider& c = i == 0 ? *e->first_collider : *e->colliders[i];
-        const ShapeSnapshot& built = i == 0 ? e->first_shape : e->shapes[i];
-        reshaped = !(built == ShapeSnapshot{c.extent(), c.center, c.is_trigger});
+        const Collider& c = *e->colliders[i];
+        reshaped = !(e->shapes[i] == ShapeSnapshot{c.extent(), c.center_, c.is_trigger_});
       }
       if (reshaped) { mark(*e); continue; }
       if (int layer = std::clamp(e->owner->layer(), 0, 31); layer != e->layer) {
@@ -333,6 +364,7 @@ struct PhysicsSystem::Impl {
       if (e->kind == BodyEntry::Kind::Dynamic) rb.activate();
       else if (e->kind == BodyEntry::Kind::Static) bt.updateSingleAabb(&rb);
     }
+    checking.clear();
   }
 
   void write_back() {
@@ -480,8 +512,10 @@ Vec3 PhysicsSystem::gravity() const { return from_bt(impl_->bt.getGravity()); }
 void PhysicsSystem::set_gravity(Vec3 g) {
   impl_->bt.setGravity(to_bt(g));
   for (BodyEntry* e : impl_->entries)
-    if (e->rb && e->kind == BodyEntry::Kind::Dynamic && e->body && !e->body->use_gravity) e->rb->setGravity({0, 0, 0});
+    if (e->rb && e->kind == BodyEntry::Kind::Dynamic && e->body && !e->body->use_gravity_) e->rb->setGravity({0, 0, 0});
 }
+
+std::uint64_t PhysicsSystem::bodies_checked() const { return impl_->checked; }
 
 std::size_t PhysicsSystem::body_count() const {
   std::size_t n = 0;

@@ -6,6 +6,9 @@
 //   3. steps the simulation by exactly the fixed step,
 //   4. writes moved dynamic bodies back to their transforms,
 //   5. hands every contact that began in this step to both sides, one after another.
+// Steps 1 and 2 look only at bodies told of a change: a collider's or a body's setters (and a
+// tool's writes to their fields) tell their body, and the world lists the objects that moved or
+// changed layer; a body nobody touched costs nothing there.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +55,9 @@ class PhysicsSystem : public System {
 
   /// Bodies in the simulation, for tools and tests.
   std::size_t body_count() const;
+  /// How many times a body has been looked at for changes since the start: a body nobody
+  /// changed, moved or relayered is not looked at. For tests and tools.
+  std::uint64_t bodies_checked() const;
 
   // Called by the components; they do nothing without a physics system.
   void add_collider(Collider& collider);

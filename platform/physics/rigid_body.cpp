@@ -13,15 +13,27 @@ btRigidBody* live_body(BodyEntry* entry) { return entry && entry->rb ? entry->rb
 }  // namespace
 
 void RigidBody::describe(FieldVisitor& v) {
-  TILEFALL_FIELD_IN(v, mass, 0, 1e6);
-  TILEFALL_FIELD(v, use_gravity);
-  TILEFALL_FIELD(v, is_kinematic);
-  v.field("freeze_rotation_x", freeze_rotation.x);
-  v.field("freeze_rotation_y", freeze_rotation.y);
-  v.field("freeze_rotation_z", freeze_rotation.z);
-  TILEFALL_FIELD_IN(v, linear_damping, 0, 1000);
-  TILEFALL_FIELD_IN(v, angular_damping, 0, 1000);
+  auto changed = [this] { this->changed(); };
+  v.field_then("mass", mass_, Limits{0, 1e6}, changed);
+  v.field_then("use_gravity", use_gravity_, changed);
+  v.field_then("is_kinematic", is_kinematic_, changed);
+  v.field_then("freeze_rotation_x", freeze_rotation_.x, changed);
+  v.field_then("freeze_rotation_y", freeze_rotation_.y, changed);
+  v.field_then("freeze_rotation_z", freeze_rotation_.z, changed);
+  v.field_then("linear_damping", linear_damping_, Limits{0, 1000}, changed);
+  v.field_then("angular_damping", angular_damping_, Limits{0, 1000}, changed);
 }
+
+void RigidBody::changed() {
+  if (entry_) announce(*entry_);
+}
+
+void RigidBody::set_mass(float mass) { mass_ = mass; changed(); }
+void RigidBody::set_use_gravity(bool use) { use_gravity_ = use; changed(); }
+void RigidBody::set_is_kinematic(bool kinematic) { is_kinematic_ = kinematic; changed(); }
+void RigidBody::set_freeze_rotation(RotationLocks locks) { freeze_rotation_ = locks; changed(); }
+void RigidBody::set_linear_damping(float damping) { linear_damping_ = damping; changed(); }
+void RigidBody::set_angular_damping(float damping) { angular_damping_ = damping; changed(); }
 
 void RigidBody::on_shown() {
   if (auto* physics = world().system<PhysicsSystem>()) physics->add_body(*this);
@@ -52,9 +64,9 @@ Vec3 RigidBody::angular_velocity() const {
 
 void RigidBody::set_angular_velocity(Vec3 w) {
   // A locked axis takes no spin at all, not only no pushes.
-  if (freeze_rotation.x) w.x = 0;
-  if (freeze_rotation.y) w.y = 0;
-  if (freeze_rotation.z) w.z = 0;
+  if (freeze_rotation_.x) w.x = 0;
+  if (freeze_rotation_.y) w.y = 0;
+  if (freeze_rotation_.z) w.z = 0;
   angular_velocity_ = w;
   if (auto* rb = live_body(entry_)) {
     rb->setAngularVelocity(to_bt(w));

@@ -9,7 +9,7 @@ namespace platform {
 struct BodyEntry;
 class PhysicsSystem;
 
-/// Turns the colliders of its object and its children into one body. Fields set before the
+/// Turns the colliders of its object and its children into one body. Settings made before the
 /// body exists, or changed later, take effect at the next physics step. Destroying this
 /// component leaves the object where it is, with its colliders as static shapes.
 class RigidBody : public Component {
@@ -21,13 +21,19 @@ class RigidBody : public Component {
     bool operator==(const RotationLocks&) const = default;
   };
 
-  float mass = 1.0f;
-  bool use_gravity = true;
+  float mass() const { return mass_; }
+  void set_mass(float mass);
+  bool use_gravity() const { return use_gravity_; }
+  void set_use_gravity(bool use);
   /// Moved only by its transform; pushes dynamic bodies but is not pushed.
-  bool is_kinematic = false;
-  RotationLocks freeze_rotation{};
-  float linear_damping = 0.0f;
-  float angular_damping = 0.05f;
+  bool is_kinematic() const { return is_kinematic_; }
+  void set_is_kinematic(bool kinematic);
+  RotationLocks freeze_rotation() const { return freeze_rotation_; }
+  void set_freeze_rotation(RotationLocks locks);
+  float linear_damping() const { return linear_damping_; }
+  void set_linear_damping(float damping);
+  float angular_damping() const { return angular_damping_; }
+  void set_angular_damping(float damping);
 
   void describe(FieldVisitor& visitor) override;
 
@@ -53,6 +59,14 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsSystem;
+  // Tells the physics system that a setting changed.
+  void changed();
+  float mass_ = 1.0f;
+  bool use_gravity_ = true;
+  bool is_kinematic_ = false;
+  RotationLocks freeze_rotation_{};
+  float linear_damping_ = 0.0f;
+  float angular_damping_ = 0.05f;
   BodyEntry* entry_ = nullptr;
   bool registered_ = false;
   // Requests made while the body is not in the simulation yet, applied when it is built.

@@ -64,11 +64,11 @@ struct BotScene {
       b.set_layer("Bullet");
       b.add<Bullet>();
       auto& body = b.add<RigidBody>();
-      body.is_kinematic = true;
-      body.use_gravity = false;
+      body.set_is_kinematic(true);
+      body.set_use_gravity(false);
       auto& c = b.add<SphereCollider>();
-      c.radius = 0.2f;
-      c.is_trigger = true;
+      c.set_radius(0.2f);
+      c.set_is_trigger(true);
       return b;
     });
   }

@@ -54,7 +54,7 @@ inline platform::TemplateRef BulletTemplate() {
     auto& o = w.create_object("BulletCopy");
     o.set_layer("Bullet");
     o.add<Bullet>().speed = 10;
-    o.add<platform::SphereCollider>().radius = 0.2f;
+    o.add<platform::SphereCollider>().set_radius(0.2f);
     return o;
   });
 }
@@ -66,7 +66,7 @@ inline void Build(Battle& b, const Options& opt) {
     auto& floor = w.create_object("Floor");
     floor.set_layer(kFloorLayer);
     floor.transform().set_position({0, -0.5f, 0});
-    floor.add<platform::BoxCollider>().size = {20, 1, 20};
+    floor.add<platform::BoxCollider>().set_size({20, 1, 20});
   }
 
   auto& state = w.create_object("InGameManager");
@@ -98,8 +98,8 @@ inline void Build(Battle& b, const Options& opt) {
   }
   if (opt.physics) {
     auto& body = player.add<platform::RigidBody>();
-    body.freeze_rotation = {true, false, true};
-    player.add<platform::CapsuleCollider>().height = 1.0f;
+    body.set_freeze_rotation({true, false, true});
+    player.add<platform::CapsuleCollider>().set_height(1.0f);
   }
   b.battle->Targets.emplace_back(&player.transform());
   for (int i = 0; i < opt.bots; ++i) {

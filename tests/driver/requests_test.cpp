@@ -10,6 +10,8 @@
 #include "fixture_scenes.h"
 #include "platform/core/log.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/paint.h"
 
 namespace {
@@ -317,6 +319,7 @@ TEST_F(DriverRequests, RefuseSizesAndPlacesOutsideWhatTheEngineWorksWith) {
   load_arena();
   platform::GameObject& drop = d.world()->create_object("Drop");
   drop.add<platform::SphereCollider>();
+  drop.add<platform::CapsuleCollider>();
   drop.add<platform::render::PaintDecal>();
   struct Case {
     const char* component;
@@ -329,6 +332,9 @@ TEST_F(DriverRequests, RefuseSizesAndPlacesOutsideWhatTheEngineWorksWith) {
       {"SphereCollider", "radius", -1, "from 0 to 1000"},
       {"SphereCollider", "center", Json::array({1e30, 0, 0}), "\"center\" takes x, y and z each from -10000 to 10000"},
       {"SphereCollider", "radius", 2, nullptr},
+      {"CapsuleCollider", "radius", 3.4e38, "\"radius\" takes a number from 0 to 1000"},
+      {"CapsuleCollider", "height", -1, "from 0 to 1000"},
+      {"CapsuleCollider", "radius", 0.25, nullptr},
       {"PaintDecal", "scale", Json::array({1e-40, 1e-40, 1e-40}), "\"scale\" takes x, y and z each from 0.001 to 1000"},
       {"PaintDecal", "size", 1e-40, "\"size\" takes a number from 0.001 to 1000"},
       {"PaintDecal", "scale", Json::array({3, 3, 3}), nullptr},
@@ -341,8 +347,57 @@ TEST_F(DriverRequests, RefuseSizesAndPlacesOutsideWhatTheEngineWorksWith) {
   }
   // What was refused left the field as it was.
   EXPECT_EQ(get("Drop", "SphereCollider", "radius"), 2.0);
+  EXPECT_EQ(get("Drop", "CapsuleCollider", "radius"), 0.25);
+  EXPECT_EQ(get("Drop", "CapsuleCollider", "height"), 2.0);
   EXPECT_EQ(get("Drop", "PaintDecal", "scale"), (Json{{"x", 3.0}, {"y", 3.0}, {"z", 3.0}}));
   EXPECT_EQ(get("Drop", "PaintDecal", "size"), Json(0.1f));
+}
+
+TEST_F(DriverRequests, SetAColliderOrBodyFieldByNameAndTheBodyChangesAtTheNextStep) {
+  load_arena();
+  platform::World& w = *d.world();
+  auto& physics = w.add_system<platform::PhysicsSystem>();
+  platform::GameObject& wall = w.create_object("Wall");
+  wall.transform().set_position({0, 0, 5});
+  wall.add<platform::BoxCollider>();
+  platform::GameObject& ball = w.create_object("Ball");
+  ball.transform().set_position({0, 50, 0});
+  ball.add<platform::SphereCollider>();
+  ball.add<platform::RigidBody>();
+  ok({{"cmd", "step"}});
+  auto wall_distance = [&] {
+    auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 100, platform::LayerMask::all());
+    return hit ? hit->distance : -1.0f;
+  };
+  ASSERT_NEAR(wall_distance(), 4.5f, 1e-3);
+
+  // The fields keep their names and the values they read.
+  EXPECT_EQ(ok({{"cmd", "get"}, {"path", "Wall"}, {"component", "BoxCollider"}}),
+            (Json{{"center", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}}, {"is_trigger", false},
+                  {"size", {{"x", 1.0}, {"y", 1.0}, {"z", 1.0}}}}));
+  EXPECT_EQ(ok({{"cmd", "get"}, {"path", "Ball"}, {"component", "RigidBody"}}),
+            (Json{{"mass", 1.0}, {"use_gravity", true}, {"is_kinematic", false}, {"freeze_rotation_x", false},
+                  {"freeze_rotation_y", false}, {"freeze_rotation_z", false}, {"linear_damping", 0.0},
+                  {"angular_damping", Json(0.05f)}}));
+
+  // A refused size changes nothing; a taken one moves the wall's face at the next step.
+  refused({{"cmd", "set"}, {"path", "Wall"}, {"component", "BoxCollider"}, {"field", "size"}, {"value", {1, -1, 1}}});
+  ok({{"cmd", "step"}});
+  EXPECT_NEAR(wall_distance(), 4.5f, 1e-3);
+  ok({{"cmd", "set"}, {"path", "Wall"}, {"component", "BoxCollider"}, {"field", "size"}, {"value", {1, 1, 3}}});
+  ok({{"cmd", "set"}, {"path", "Wall"}, {"component", "BoxCollider"}, {"field", "center"}, {"value", {0, 0, -1}}});
+  ok({{"cmd", "step"}});
+  EXPECT_NEAR(wall_distance(), 2.5f, 1e-3);
+
+  // A body's setting: the ball stops falling once gravity is off for it.
+  ok({{"cmd", "set"}, {"path", "Ball"}, {"component", "RigidBody"}, {"field", "use_gravity"}, {"value", false}});
+  ok({{"cmd", "set"}, {"path", "Ball"}, {"component", "RigidBody"}, {"field", "mass"}, {"value", 4}});
+  ok({{"cmd", "step"}});
+  platform::RigidBody& body = *ball.get<platform::RigidBody>();
+  const float falling = body.velocity().y;
+  ok({{"cmd", "step"}});
+  EXPECT_EQ(body.velocity().y, falling);
+  EXPECT_EQ(body.mass(), 4.0f);
 }
 
 TEST_F(DriverRequests, HoldASceneLoadUntilTheCallingMethodHasReturned) {

@@ -38,8 +38,8 @@ TEST(AbsurdContent, DecalsAndDropsOfNoSoundSizeLeaveTheBattlePlayingAndSayItOnce
         spoiled.insert(o.get());
       }
       if (o->name() == "RainDrop")
-        if (auto* sphere = o->get<SphereCollider>(); sphere && sphere->radius != 3.4e38f) {
-          sphere->radius = 3.4e38f;
+        if (auto* sphere = o->get<SphereCollider>(); sphere && sphere->radius() != 3.4e38f) {
+          sphere->set_radius(3.4e38f);
           spoiled.insert(o.get());
         }
     }

@@ -58,13 +58,13 @@ TEST(CombatantBody, BuildsTheCannonBodyColliderAndMuzzleFanWithOrWithoutAPhysics
     // The collider wraps the capsule: its foot on the origin.
     const auto* collider = o.get<CapsuleCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_FLOAT_EQ(collider->center.y - collider->height / 2, 0.0f) << which;
-    EXPECT_FLOAT_EQ(collider->radius, 0.45f);
-    EXPECT_FLOAT_EQ(collider->height, 1.8f);
+    EXPECT_FLOAT_EQ(collider->center().y - collider->height() / 2, 0.0f) << which;
+    EXPECT_FLOAT_EQ(collider->radius(), 0.45f);
+    EXPECT_FLOAT_EQ(collider->height(), 1.8f);
     const auto* rb = o.get<RigidBody>();
     EXPECT_EQ(rb != nullptr, c.physics) << which;
     if (rb) {
-      EXPECT_EQ(rb->freeze_rotation, (RigidBody::RotationLocks{true, true, true}));
+      EXPECT_EQ(rb->freeze_rotation(), (RigidBody::RotationLocks{true, true, true}));
     }
 
     const int muzzles = values.MultiShotCount + PlayerMovement::kPickupMuzzles;

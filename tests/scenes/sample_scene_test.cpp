@@ -293,6 +293,23 @@ TEST(SampleScene, BotsStandWithTheirFeetOnTheTileTops) {
     EXPECT_NEAR(lowest[i], 0.0f, 0.02f) << targets[i]->object().name() << "'s feet against the tile tops at 0";
 }
 
+TEST(SampleScene, ItsPhysicsLooksOnlyAtTheBodiesThatMovedOrChanged) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(3.0f);  // volleys are flying; the first ring of tiles goes at 6 s
+  auto& physics = *g.world.system<PhysicsSystem>();
+  const std::size_t bodies = physics.body_count();
+  ASSERT_GT(bodies, 150u) << "the floor's tiles are bodies";
+  // Across a shrink too: the falling ring is looked at, the floor that stays is not.
+  const std::uint64_t before = physics.bodies_checked();
+  const int steps = 5 * 50;
+  g.Run(5.0f);
+  const double per_step = double(physics.bodies_checked() - before) / steps;
+  EXPECT_GT(per_step, 8) << "at least the eight combatants move each step";
+  EXPECT_LT(per_step, double(bodies) / 4) << "of " << bodies << " bodies";
+  EXPECT_EQ(g.errors, "");
+}
+
 TEST(SampleScene, LeavesNothingOfTheClockOnScreenAfterTheVictory) {
   Game g;
   ASSERT_TRUE(g.world.load_scene("SampleScene"));

@@ -132,7 +132,7 @@ Figures run_engine(const Plan& plan, int frames) {
     for (int z = 0; z < kTilesPerSide; ++z) {
       GameObject& t = world.create_object("Tile", &floor);
       t.transform().set_position({-kHalf + (x + 0.5f) * kTile, -0.5f, -kHalf + (z + 0.5f) * kTile});
-      t.add<BoxCollider>().size = {kTile, 1, kTile};
+      t.add<BoxCollider>().set_size({kTile, 1, kTile});
     }
   std::vector<GameObject*> shooters;
   for (int i = 0; i < 8; ++i) {
@@ -140,10 +140,10 @@ Figures run_engine(const Plan& plan, int frames) {
     c.set_tag("Player");
     c.transform().set_position(plan.combatant_start[i]);
     auto& cap = c.add<CapsuleCollider>();
-    cap.radius = 0.5f;
-    cap.height = 2;
+    cap.set_radius(0.5f);
+    cap.set_height(2);
     auto& rb = c.add<RigidBody>();
-    rb.freeze_rotation = {true, false, true};
+    rb.set_freeze_rotation({true, false, true});
     auto& s = c.add<Steering>();
     s.plan = &plan;
     s.index = i;
@@ -154,8 +154,8 @@ Figures run_engine(const Plan& plan, int frames) {
     GameObject& b = world.create_object("PlayerBullet");
     b.set_layer("Bullet");
     b.transform().set_position(plan.bullet_start[i]);
-    b.add<SphereCollider>().radius = 0.1f;
-    b.add<RigidBody>().is_kinematic = true;
+    b.add<SphereCollider>().set_radius(0.1f);
+    b.add<RigidBody>().set_is_kinematic(true);
     b.add<Flight>().dir = plan.bullet_dir[i];
   }
   if (!nav.rebuild(floor)) std::abort();

@@ -42,7 +42,7 @@ TEST(Surfaces, FollowTheBoxesOfTheFloorAndItsTiles) {
   for (int i = 0; i < 2; ++i) {
     GameObject& tile = world.create_object("Tile", &floor);
     tile.transform().set_position({i == 0 ? -3.0f : 3.0f, -0.5f, 0});
-    tile.add<BoxCollider>().size = {4, 1, 4};
+    tile.add<BoxCollider>().set_size({4, 1, 4});
   }
   ASSERT_TRUE(nav.rebuild(floor));
   struct Case {

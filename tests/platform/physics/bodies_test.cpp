@@ -14,8 +14,8 @@ TEST(Bodies, FallUnderGravityWithNoFloorUnderThem) {
   Scene s;
   GameObject& o = s.world.create_object("Player");
   auto& capsule = o.add<CapsuleCollider>();
-  capsule.radius = 0.5f;
-  capsule.height = 2;
+  capsule.set_radius(0.5f);
+  capsule.set_height(2);
   o.add<RigidBody>();
   s.frames(50);  // one second
   // Free fall over one second: about 4.9 units down and 9.81 units per second.
@@ -38,7 +38,7 @@ TEST(Bodies, TakeTheirVelocityAndKeepItWithoutGravity) {
   Scene s;
   GameObject& b = s.ball("Ball", {0, 0, 0});
   auto& body = *b.get<RigidBody>();
-  body.use_gravity = false;
+  body.set_use_gravity(false);
   body.set_velocity({2, 0, -1});  // before the body exists: applied when it is built
   s.frames(50);
   EXPECT_NEAR(b.transform().position().x, 2.0f, 1e-3);
@@ -49,7 +49,7 @@ TEST(Bodies, TakeTheirVelocityAndKeepItWithoutGravity) {
 TEST(Bodies, FollowATransformThatGameCodeMoved) {
   Scene s;
   GameObject& b = s.ball("Ball", {0, 0, 0});
-  b.get<RigidBody>()->use_gravity = false;
+  b.get<RigidBody>()->set_use_gravity(false);
   s.frames(2);
   b.transform().set_position({10, 3, 0});
   s.frames(2);
@@ -64,7 +64,7 @@ TEST(Bodies, KeepUprightWhenTheirTiltIsLocked) {
   s.physics.set_gravity({0, 0, 0});
   GameObject& b = s.ball("Bot", {0, 0, 0});
   auto& body = *b.get<RigidBody>();
-  body.freeze_rotation = {true, false, true};
+  body.set_freeze_rotation({true, false, true});
   body.set_angular_velocity({3, 2, 3});
   s.frames(30);
   EXPECT_NEAR(b.transform().up().y, 1.0f, 1e-4);           // no tilt
@@ -99,9 +99,9 @@ TEST(Bodies, GatherTheCollidersOfTheirChildren) {
   GameObject& root = s.world.create_object("Bot");
   GameObject& spine = s.world.create_object("Spine", &root);
   spine.transform().set_local_position({0, 1, 0});
-  spine.add<BoxCollider>().size = {1, 1, 1};
+  spine.add<BoxCollider>().set_size({1, 1, 1});
   auto& body = root.add<RigidBody>();
-  body.use_gravity = false;
+  body.set_use_gravity(false);
   body.set_velocity({1, 0, 0});
   s.frames(50);
   EXPECT_EQ(s.physics.body_count(), 1u);
@@ -115,7 +115,7 @@ TEST(Bodies, LeaveTheSimulationWhileHiddenAndComeBackWithTheirMotion) {
   Scene s;
   GameObject& b = s.ball("Ball", {0, 0, 0});
   auto& body = *b.get<RigidBody>();
-  body.use_gravity = false;
+  body.set_use_gravity(false);
   body.set_velocity({1, 0, 0});
   s.frames(10);
   b.set_shown(false);
@@ -137,7 +137,7 @@ TEST(Bodies, AShapeOfNoSoundSizeIsLeftOutAndABodyFlungOutOfTheWorldStops) {
   GameObject& huge = s.ball("Huge", {0, 3, 0}, 3.4e38f);
   GameObject& nan = s.ball("NotANumber", {4, 3, 0}, std::nanf(""));
   GameObject& fast = s.ball("Fast", {-4, 3, 0});
-  fast.get<RigidBody>()->use_gravity = false;
+  fast.get<RigidBody>()->set_use_gravity(false);
   fast.get<RigidBody>()->set_velocity({3e38f, 0, 0});
   GameObject& plain = s.ball("Plain", {8, 0.5f, 0});
   s.frames(100);

@@ -98,7 +98,7 @@ TEST(Contacts, ComeFromAKinematicBodyMovedByItsTransformIntoADynamicOne) {
   GameObject& target = s.ball("Target", {0, 0, 5});
   auto& target_ears = target.add<ContactRecorder>();
   GameObject& shot = s.ball("PlayerBullet", {0, 0, 0}, 0.1f, "Bullet");
-  shot.get<RigidBody>()->is_kinematic = true;
+  shot.get<RigidBody>()->set_is_kinematic(true);
   auto& shot_ears = shot.add<ContactRecorder>();
   // A static wall that the shot passes through: kinematic and static bodies do not touch.
   s.box("Wall", {0, 0, 2}, {4, 4, 0.2f});

@@ -34,7 +34,7 @@ struct Scene {
     GameObject& o = world.create_object(std::move(name));
     o.set_layer(layer);
     o.transform().set_position(position);
-    o.add<BoxCollider>().size = size;
+    o.add<BoxCollider>().set_size(size);
     return o;
   }
 
@@ -42,7 +42,7 @@ struct Scene {
     GameObject& o = world.create_object(std::move(name));
     o.set_layer(layer);
     o.transform().set_position(position);
-    o.add<SphereCollider>().radius = radius;
+    o.add<SphereCollider>().set_radius(radius);
     o.add<RigidBody>();
     return o;
   }

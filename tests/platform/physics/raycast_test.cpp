@@ -64,7 +64,7 @@ TEST(Raycasts, SeeABoxColliderAddedAtRunTimeAndAMovedWallAtItsNewPlace) {
   s.frames(1);
   EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all()));
 
-  tile.add<BoxCollider>().size = {2, 2, 2};
+  tile.add<BoxCollider>().set_size({2, 2, 2});
   auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object, &tile);
@@ -81,15 +81,15 @@ TEST(Raycasts, SeeABodysFirstAndLaterCollidersAtTheirNewSizesOnceTheyAreResized)
   Scene s;
   GameObject& wall = s.world.create_object("Wall");
   auto& body = wall.add<RigidBody>();
-  body.is_kinematic = true;
+  body.set_is_kinematic(true);
   GameObject& first = s.world.create_object("First", &wall);
   first.transform().set_position({0, 0, 5});
   auto& first_box = first.add<BoxCollider>();
-  first_box.size = {2, 2, 2};
+  first_box.set_size({2, 2, 2});
   GameObject& later = s.world.create_object("Later", &wall);
   later.transform().set_position({3, 0, 10});
   auto& later_box = later.add<BoxCollider>();
-  later_box.size = {1, 1, 1};
+  later_box.set_size({1, 1, 1});
   GameObject& tile = s.box("Tile", {-3, 0, 5}, {2, 2, 2});
   s.frames(1);
   const auto distance = [&s](Vec3 from) {
@@ -100,9 +100,9 @@ TEST(Raycasts, SeeABodysFirstAndLaterCollidersAtTheirNewSizesOnceTheyAreResized)
   EXPECT_NEAR(distance({3, 0, 0}), 9.5f, 1e-3);
   EXPECT_NEAR(distance({-3, 0, 0}), 4.0f, 1e-3);
 
-  first_box.size = {2, 2, 4};
-  later_box.size = {1, 1, 3};
-  tile.get<BoxCollider>()->size = {2, 2, 6};
+  first_box.set_size({2, 2, 4});
+  later_box.set_size({1, 1, 3});
+  tile.get<BoxCollider>()->set_size({2, 2, 6});
   s.frames(1);
   EXPECT_NEAR(distance({0, 0, 0}), 3.0f, 1e-3);
   EXPECT_NEAR(distance({3, 0, 0}), 8.5f, 1e-3);
