@@ -11,15 +11,7 @@ cmake --build --preset debug -j "${TILEFALL_JOBS:-$(nproc)}"
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r display_number <"$fifo"
-  rm -f "$fifo"
-  export DISPLAY=":$display_number"
-  echo "test: started Xvfb on $DISPLAY"
-fi
+. scripts/xvfb.sh
+if [ -n "$xvfb_pid" ]; then echo "test: started Xvfb on $DISPLAY"; fi
 
 ctest --preset debug "$@"
