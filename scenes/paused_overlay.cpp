@@ -20,6 +20,9 @@ struct PausedOverlayValues {
   platform::Color outline = platform::Color::rgb8(34, 40, 64);
   float outlineWidth = 7;
   int sortOrder = 1000;  // over every other interface
+  // The sign's box: the word's width and a little, so that it stays inside the safe area of a
+  // phone with rounded corners.
+  platform::Vec2 signSize{720, 260};
 };
 
 }  // namespace
@@ -33,7 +36,8 @@ platform::GameObject& ShowPausedOverlay(platform::World& world) {
   root.add<platform::ui::RectTransform>().stretch();
   auto& veil = root.add<platform::ui::ImageWidget>();
   veil.color = v.veil;
-  auto& label = Label(world, root, "Label", v.text, {0.5f, 0.5f}, {1000, 260}, v.fontSize);
+  veil.to_screen_edges = true;  // the notch's strip and the rounded corners dim too
+  auto& label = Label(world, root, "Label", v.text, {0.5f, 0.5f}, v.signSize, v.fontSize);
   label.color = v.ink;
   label.outline = v.outline;
   label.outline_width = v.outlineWidth;

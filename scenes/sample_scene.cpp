@@ -130,6 +130,7 @@ platform::GameObject& Panel(platform::World& world, platform::GameObject& parent
   auto& img = o.add<platform::ui::ImageWidget>();
   img.color = color;
   img.raycast_target = false;
+  img.to_screen_edges = true;  // a veil over the battle dims a notch's strip too
   o.set_shown(shown);
   return o;
 }

@@ -15,6 +15,7 @@ void ImageWidget::describe(FieldVisitor& v) {
   TILEFALL_FIELD(v, sprite);
   TILEFALL_FIELD(v, color);
   TILEFALL_FIELD(v, raycast_target);
+  TILEFALL_FIELD(v, to_screen_edges);
 }
 
 }  // namespace platform::ui

@@ -7,6 +7,7 @@
 #include "platform/ui/binding.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image_widget.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/pointer_target.h"
@@ -175,6 +176,17 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
     a.o = lo;
   }
 
+  // A veil's rectangle with each side that lies on the safe area's edge carried on to the screen's.
+  const auto to_screen_edges = [this](Rect r) {
+    const Vec2 lo = world_.input().safe_min(), hi = world_.input().safe_max(), screen = world_.input().screen_size();
+    const float e = 0.5f;
+    if (r.min.x <= lo.x + e) r.min.x = 0;
+    if (r.min.y <= lo.y + e) r.min.y = 0;
+    if (r.max.x >= hi.x - e) r.max.x = screen.x;
+    if (r.max.y >= hi.y - e) r.max.y = screen.y;
+    return r;
+  };
+
   // Where a rectangle in canvas space lands on screen; nothing for a panel behind the camera. A
   // panel seen turned on screen (off to the side of a tilted camera) is drawn upright: each
   // element about its projected middle, as wide and as tall as its projected edges, so a long
@@ -206,7 +218,12 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
     if (!placed) return;
     placed_[&o] = *placed;
     for (auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->active()) items_.push_back({Handle<Graphic>(g), *placed});
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->active()) {
+        Placed drawn = *placed;
+        if (auto* image = dynamic_cast<ImageWidget*>(g); image && image->to_screen_edges && !world)
+          drawn.screen = to_screen_edges(drawn.screen);
+        items_.push_back({Handle<Graphic>(g), drawn});
+      }
     for (GameObject* child : o.children()) {
       if (!child->shown_self() || child->destroying()) continue;
       const RectTransform* rt = child->get<RectTransform>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,50 @@ TEST(PhoneScreens, OffScreenArrowsStandAtTheEdgeOfTheSafeAreaClearOfANotch) {
       }
     }
     EXPECT_GT(checked, 0) << "some bot went off screen";
+    EXPECT_EQ(p.errors, "");
+  }
+}
+
+TEST(PhoneScreens, ThePausedAndTheDefeatVeilsDimTheWholeScreenWhatIsReadStaysInTheSafeArea) {
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    Phone p(s);
+    ASSERT_TRUE(p.world.load_scene("SampleScene"));
+    p.Run(3);
+    auto* ui = p.world.system<ui::UiSystem>();
+    // The veil of that opacity is drawn from corner to corner of the screen.
+    const auto whole_screen_veil = [&](float alpha) {
+      ui->refresh();
+      for (const UiQuad& q : ui->draw_list().quads)
+        if (std::abs(q.color.a - alpha) < 0.01f && q.min.x <= 0.5f && q.min.y <= 0.5f && q.max.x >= s.size.x - 0.5f &&
+            q.max.y >= s.size.y - 0.5f)
+          return true;
+      return false;
+    };
+    p.world.input().queue(KeyEvent{"Escape", true});
+    p.world.frame(0.02f);
+    p.world.input().queue(KeyEvent{"Escape", false});
+    p.world.frame(0.02f);
+    GameObject* sign = p.world.find("PausedOverlay", true);
+    ASSERT_NE(sign, nullptr) << "the back button paused the battle";
+    EXPECT_TRUE(whole_screen_veil(0.55f)) << "the paused veil reaches the edges, the notch's strip too";
+    ASSERT_FALSE(sign->children().empty());
+    const auto word = p.OnScreen(*sign->children().front());
+    ASSERT_TRUE(word);
+    const Vec2 lo = p.world.input().safe_min(), hi = p.world.input().safe_max();
+    EXPECT_TRUE(word->min.x >= lo.x && word->min.y >= lo.y && word->max.x <= hi.x && word->max.y <= hi.y)
+        << "\"Paused\" is read inside the safe area";
+    p.world.input().queue(KeyEvent{"Escape", true});
+    p.world.frame(0.02f);
+    p.world.input().queue(KeyEvent{"Escape", false});
+    p.world.frame(0.02f);
+    ASSERT_EQ(p.world.find("PausedOverlay", true), nullptr);
+
+    PlayerMovement::instance->HealthCount = 1;
+    for (int i = 0; i < 60 * 50 && BattleOutcome(p.world).empty(); ++i) p.world.frame(0.02f);
+    ASSERT_EQ(BattleOutcome(p.world).rfind("Defeat", 0), 0u) << BattleOutcome(p.world);
+    p.Run(0.5f);
+    EXPECT_TRUE(whole_screen_veil(0.7f)) << "the defeat panel's veil reaches the edges";
     EXPECT_EQ(p.errors, "");
   }
 }
