@@ -189,9 +189,7 @@ struct PhysicsSystem::Impl {
       c.said_unsound_ = true;
       return true;
     };
-    const Vec3 center = c.center_;
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z) ||
-        std::fabs(center.x) >= kMaxPlace || std::fabs(center.y) >= kMaxPlace || std::fabs(center.z) >= kMaxPlace) {
+    if (!sound_place(to_bt(c.center_))) {
       refuse(INFINITY);
       return nullptr;
     }
