@@ -569,7 +569,7 @@ std::string Driver::handle(std::string_view line) {
   } catch (...) {
     text = R"({"ok":false,"error":"the reply could not be written as JSON"})";
   }
-  if (id.kind == RequestId::Kind::Echoed) text.insert(1, "\"id\":" + id.text + ",");
+  put_request_id(text, id);
   return text;
 }
 
@@ -594,8 +594,7 @@ int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& 
     std::string reply;
     if (too_long) {
       reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
-      if (const RequestId id = find_request_id(line, true); id.kind == RequestId::Kind::Echoed)
-        reply.insert(1, "\"id\":" + id.text + ",");
+      put_request_id(reply, find_request_id(line, true));
     } else {
       reply = driver.handle(line);
     }

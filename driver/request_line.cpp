@@ -139,6 +139,10 @@ RequestId find_request_id(std::string_view s, bool cut) {
   return found;
 }
 
+void put_request_id(std::string& reply, const RequestId& id) {
+  if (id.kind == RequestId::Kind::Echoed) reply.insert(1, "\"id\":" + id.text + ",");
+}
+
 Json parse_request(std::string_view line) {
   const Json::parser_callback_t refuse_deep = [](int depth, Json::parse_event_t event, Json&) {
     if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&

@@ -32,6 +32,9 @@ struct RequestId {
 /// missing its rest and does not count.
 RequestId find_request_id(std::string_view line, bool cut = false);
 
+/// Puts an echoed id first in a reply's JSON object text; any other id leaves the reply as it is.
+void put_request_id(std::string& reply, const RequestId& id);
+
 /// Parses a request; throws std::invalid_argument with a clear message when the line is not JSON,
 /// nests deeper than kMaxRequestDepth, or holds a number too large to read.
 Json parse_request(std::string_view line);
