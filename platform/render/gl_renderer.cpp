@@ -242,6 +242,9 @@ struct GlRenderer::Impl {
   void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h);
   int paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index);
   void grow(PaintArray& a, const TextureBank& bank);
+  /// Frees the layers of `a` whose images were emptied (their surfaces are gone) or resized since,
+  /// all but the layer of `keep`.
+  void free_gone_layers(PaintArray& a, const TextureBank& bank, int keep = -1);
   std::size_t add_buffers(const MeshData& data);
   int slot_for(const DrawItem& item, const RenderFrame& frame, float viewport_height) const;
   void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
@@ -451,6 +454,17 @@ void GlRenderer::Impl::grow(PaintArray& a, const TextureBank& bank) {
   }
 }
 
+void GlRenderer::Impl::free_gone_layers(PaintArray& a, const TextureBank& bank, int keep) {
+  for (int& owner : a.owner) {
+    if (owner < 0 || owner == keep) continue;
+    const bool gone = static_cast<std::size_t>(owner) >= bank.size() || bank.image(owner).width != a.width ||
+                      bank.image(owner).height != a.height;
+    if (!gone) continue;
+    slots.erase(owner);
+    owner = -1;
+  }
+}
+
 int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index) {
   const int id = item.paint_texture;
   if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return -1;
@@ -477,16 +491,9 @@ int GlRenderer::Impl::paint_layer(const TextureBank& bank, const DrawItem& item,
     PaintArray& a = *it;
     auto free_layer = std::find(a.owner.begin(), a.owner.end(), -1);
     if (free_layer == a.owner.end()) {
-      // Before growing, take back the layers of images that were emptied (their surfaces are
-      // gone) or resized since; otherwise every battle's tiles would add layers for good.
-      for (int& owner : a.owner) {
-        if (owner < 0 || owner == id) continue;
-        const bool gone = static_cast<std::size_t>(owner) >= bank.size() ||
-                          bank.image(owner).width != a.width || bank.image(owner).height != a.height;
-        if (!gone) continue;
-        slots.erase(owner);
-        owner = -1;
-      }
+      // Before growing, take back the layers of images that are gone; otherwise every battle's
+      // tiles would add layers for good.
+      free_gone_layers(a, bank, id);
       free_layer = std::find(a.owner.begin(), a.owner.end(), -1);
     }
     if (free_layer == a.owner.end()) {
@@ -960,14 +967,7 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
   // Paint layers whose surfaces are gone (a finished battle's floor) go back, and an array left
   // with none in use gives its storage back; the next paint makes a new one.
   for (PaintArray& a : d.arrays) {
-    for (int& owner : a.owner) {
-      if (owner < 0) continue;
-      const bool gone = static_cast<std::size_t>(owner) >= bank.size() || bank.image(owner).width != a.width ||
-                        bank.image(owner).height != a.height;
-      if (!gone) continue;
-      d.slots.erase(owner);
-      owner = -1;
-    }
+    d.free_gone_layers(a, bank);
     if (a.texture && std::all_of(a.owner.begin(), a.owner.end(), [](int o) { return o < 0; })) {
       glDeleteTextures(1, &a.texture);
       a.texture = 0;
