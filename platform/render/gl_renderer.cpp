@@ -71,6 +71,13 @@ bool context_is_es() {
   return v && std::strncmp(v, "OpenGL ES", 9) == 0;
 }
 
+// Samples per pixel as near `wanted` as the context offers; 0 (plain) below 2 or without any.
+int samples_offered(int wanted) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return wanted >= 2 && most >= 2 ? std::min<GLint>(wanted, most) : 0;
+}
+
 // `header` is the version line (on ES with the precisions) of the context the renderer was made on:
 // the bodies are the same for both.
 GLuint compile(GLenum type, const char* header, const char* prelude, const char* body, std::string& error) {
@@ -331,11 +338,7 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 
 bool GlRenderer::Impl::init(std::string& error) {
   es = context_is_es();
-  {  // smooth edges where the context can: four samples a pixel for captured pictures
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    capture_samples = most >= 2 ? std::min<GLint>(4, most) : 0;
-  }
+  capture_samples = samples_offered(4);  // smooth edges where the context can, for captured pictures
   const char* h = es ? shaders::kHeaderEs : shaders::kHeaderDesktop;
   mesh_program = link(h, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
   batch_program = mesh_program ? link(h, shaders::kBatchVertex, shaders::kMeshFragment, error, shaders::kLighting) : 0;
@@ -982,11 +985,7 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
 
 int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 
-void GlRenderer::set_capture_samples(int samples) {
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &most);
-  impl_->capture_samples = samples >= 2 && most >= 2 ? std::min<GLint>(samples, most) : 0;
-}
+void GlRenderer::set_capture_samples(int samples) { impl_->capture_samples = samples_offered(samples); }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 
