@@ -666,21 +666,21 @@ void GlRenderer::Impl::draw_batches(const RenderFrame& frame, GLuint& program, b
   if (std::any_of(box_runs.begin(), box_runs.end(), [&](const BoxRun& r) { return r.see_through == see_through; })) {
     use_program(batch_program, program, frame);
     glBindVertexArray(box_vao);
+    if (see_through) {  // over what is already drawn, hiding nothing behind it
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
     for (const BoxRun& run : box_runs) {
       if (run.see_through != see_through) continue;
-      if (run.see_through) {  // over what is already drawn, hiding nothing behind it
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-      }
       glBindTexture(GL_TEXTURE_2D_ARRAY, run.array >= 0 ? arrays[static_cast<std::size_t>(run.array)].texture : empty_paint);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(run.first_index * sizeof(std::uint32_t)));
       ++draw_calls;
-      if (run.see_through) {
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-      }
+    }
+    if (see_through) {
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
     }
   }
   if (!see_through && !ball_items.empty()) {
