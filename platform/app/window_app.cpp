@@ -202,8 +202,10 @@ int run_window(World& world, const WindowAppConfig& config) {
     }
     const Vec2 size = window->drawable_size();
     input.set_screen(size, window->window_size());
-    world.input().set_safe_insets(config.safe_insets.value_or(
-        system_safe_insets(static_cast<SDL_Window*>(window->native()), size, window->window_size())));
+    // SDL is asked only when the config gives no insets of its own.
+    world.input().set_safe_insets(config.safe_insets ? *config.safe_insets
+                                                     : system_safe_insets(static_cast<SDL_Window*>(window->native()),
+                                                                          size, window->window_size()));
     input.update();
 
     const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
