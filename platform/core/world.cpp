@@ -148,6 +148,9 @@ void World::destroy(GameObject* object, float delay) {
 void World::destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  // One whose object is going already ends with its object: listed on its own, it would outlive
+  // the round that frees it.
+  if (component->object_->destroying_) return;
   dying_components_.push_back(component);
   has_pending_destroy_ = true;
 }

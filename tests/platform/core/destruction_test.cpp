@@ -230,3 +230,26 @@ TEST(Instances, AWorldThatIsGoneLeavesNoCurrentWorldBehind) {
   EXPECT_EQ(World::current(), nullptr);
   EXPECT_FALSE(Controller::instance) << "nothing to read once the world is gone";
 }
+
+namespace {
+// Removes another component of its own object from its removal hook, as a part that takes its
+// helper along does.
+struct TakesSiblingAlong : Component {
+  TILEFALL_COMPONENT(TakesSiblingAlong)
+ public:
+  Handle<Component> sibling;
+  void on_destroyed() override { world().destroy(sibling.get()); }
+};
+}  // namespace
+
+TEST_F(Destruction, AComponentDestroyedFromItsOwnObjectsRemovalHookGoesWithTheObject) {
+  auto& owner = world.create_object("Owner");
+  auto& taker = owner.add<TakesSiblingAlong>();
+  taker.sibling = &owner.add<Recorder>();
+  Handle<GameObject> handle(&owner);
+  world.destroy(&owner);
+  world.frame(0.02f);
+  EXPECT_FALSE(handle);
+  world.frame(0.02f);
+  EXPECT_EQ(world.find("Owner"), nullptr);
+}
