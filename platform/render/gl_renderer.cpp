@@ -867,11 +867,8 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   items_drawn = 0;
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
-#if TILEFALL_GLES_ONLY
-  glClearDepthf(1);
-#else
-  glClearDepth(1);
-#endif
+  // Depth clears to GL's own default of 1, which nothing changes (desktop GL's glClearDepth is an
+  // error on an ES context, and ES has only glClearDepthf).
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
