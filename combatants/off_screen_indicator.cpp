@@ -39,21 +39,28 @@ OffScreenIndicator::Placement OffScreenIndicator::Place(platform::Vec3 projected
   return out;
 }
 
-std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(platform::Vec3 point) const {
-  if (Project) return Project(point);
+std::optional<OffScreenIndicator::View> OffScreenIndicator::CameraView() const {
   const platform::render::Camera* camera = platform::render::Camera::main(world());
-  const platform::Vec2 screen = world().input().screen_size();
+  const platform::Input& input = world().input();
+  const platform::Vec2 screen = input.screen_size();
   if (!camera || screen.x <= 0 || screen.y <= 0) return std::nullopt;
-  float w = 0;
-  const platform::Vec3 ndc = platform::render::project(camera->view_projection(screen.x / screen.y), point, w);
-  // Counted from the safe area's corner, where the arrows' canvas starts.
-  const platform::Vec2 lo = world().input().safe_min();
-  return platform::Vec3{(ndc.x + 1) * 0.5f * screen.x - lo.x, (ndc.y + 1) * 0.5f * screen.y - lo.y, w};
+  return View{camera->view_projection(screen.x / screen.y), screen, input.safe_min()};
 }
 
-std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const {
-  const auto low = ProjectPoint(feet);
-  const auto high = ProjectPoint(feet + platform::Vec3{0, BoxHeight, 0});
+std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(const std::optional<View>& view, platform::Vec3 point) {
+  if (Project) return Project(point);
+  if (!view) return std::nullopt;
+  float w = 0;
+  const platform::Vec3 ndc = platform::render::project(view->view_projection, point, w);
+  // Counted from the safe area's corner, where the arrows' canvas starts.
+  return platform::Vec3{(ndc.x + 1) * 0.5f * view->screen.x - view->origin.x,
+                        (ndc.y + 1) * 0.5f * view->screen.y - view->origin.y, w};
+}
+
+std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(const std::optional<View>& view,
+                                                                     platform::Vec3 feet) const {
+  const auto low = ProjectPoint(view, feet);
+  const auto high = ProjectPoint(view, feet + platform::Vec3{0, BoxHeight, 0});
   if (!low || !high || low->z <= 0 || high->z <= 0) return std::nullopt;
   // As wide as a third of its height on screen: the body, its cannon and its overhead display.
   const float half = 0.34f * std::abs(high->y - low->y) + 4;
@@ -67,7 +74,9 @@ void OffScreenIndicator::on_frame() {
   const platform::Input& input = world().input();
   const platform::Vec2 screen =
       Project ? ScreenSize : platform::Vec2{input.safe_max().x - input.safe_min().x, input.safe_max().y - input.safe_min().y};
-  const std::optional<platform::Vec3> projected = ProjectPoint(transform().position());
+  // The camera is looked up and its matrix worked out once for every point of this frame.
+  const std::optional<View> view = Project ? std::nullopt : CameraView();
+  const std::optional<platform::Vec3> projected = ProjectPoint(view, transform().position());
   if (!projected) {
     // No camera to see the bot through: no arrow either.
     placement_ = {};
@@ -82,9 +91,9 @@ void OffScreenIndicator::on_frame() {
   placement_ = Place(*projected, screen, EdgeMargin + half, top);
   // A bot whose feet are off screen but whose body still shows needs no arrow.
   if (placement_.off_screen)
-    if (const auto own = ScreenBox(transform().position(), screen))
+    if (const auto own = ScreenBox(view, transform().position()))
       if (own->max.x > 0 && own->min.x < screen.x && own->max.y > 0 && own->min.y < screen.y) placement_ = {};
-  if (placement_.off_screen) AvoidCombatants(screen, half, top);
+  if (placement_.off_screen) AvoidCombatants(view, screen, half, top);
   arrow.set_shown(placement_.off_screen);
   if (!placement_.off_screen) return;
   placed_frame_ = world().time().frame();
@@ -98,7 +107,8 @@ void OffScreenIndicator::on_frame() {
   }
 }
 
-void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half, float top) {
+void OffScreenIndicator::AvoidCombatants(const std::optional<View>& view, platform::Vec2 screen, float half,
+                                         float top) {
   const InGameManager* battle = InGameManager::instance.get();
   if (!battle) return;
   const std::uint64_t now = world().time().frame();
@@ -106,7 +116,7 @@ void OffScreenIndicator::AvoidCombatants(platform::Vec2 screen, float half, floa
   for (const auto& entry : battle->Targets) {
     const platform::Transform* t = entry.get();
     if (!t || &t->object() == &object() || t->object().destroying()) continue;
-    if (const auto box = ScreenBox(t->position(), screen)) bodies.push_back(*box);
+    if (const auto box = ScreenBox(view, t->position())) bodies.push_back(*box);
     // The arrows other bots have already placed this frame.
     if (const auto* other = t->object().get<OffScreenIndicator>();
         other && other->placed_frame_ == now && other->placement_.off_screen) {

@@ -64,15 +64,23 @@ class OffScreenIndicator : public platform::Component {
   struct Box {
     platform::Vec2 min, max;  // pixels, y up
   };
+  /// The main camera as this frame sees through it: its view-projection on the input's screen and
+  /// the safe area's corner that the pixels count from.
+  struct View {
+    platform::Mat4 view_projection;
+    platform::Vec2 screen, origin;
+  };
   platform::GameObject& EnsureArrow();
-  /// A world point seen through `Project` or the main camera, in pixels from the safe area's
-  /// corner; none without a camera.
-  std::optional<platform::Vec3> ProjectPoint(platform::Vec3 point) const;
+  /// This frame's view; none without a main camera or a screen.
+  std::optional<View> CameraView() const;
+  /// A world point seen through `Project` or else `view`, in pixels from the safe area's corner;
+  /// none without either.
+  static std::optional<platform::Vec3> ProjectPoint(const std::optional<View>& view, platform::Vec3 point);
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
-  std::optional<Box> ScreenBox(platform::Vec3 feet, platform::Vec2 screen) const;
+  std::optional<Box> ScreenBox(const std::optional<View>& view, platform::Vec3 feet) const;
   /// Moves the arrow along its edge off every combatant that shows (and, where there is room, off
   /// the arrows placed before it in this frame), or hides it.
-  void AvoidCombatants(platform::Vec2 screen, float half, float top);
+  void AvoidCombatants(const std::optional<View>& view, platform::Vec2 screen, float half, float top);
   Placement placement_;
   std::uint64_t placed_frame_ = ~0ull;  // the frame whose arrow placement_ holds, shown
   platform::Handle<platform::GameObject> arrow_;
