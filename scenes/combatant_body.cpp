@@ -32,22 +32,16 @@ CombatantBody BuildCombatantBody(platform::World& world, const CombatantBodyDef&
   body.add<platform::render::PaintSurface>();
   {  // the face and the cannon's mouth: unpainted, so they read under any paint
     using platform::render::MeshKind;
-    auto part = [&world](const char* name, platform::GameObject& parent, platform::Vec3 at, platform::Vec3 scale,
-                         platform::Color color, bool unlit) {
-      auto& o = world.create_object(name, &parent);
-      o.transform().set_local_position(at);
-      o.transform().set_local_scale(scale);
-      o.add<platform::render::MeshRenderer>(MeshKind::Box, color).unlit = unlit;
-      return &o;
-    };
-    platform::GameObject* visor = part("Visor", body, v.visorAt, v.visorScale, v.visorColor, false);
+    platform::GameObject& visor = Part(world, body, "Visor", MeshKind::Box, v.visorColor, v.visorAt, v.visorScale);
     for (float side : {-1.0f, 1.0f}) {
       const platform::Vec3 s = v.visorScale, e = v.eyeScale;
       // In the visor's units: just out of its front face.
-      part("Eye", *visor, {side * v.eyeGap / s.x, 0, 0.5f + 0.5f * e.z / s.z}, {e.x / s.x, e.y / s.y, e.z / s.z},
-           v.eyeColor, true);
+      Part(world, visor, "Eye", MeshKind::Box, v.eyeColor, {side * v.eyeGap / s.x, 0, 0.5f + 0.5f * e.z / s.z},
+           {e.x / s.x, e.y / s.y, e.z / s.z})
+          .get<platform::render::MeshRenderer>()
+          ->unlit = true;
     }
-    part("Mouth", cannon, {0, 0, 0.5f - 0.5f * v.mouthScale.z}, v.mouthScale, v.visorColor, false);
+    Part(world, cannon, "Mouth", MeshKind::Box, v.visorColor, {0, 0, 0.5f - 0.5f * v.mouthScale.z}, v.mouthScale);
   }
 
   auto& animator = AddGameAnimator(root);

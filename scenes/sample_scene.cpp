@@ -96,10 +96,10 @@ void BuildPlayerMarker(platform::World& world, platform::GameObject& player, con
   marker.transform().set_position(player.transform().position() + Vec3{0, m.lift, 0});
   // The unit cylinder is one across and two tall.
   const auto disc = [&](const char* name, float radius, Color color, float height) {
-    auto& o = world.create_object(name, &marker);
-    o.transform().set_local_position({0, height, 0});
-    o.transform().set_local_scale({2 * radius, 0.5f * m.thickness, 2 * radius});
-    o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Cylinder, color).unlit = true;
+    Part(world, marker, name, platform::render::MeshKind::Cylinder, color, {0, height, 0},
+         {2 * radius, 0.5f * m.thickness, 2 * radius})
+        .get<platform::render::MeshRenderer>()
+        ->unlit = true;
   };
   disc("Rim", m.rimRadius, m.rimColor, 0);
   disc("Disc", m.discRadius, v.playerColor, m.thickness);

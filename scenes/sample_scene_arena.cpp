@@ -80,16 +80,6 @@ platform::Color BotColor(const SampleSceneValues& v, int number) {
   return v.botPalette[static_cast<std::size_t>(number - 1)];
 }
 
-platform::GameObject& Part(platform::World& world, platform::GameObject& parent, const char* name,
-                           platform::render::MeshKind kind, platform::Color color, platform::Vec3 at,
-                           platform::Vec3 scale) {
-  auto& o = world.create_object(name, &parent);
-  o.transform().set_local_position(at);
-  o.transform().set_local_scale(scale);
-  o.add<platform::render::MeshRenderer>(kind, color);
-  return o;
-}
-
 // One stroke of a kind's icon as drawn on a face of the crate: its middle and size across and up
 // the face, turned by `angle` degrees in the face.
 struct Stroke {

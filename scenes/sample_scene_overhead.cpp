@@ -149,15 +149,6 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   return look;
 }
 
-GameObject& Piece(platform::World& world, GameObject& parent, const char* name, platform::render::MeshKind kind,
-                  Color color, Vec3 at, Vec3 scale) {
-  auto& piece = world.create_object(name, &parent);
-  piece.transform().set_local_position(at);
-  piece.transform().set_local_scale(scale);
-  piece.add<platform::render::MeshRenderer>(kind, color);
-  return piece;
-}
-
 /// The gravestone: a slab on a plinth with a round top and a cross on both faces. Spawned turned
 /// a quarter round, so its faces (along x) look along the battle's length.
 platform::TemplateRef GraveStoneTemplate(platform::World& world, const PlayerEffectValues& values) {
@@ -167,20 +158,20 @@ platform::TemplateRef GraveStoneTemplate(platform::World& world, const PlayerEff
         using platform::render::MeshKind;
         auto& stone = w.create_object("GraveStone");
         const float plinth = v.plinthSize.y, slab = v.slabSize.y;
-        Piece(w, stone, "Plinth", MeshKind::Box, v.plinthColor, {0, 0.5f * plinth, 0}, v.plinthSize);
-        Piece(w, stone, "Slab", MeshKind::Box, v.stoneColor, {0, plinth + 0.5f * slab, 0}, v.slabSize)
+        Part(w, stone, "Plinth", MeshKind::Box, v.plinthColor, {0, 0.5f * plinth, 0}, v.plinthSize);
+        Part(w, stone, "Slab", MeshKind::Box, v.stoneColor, {0, plinth + 0.5f * slab, 0}, v.slabSize)
             .get<platform::render::MeshRenderer>()
             ->casts_shadow = true;
         // The unit cylinder stands two units tall and one across; laid along x it rounds the top.
-        auto& top = Piece(w, stone, "Top", MeshKind::Cylinder, v.stoneColor, {0, plinth + slab, 0},
-                          {v.slabSize.z, 0.5f * v.slabSize.x, v.slabSize.z});
+        auto& top = Part(w, stone, "Top", MeshKind::Cylinder, v.stoneColor, {0, plinth + slab, 0},
+                         {v.slabSize.z, 0.5f * v.slabSize.x, v.slabSize.z});
         top.transform().set_local_euler_angles({0, 0, 90});
         for (float side : {1.0f, -1.0f}) {
           const float x = side * 0.5f * (v.slabSize.x + v.crossThickness);
-          Piece(w, stone, "CrossPost", MeshKind::Box, v.crossColor, {x, v.crossHeight, 0},
-                {v.crossThickness, v.crossSize.x, v.crossThickness});
-          Piece(w, stone, "CrossBar", MeshKind::Box, v.crossColor, {x, v.crossHeight + 0.2f * v.crossSize.x, 0},
-                {v.crossThickness, v.crossThickness, v.crossSize.y});
+          Part(w, stone, "CrossPost", MeshKind::Box, v.crossColor, {x, v.crossHeight, 0},
+               {v.crossThickness, v.crossSize.x, v.crossThickness});
+          Part(w, stone, "CrossBar", MeshKind::Box, v.crossColor, {x, v.crossHeight + 0.2f * v.crossSize.x, 0},
+               {v.crossThickness, v.crossThickness, v.crossSize.y});
         }
         return stone;
       });

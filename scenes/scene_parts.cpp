@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -27,6 +28,16 @@ platform::render::Animator& AddGameAnimator(platform::GameObject& object) {
 platform::GameObject& BuildProfile(platform::World& world, int nickname_slots) {
   auto& o = world.create_object("GameManager");
   o.add<GameManager>().AINames.assign(static_cast<std::size_t>(nickname_slots), "");
+  return o;
+}
+
+platform::GameObject& Part(platform::World& world, platform::GameObject& parent, const char* name,
+                           platform::render::MeshKind kind, platform::Color color, platform::Vec3 at,
+                           platform::Vec3 scale) {
+  auto& o = world.create_object(name, &parent);
+  o.transform().set_local_position(at);
+  o.transform().set_local_scale(scale);
+  o.add<platform::render::MeshRenderer>(kind, color);
   return o;
 }
 

@@ -13,7 +13,8 @@ class World;
 }  // namespace platform
 namespace platform::render {
 class Animator;
-}
+enum class MeshKind;
+}  // namespace platform::render
 namespace platform::ui {
 class RectTransform;
 class Text;
@@ -28,6 +29,10 @@ platform::GameObject& BuildProfile(platform::World& world, int nickname_slots);
 /// Adds an animation controller that plays the game's motions under the game's names: the flags
 /// "_Run" and "_Idle", the triggers "_Fall", "_Dance", "_One" and "KillAnim".
 platform::render::Animator& AddGameAnimator(platform::GameObject& object);
+/// A mesh of `kind` in `color` under `parent`, at `at` and scaled by `scale` in the parent's units.
+platform::GameObject& Part(platform::World& world, platform::GameObject& parent, const char* name,
+                           platform::render::MeshKind kind, platform::Color color, platform::Vec3 at,
+                           platform::Vec3 scale);
 /// The main camera at `position`, turned by `euler`, and the sun.
 platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler);
 /// A template of the current scene load: a one-shot particle burst "name" in `color`, with the
