@@ -17,7 +17,6 @@
 #include "platform/render/paint.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
-#include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
 
 using namespace platform;
