@@ -72,8 +72,7 @@ void OffScreenIndicator::on_frame() {
   // The arrows stand inside the screen's safe area, as the rest of the interface does, so that
   // none sits under a notch or a rounded corner: `screen` is that area, its corner the origin.
   const platform::Input& input = world().input();
-  const platform::Vec2 screen =
-      Project ? ScreenSize : platform::Vec2{input.safe_max().x - input.safe_min().x, input.safe_max().y - input.safe_min().y};
+  const platform::Vec2 screen = Project ? ScreenSize : input.safe_max() - input.safe_min();
   // The camera is looked up and its matrix worked out once for every point of this frame.
   const std::optional<View> view = Project ? std::nullopt : CameraView();
   const std::optional<platform::Vec3> projected = ProjectPoint(view, transform().position());

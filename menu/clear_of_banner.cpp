@@ -32,7 +32,7 @@ void ClearOfBanner::Follow() {
     for (platform::GameObject* o = &object(); o; o = o->parent())
       if (auto* canvas = o->get<platform::ui::Canvas>()) {
         const platform::Input& in = world().input();
-        per_unit = canvas->scale_factor({in.safe_max().x - in.safe_min().x, in.safe_max().y - in.safe_min().y});
+        per_unit = canvas->scale_factor(in.safe_max() - in.safe_min());
         break;
       }
     lift = std::max(0.0f, banner / std::max(per_unit, 1e-4f) + Margin - Room);
