@@ -70,6 +70,11 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 }
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+/// Every coordinate is a number (no NaN, no infinity) nearer than `limit` to zero.
+inline bool finite_within(Vec3 v, float limit) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) < limit &&
+         std::fabs(v.y) < limit && std::fabs(v.z) < limit;
+}
 /// Linear interpolation of positions with the fraction clamped to [0, 1].
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
 /// Moves `current` towards `target` by at most `max_distance`.

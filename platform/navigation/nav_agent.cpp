@@ -5,16 +5,12 @@
 #include "platform/core/world.h"
 #include "platform/navigation/navigation_system.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/log.h"
 
 namespace {
-bool sound_place(platform::Vec3 p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) < 1e6f &&
-         std::fabs(p.y) < 1e6f && std::fabs(p.z) < 1e6f;
-}
+bool sound_place(platform::Vec3 p) { return platform::finite_within(p, 1e6f); }
 }  // namespace
 
 namespace platform {

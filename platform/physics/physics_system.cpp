@@ -26,10 +26,7 @@ float abs_max(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 // the float range) would spread NaN through every body it touches.
 constexpr float kMaxExtent = 1e4f, kMaxPlace = 1e6f;
 bool sound_size(float v) { return std::isfinite(v) && v <= kMaxExtent; }
-bool sound_place(const btVector3& p) {
-  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::fabs(p.x()) < kMaxPlace &&
-         std::fabs(p.y()) < kMaxPlace && std::fabs(p.z()) < kMaxPlace;
-}
+bool sound_place(Vec3 p) { return finite_within(p, kMaxPlace); }
 
 // Which pairs the broadphase hands on: the layer matrix, and only pairs where something can
 // happen (a dynamic body, or a trigger that a moving body enters).
@@ -189,7 +186,7 @@ struct PhysicsSystem::Impl {
       c.said_unsound_ = true;
       return true;
     };
-    if (!sound_place(to_bt(c.center_))) {
+    if (!sound_place(c.center_)) {
       refuse(INFINITY);
       return nullptr;
     }
@@ -377,7 +374,7 @@ struct PhysicsSystem::Impl {
       if (e->kind != BodyEntry::Kind::Dynamic || !e->rb || !e->rb->isActive()) continue;
       const btTransform& w = e->rb->getWorldTransform();
       Transform& t = e->owner->transform();
-      if (!sound_place(w.getOrigin())) {
+      if (!sound_place(from_bt(w.getOrigin()))) {
         // Flung to nowhere (a NaN, a speed past all sense): the body stops where it last was.
         if (!e->said_unsound)
           log_warning("physics: \"{}\" was flung out of the world and is stopped where it was", e->owner->name());
