@@ -98,7 +98,7 @@ RequestId id_of(std::string_view value) {
   } else if (is_json_number(value)) {
     // Echoed digit for digit (a whole number past 64 bits too), unless no reader could take it back.
     try {
-      (void)Json::parse(value);
+      [[maybe_unused]] const Json read_back = Json::parse(value);
       id = {RequestId::Kind::Echoed, std::string(value)};
     } catch (const Json::exception&) {
       id = {RequestId::Kind::Refused, "\"id\" is a number too large to read"};
