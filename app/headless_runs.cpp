@@ -119,25 +119,25 @@ int run_replay_headless(const platform::AppOptions& options) {
 
 int run_headless_battles(const platform::AppOptions& options) {
   if (options.replay) return run_replay_headless(options);
-  {
-    auto probe = make_world(options, Backend::Headless);
-    const std::string scene = options.scene.value_or("SampleScene");
-    if (!probe->has_scene("SampleScene") || scene != "SampleScene") {
-      if (!probe->has_scene(scene)) {
-        std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
-      } else {
-        probe->load_scene(scene);
-      }
-      const int frames = platform::run_headless(*probe, options.frames < 0 ? 60 : options.frames, options.frame_time);
-      std::printf("Ran %d frames of \"%s\", game time %.2f s.\n", frames, scene.c_str(), probe->time().now());
-      return 0;
-    }
-  }
-  const autopilot::BattlePlan plan = battle_plan(options, "fair");
   const auto make = world_maker(options);
   const std::uint64_t seed = first_seed(options);
+  const std::string scene = options.scene.value_or("SampleScene");
+  // The first battle's world, which also tells whether the game has its battle to play.
+  std::unique_ptr<platform::World> world = scene == "SampleScene" ? make(seed) : nullptr;
+  if (!world || !world->has_scene("SampleScene")) {
+    world.reset();
+    auto probe = make_world(options, Backend::Headless);
+    if (!probe->has_scene(scene)) {
+      std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
+    } else {
+      probe->load_scene(scene);
+    }
+    const int frames = platform::run_headless(*probe, options.frames < 0 ? 60 : options.frames, options.frame_time);
+    std::printf("Ran %d frames of \"%s\", game time %.2f s.\n", frames, scene.c_str(), probe->time().now());
+    return 0;
+  }
+  const autopilot::BattlePlan plan = battle_plan(options, "fair");
   if (options.battles == 1) {
-    auto world = make(seed);
     std::optional<autopilot::Recorder> recorder;
     autopilot::FrameHooks hooks;
     if (options.record) {
@@ -159,6 +159,7 @@ int run_headless_battles(const platform::AppOptions& options) {
     }
     return 0;
   }
+  world.reset();  // each battle of the run makes its own
   const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   // Lines come in seed order: each waits for the battles of the seeds before it.
   std::vector<std::optional<autopilot::BattleResult>> ready(static_cast<std::size_t>(options.battles));
