@@ -20,7 +20,6 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
-#include "battle/battle_outcome.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
@@ -156,20 +155,14 @@ int run_windowed(const platform::AppOptions& given) {
   // its end steps have run, as in a headless run.
   platform::World* w = world.get();
   int frame = 0;
-  std::string outcome;
-  int after = 0;
-  bool over = false;
-  auto note_end = [&] {
-    if (outcome.empty()) outcome = BattleOutcome(*w);
-    if (!outcome.empty() && ++after > autopilot::BattlePlan{}.coda_frames) over = true;
-  };
+  autopilot::BattleEnd end;
   std::optional<autopilot::Recorder> recorder;
   std::optional<autopilot::Autopilot> pilot;
   if (options.autopilot && options.autopilot != "off" && !options.replay)
     pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
   auto finish_recording = [&]() -> int {
     if (!recorder) return 0;
-    const auto r = recorder->Finish(*w, frame, outcome.empty() ? "Undecided" : outcome);
+    const auto r = recorder->Finish(*w, frame, end.outcome().empty() ? "Undecided" : end.outcome());
     recorder.reset();
     if (!write_file(*options.record, r.Write())) {
       std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
@@ -190,8 +183,7 @@ int run_windowed(const platform::AppOptions& given) {
     config.after_frame = [&](float dt) {
       if (!recorder) return;
       recorder->After(*w, frame++, dt);
-      note_end();
-      if (over) record_status = finish_recording();
+      if (end.Over(*w)) record_status = finish_recording();
     };
   } else if (recording && !options.screenshot) {
     playback = std::make_shared<autopilot::Playback>(*recording);

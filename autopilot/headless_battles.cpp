@@ -17,6 +17,11 @@
 
 namespace autopilot {
 
+bool BattleEnd::Over(platform::World& world) {
+  if (outcome_.empty()) outcome_ = BattleOutcome(world);
+  return !outcome_.empty() && ++after_ > coda_frames_;
+}
+
 BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const BattlePlan& plan, const FrameHooks& hooks) {
   const auto started = std::chrono::steady_clock::now();
   BattleResult r;
@@ -26,20 +31,18 @@ BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const Battle
   if (plan.skill) pilot.emplace(*plan.skill, seed);
   const int limit = static_cast<int>(std::min(std::ceil(plan.limit_seconds / plan.frame_time - 1e-6), 1e9));
   const double opened = world.time().now();
-  std::string outcome;
-  int after = 0;
+  BattleEnd end(plan.coda_frames);
   int frame = 0;
   for (; frame < limit + plan.coda_frames; ++frame) {
-    if (outcome.empty()) outcome = BattleOutcome(world);
-    if (!outcome.empty() && ++after > plan.coda_frames) break;
-    if (outcome.empty() && frame >= limit) break;
+    if (end.Over(world)) break;
+    if (end.outcome().empty() && frame >= limit) break;
     if (pilot) pilot->Steer(world);
     float dt = plan.frame_time;
     if (hooks.before && !hooks.before(world, frame, dt)) break;
     world.frame(dt);
     if (hooks.after) hooks.after(world, frame);
   }
-  r.outcome = outcome.empty() ? "Undecided" : outcome;
+  r.outcome = end.outcome().empty() ? "Undecided" : end.outcome();
   r.frames = frame;
   r.game_seconds = world.time().now() - opened;
   if (const KilltheEnemy* feed = KilltheEnemy::instance.in(world)) {

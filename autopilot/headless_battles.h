@@ -40,6 +40,21 @@ struct BattlePlan {
   int coda_frames = 30;        // frames played after the battle is decided, for its end steps
 };
 
+/// Tells when a battle is over: once it is decided and its coda has run. Ask once a frame, before
+/// the next frame is played.
+class BattleEnd {
+ public:
+  explicit BattleEnd(int coda_frames = BattlePlan{}.coda_frames) : coda_frames_(coda_frames) {}
+  bool Over(platform::World& world);
+  /// How the battle ended; empty while it goes on.
+  const std::string& outcome() const { return outcome_; }
+
+ private:
+  int coda_frames_;
+  std::string outcome_;
+  int after_ = 0;  // times asked since it was decided
+};
+
 /// What a recording or a replay does around each frame of a battle; every hook may be empty.
 struct FrameHooks {
   /// Before each frame, after the autopilot: may queue input and change the frame's time. Returns
