@@ -164,10 +164,7 @@ int run_windowed(const platform::AppOptions& given) {
     if (!recorder) return 0;
     const auto r = recorder->Finish(*w, frame, end.outcome().empty() ? "Undecided" : end.outcome());
     recorder.reset();
-    if (!write_file(*options.record, r.Write())) {
-      std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
-      return 1;
-    }
+    if (!write_recording(*options.record, r)) return 1;
     std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),
                 r.end_frame, r.outcome.c_str(), options.record->c_str());
     return 0;

@@ -27,11 +27,13 @@ std::string pilot_name(const autopilot::BattlePlan& plan) {
   return plan.skill ? "the " + plan.skill->name + " autopilot" : "nobody steering";
 }
 
-bool write_file(const std::string& path, const std::string& text) {
+bool write_recording(const std::string& path, const autopilot::Recording& r) {
+  const std::string text = r.Write();
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", path.c_str());
+  return ok;
 }
 
 std::optional<autopilot::Recording> read_recording(const std::string& path) {
@@ -151,10 +153,7 @@ int run_headless_battles(const platform::AppOptions& options) {
     print_line(r, options.json);
     if (options.record) {
       if (!recorder) recorder.emplace(*world, seed);
-      if (!write_file(*options.record, recorder->Finish(*world, r.frames, r.outcome).Write())) {
-        std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", options.record->c_str());
-        return 1;
-      }
+      if (!write_recording(*options.record, recorder->Finish(*world, r.frames, r.outcome))) return 1;
       if (!options.json) std::printf("Recorded the battle's input in %s.\n", options.record->c_str());
     }
     return 0;

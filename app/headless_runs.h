@@ -21,8 +21,8 @@ autopilot::BattlePlan battle_plan(const platform::AppOptions& options, const cha
 /// "the fair autopilot", or "nobody steering".
 std::string pilot_name(const autopilot::BattlePlan& plan);
 
-/// Writes a whole file; false when it cannot.
-bool write_file(const std::string& path, const std::string& text);
+/// Writes a recording; false, with a clear message on standard error, when it cannot.
+bool write_recording(const std::string& path, const autopilot::Recording& r);
 /// Reads a recording; nothing, with a clear message on standard error, for a file that is not one.
 std::optional<autopilot::Recording> read_recording(const std::string& path);
 /// The options a recording was made with, so that its battle is built the same way again.
