@@ -189,8 +189,8 @@ Autopilot::Intent Autopilot::Decide(platform::World& world) {
   }
 
   // --- where to go -------------------------------------------------------------------------
-  // The nearest bot is the one to fight; it fires where it faces, as the player does.
-  // The bot to fight: a near one, better one that is not facing the player.
+  // The bot to fight: a near one, better one that is not facing the player (bots fire where they
+  // face, as the player does).
   const View::Bot* foe = nullptr;
   float foe_score = 0;
   for (const auto& b : v.bots) {
