@@ -3,11 +3,13 @@
 // installs them. With jobs 1 only the one-thread run is made: pin that one with taskset.
 //
 //   autopilot_battles_bench [battles] [skill] [jobs]      (defaults: 100 fair, one per core)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_services.h"
 #include "autopilot/headless_battles.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-double Run(int battles, int jobs, const autopilot::BattlePlan& plan, autopilot::Summary& summary) {
+double Run(int battles, int jobs, const autopilot::BattlePlan& plan, autopilot::Summary& summary,
+           std::vector<autopilot::BattleResult>& results) {
   const autopilot::WorldMaker make = [](std::uint64_t seed) {
     auto world = std::make_unique<platform::World>();
     world->random().reseed(seed);
@@ -25,7 +28,7 @@ double Run(int battles, int jobs, const autopilot::BattlePlan& plan, autopilot::
     return world;
   };
   const auto started = std::chrono::steady_clock::now();
-  const auto results = autopilot::PlayBattles(make, 1, battles, jobs, plan);
+  results = autopilot::PlayBattles(make, 1, battles, jobs, plan);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary = autopilot::Summarise(results, wall, jobs);
   return wall;
@@ -45,15 +48,17 @@ int main(int argc, char** argv) {
   autopilot::BattlePlan plan;
   plan.skill = autopilot::SkillNamed(skill);
   autopilot::Summary one, all;
-  const double wall_one = Run(battles, 1, plan, one);
+  std::vector<autopilot::BattleResult> serial, threaded;
+  const double wall_one = Run(battles, 1, plan, one, serial);
   std::printf("%d battles (seeds 1 to %d), %s, frames of 1/60 s:\n", battles, battles,
               plan.skill ? ("the " + skill + " autopilot").c_str() : "nobody steering");
   std::printf("  one thread:  %6.1f battles/s  (%.2f s)\n", battles / wall_one, wall_one);
   if (cores == 1) return 0;
-  const double wall_all = Run(battles, cores, plan, all);
+  const double wall_all = Run(battles, cores, plan, all, threaded);
   std::printf("  %2d threads:  %6.1f battles/s  (%.2f s; %.1f battles/s per thread)\n", cores, battles / wall_all,
               wall_all, all.per_core);
-  std::printf("  the same battles both ways: %s\n", one.win_rate == all.win_rate && one.mean_placing == all.mean_placing &&
-                                                        one.median_seconds == all.median_seconds ? "yes" : "NO");
+  const bool same = std::equal(serial.begin(), serial.end(), threaded.begin(), threaded.end(),
+                               [](const auto& a, const auto& b) { return a.SameBattle(b); });
+  std::printf("  the same battles both ways: %s\n", same ? "yes" : "NO");
   return 0;
 }
