@@ -18,6 +18,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
+#include "tests/platform/display_env.h"
 
 using namespace platform;
 
@@ -26,16 +27,6 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;  // the game window's size
 constexpr Color kKey{1, 0, 1};              // a colour nothing in the battle has
 constexpr Color kRimKey{0, 1, 0}, kDiscKey{0, 0, 1};
-
-bool display_available() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
-
-bool on_ci() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
 
 // The largest difference of one channel, in 0..255.
 int Difference(Color a, Color b) {

@@ -23,20 +23,11 @@
 #include "platform/ui/image_widget.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "tests/platform/display_env.h"
 
 using namespace platform;
 
 namespace {
-
-bool display_available() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
-
-bool on_ci() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
 
 // A picture read back from a PNG file, rows from the top.
 struct Picture {

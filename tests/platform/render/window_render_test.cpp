@@ -10,6 +10,7 @@
 #include "platform/render/gl_window.h"
 #include "platform/render/trail.h"
 #include "scene_fixture.h"
+#include "tests/platform/display_env.h"
 
 using namespace tilefall_test;
 
@@ -18,16 +19,6 @@ namespace {
 constexpr Color kBotColor{0.85f, 0.15f, 0.15f};
 constexpr Color kPaintColor{0.1f, 0.75f, 0.2f};
 constexpr int kWidth = 270, kHeight = 480;
-
-bool display_available() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
-
-bool on_ci() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
 
 // Which of the candidates a pixel's hue is closest to, whatever the lighting did to its brightness.
 int nearest_hue(Color pixel, const std::vector<Color>& candidates) {
