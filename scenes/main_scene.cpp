@@ -19,7 +19,7 @@ struct MainSceneValues {
   platform::Vec3 cameraPosition{0, 3, -8};
   platform::Vec3 cameraAngles{10, 0, 0};  // degrees: looking slightly down at the characters
   // The profile made here, when the game starts in the menu, names every bot of the battle.
-  int nicknameSlots = SampleSceneValues{}.botCount;
+  int nicknameSlots = kBotCount;
   SoundValues sounds{};  // the same clip table as the battle's
   MenuValues menu{};     // the interface and the characters
   AdsValues ads{};       // the bottom banner and the interstitial

@@ -142,17 +142,17 @@ struct MenuValues {
   float plateFontSize = 50;
   platform::Color platePill = platform::Color::rgb8(24, 28, 48, 225);
   platform::Color plateInk = platform::Color::white();
-  CombatantValues body = SampleSceneValues{}.combatant;                // the battle's bodies
-  platform::Color playerColor = SampleSceneValues{}.playerColor;
-  platform::Color botColor[2] = {SampleSceneValues{}.botPalette[0], SampleSceneValues{}.botPalette[2]};
+  CombatantValues body = SampleSceneDefaults().combatant;                // the battle's bodies
+  platform::Color playerColor = SampleSceneDefaults().playerColor;
+  platform::Color botColor[2] = {SampleSceneDefaults().botPalette[0], SampleSceneDefaults().botPalette[2]};
   // The round stage they stand on.
   platform::Vec3 stageAt{0, -0.1f, 2.0f};
   platform::Vec3 stageScale{7.5f, 0.1f, 7.0f};
   platform::Color stage = platform::Color::rgb8(236, 240, 248);
   // The player's blue and the battle palette's first five.
-  std::vector<platform::Color> swatches{SampleSceneValues{}.playerColor,   SampleSceneValues{}.botPalette[0],
-                                        SampleSceneValues{}.botPalette[2], SampleSceneValues{}.botPalette[4],
-                                        SampleSceneValues{}.botPalette[6], SampleSceneValues{}.botPalette[5]};
+  std::vector<platform::Color> swatches{SampleSceneDefaults().playerColor,   SampleSceneDefaults().botPalette[0],
+                                        SampleSceneDefaults().botPalette[2], SampleSceneDefaults().botPalette[4],
+                                        SampleSceneDefaults().botPalette[6], SampleSceneDefaults().botPalette[5]};
 };
 
 /// Builds the menu: the interface root "MenuCanvas" with the menu controller and every panel, and

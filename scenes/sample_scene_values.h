@@ -294,6 +294,9 @@ struct PickupLookValues {
   float markLift = 0.02f;                                             // the mark lies this high over the tile top
 };
 
+/// How many bots a battle has; the menu's profile draws a nickname for each.
+inline constexpr int kBotCount = 7;
+
 /// Every designer value of the battle.
 struct SampleSceneValues {
   // The player.
@@ -324,7 +327,7 @@ struct SampleSceneValues {
   CombatantValues combatant{};
 
   // The bots.
-  int botCount = 7;                // also the profile's nickname slots
+  int botCount = kBotCount;        // also the profile's nickname slots
   float botSpeed = 5.0f;           // walking speed, units per second
   float botCircleRadius = 7.0f;    // they start on a circle round the middle
   float botFirstAngle = 20.0f;     // degrees round that circle of the first bot
@@ -382,5 +385,9 @@ struct SampleSceneValues {
   // The ranking board on the end-of-battle view.
   RankingBoardValues rankingBoard{};
 };
+
+/// The battle's designer values as they are, made once, for the menu and the tools that borrow a
+/// few of them (its colours, its bodies).
+const SampleSceneValues& SampleSceneDefaults();
 
 }  // namespace scenes

@@ -5,6 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "${TILEFALL_JOBS:-$(nproc)}" >/dev/null
+scripts/build.sh release
 exec build/release/app/tilefall "$@"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Tilefall needs to build, test and run. Safe to run again:
-# when every package is present it only checks and returns.
+# when every package is present it only checks and returns. What apt-get and dpkg print is kept
+# in build/setup.log and shown only when the installation fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbullet-dev librecast-dev
   nlohmann-json3-dev libutfcpp-dev libstb-dev libfmt-dev libtweeny-dev
@@ -19,12 +21,20 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package is installed" >&2
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
+mkdir -p build
+log=build/setup.log
+echo "setup: installing ${#missing[@]} packages (${missing[*]}); apt-get's output goes to $log" >&2
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { "${sudo_cmd[@]}" apt-get update -q && \
+       "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 60 "$log" >&2
+  echo "setup: installing the packages failed; the last lines of $log are above" >&2
+  exit 1
+fi
+echo "setup: installed" >&2

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "${TILEFALL_JOBS:-$(nproc)}"
+# CI builds with warnings as errors (TILEFALL_WERROR=ON), so a warning never lands.
+scripts/build.sh debug -DTILEFALL_WERROR="${TILEFALL_WERROR:-OFF}"
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }

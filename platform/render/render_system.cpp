@@ -67,7 +67,7 @@ RenderSystem::Posed& RenderSystem::posed(GameObject& object) {
   if (fresh || !p.object) {
     const Transform& t = object.transform();
     p = Posed{Handle<GameObject>(&object), t.local_position(), t.local_scale(), t.local_rotation(),
-              t.local_position(), t.local_scale(), t.local_rotation()};
+              t.local_position(), t.local_scale(), t.local_rotation(), Offset{}, Offset{}};
   }
   return p;
 }

@@ -70,10 +70,11 @@ TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
   ASSERT_EQ(bots.size(), 7u);
   std::set<int> numbers;
   std::vector<Color> colors;
+  const scenes::SampleSceneValues& values = scenes::SampleSceneDefaults();
   for (AIMovement* bot : bots) {
     numbers.insert(bot->MyNum);
     const Color c = CombatantColor(bot->object());
-    EXPECT_EQ(c, scenes::SampleSceneValues{}.botPalette[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
+    EXPECT_EQ(c, values.botPalette[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
     EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
     colors.push_back(c);
     // A fresh profile is at level 0, so every badge reads 1 or 2.

@@ -262,5 +262,7 @@ TEST(PhoneLifecycle, LowMemoryDropsTheGlyphAtlasWhichTheNextLayoutBuildsAgain) {
   EXPECT_GE(ui.text().atlas_pages_held(), 1);
   auto& bank = p.d.world()->textures();
   for (const platform::UiQuad& q : again.quads)
-    if (q.texture >= 0) EXPECT_GT(bank.image(q.texture).width, 0) << "a quad points at a freed image";
+    if (q.texture >= 0) {
+      EXPECT_GT(bank.image(q.texture).width, 0) << "a quad points at a freed image";
+    }
 }

@@ -177,7 +177,7 @@ TEST(SampleSceneOverhead, EveryBotShowsItsOwnNicknameLevelAndColourAbovePanelFac
 }
 
 TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithoutANicknameAndItsFlagFollowsTheLanguage) {
-  const int placed = scenes::SampleSceneValues{}.overhead.placedFlag;
+  const int placed = scenes::SampleSceneDefaults().overhead.placedFlag;
   struct Case {
     const char* language;
     int flag;

@@ -291,7 +291,9 @@ TEST(Animator, APoseNobodyReadsWaitsAndThenReadsExactlyAsIfItHadBeenWrittenEvery
     watched.world.frame(kDt);
     unwatched.world.frame(kDt);
     (void)ChildPoses(*watched.root);
-    if (frame > 1) EXPECT_TRUE(AnyChildWaiting(*unwatched.root)) << "frame " << frame << ": nobody has read them";
+    if (frame > 1) {
+      EXPECT_TRUE(AnyChildWaiting(*unwatched.root)) << "frame " << frame << ": nobody has read them";
+    }
     // Between frames the game changes things that the waiting pose must not take in early.
     for (Fixture* f : {&watched, &unwatched}) {
       if (frame == 40) f->animator->set_trigger("_Fall");

@@ -82,7 +82,9 @@ TEST_F(WindowRender, TheContextAndItsShadersAreOfTheKindAsked) {
   EXPECT_EQ(window_->api(), render::default_gl_api());
   const std::string version = window_->version();
   EXPECT_EQ(version.rfind("OpenGL ES 3.", 0) == 0, es) << version;
-  if (!es) EXPECT_GE(std::atof(version.c_str()), 3.3) << version;
+  if (!es) {
+    EXPECT_GE(std::atof(version.c_str()), 3.3) << version;
+  }
   EXPECT_EQ(renderer_->es(), es);
 }
 
