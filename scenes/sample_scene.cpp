@@ -7,6 +7,7 @@
 #include "flow/battle_back.h"
 #include "flow/count_down_script.h"
 #include "flow/game_scene_canvas_script_holder.h"
+#include "results/enemy_counting.h"
 #include "battle/in_game_manager.h"
 #include "combatants/bullet.h"
 #include "combatants/camera_look_at.h"
@@ -165,7 +166,7 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   hud.add<platform::ui::RectTransform>().stretch();
   // Dark labels on light pills read over the sky and the floor alike.
   const Color ink = Color::rgb8(34, 40, 64);
-  const Color pill{1, 1, 1, 0.72f};
+  const Color pill = v.topRowPill;
   // The clock is one object, its pill drawn under its label, so that the victory removes both.
   auto& clock = world.create_object("Timer", &hud);
   Element(clock, {0.5f, 1}, v.clockSize, {0, v.topRowOffset});
@@ -309,7 +310,21 @@ void BuildSampleScene(platform::World& world) {
       if (auto* holder = canvas->get<GameSceneCanvasScriptHolder>(); holder && holder->GameEnd)
         move->cameraLookAt->object().add<platform::ui::HiddenUnder>().panels.emplace_back(holder->GameEnd.get());
   BuildPlayerEffects(world, player, v);
-  if (RankingCheck* check = BuildSampleSceneResults(world, player, v.results).board) WireRankingBoard(board, *check);
+  const SampleSceneResults results = BuildSampleSceneResults(world, player, v.results);
+  if (results.board) WireRankingBoard(board, *results.board);
+  {
+    // The displays fade out under the top row (the kill count, the clock and the counter of
+    // those left) instead of mixing with it when their combatants stand at the top of the view.
+    std::vector<platform::Handle<platform::GameObject>> top_row;
+    auto* move = player.get<PlayerMovement>();
+    if (platform::GameObject* hud = move ? move->GameScenePanel.get() : nullptr) {
+      for (const char* name : {"KillPill", "Timer"})
+        for (platform::GameObject* child : hud->children())
+          if (child->name() == name) top_row.emplace_back(child);
+    }
+    if (results.counter) top_row.emplace_back(&results.counter->object());
+    KeepOverheadDisplaysClearOf(battle.Targets, top_row);
+  }
   BuildSampleSceneEndScreens(world, player, v.endScreens);
   world.templates().add(player.get<PlayerMovement>()->BulletObj);
   world.templates().add(battle.VictoryParticle);

@@ -12,6 +12,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/fade_away.h"
+#include "platform/ui/fade_under_band.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -86,6 +87,8 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   root.transform().set_local_scale({v.scale, v.scale, v.scale});
   root.add<ui::Canvas>().world_space = true;
   root.add<ui::RectTransform>().size_delta = v.size;
+  // The band it keeps clear of is the battle panel's top row, handed over once that row exists.
+  root.add<ui::FadeUnderBand>().depth = v.fadeDepth;
   auto& look = root.add<CameraLookAt>();
   look.Parent = &owner;
   look.bulletStater = owner.get<BulletStater>();
@@ -194,6 +197,16 @@ void BuildOverheadDisplays(platform::World& world, const std::vector<platform::H
       look.value = static_cast<int>(i) - 1;
       bot->cameraLookAt = &look;
     }
+  }
+}
+
+void KeepOverheadDisplaysClearOf(const std::vector<platform::Handle<platform::Transform>>& targets,
+                                 const std::vector<platform::Handle<GameObject>>& top_row) {
+  for (const auto& target : targets) {
+    platform::Transform* t = target.get();
+    if (!t) continue;
+    for (GameObject* child : t->object().children())
+      if (auto* fade = child->get<ui::FadeUnderBand>(); fade && child->get<CameraLookAt>()) fade->band = top_row;
   }
 }
 

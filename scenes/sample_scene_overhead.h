@@ -22,6 +22,11 @@ struct SampleSceneValues;
 void BuildOverheadDisplays(platform::World& world, const std::vector<platform::Handle<platform::Transform>>& targets,
                            const SampleSceneValues& values);
 
+/// Makes every overhead display of `targets` fade out as it rises into the screen's band of the
+/// battle panel's top row, whose elements are `top_row`. Called once the displays and the row exist.
+void KeepOverheadDisplaysClearOf(const std::vector<platform::Handle<platform::Transform>>& targets,
+                                 const std::vector<platform::Handle<platform::GameObject>>& top_row);
+
 /// Gives `player` its hit and death effects and its gravestone, and makes its hit overlay fade
 /// away by itself after each hit. Called once the battle interface exists.
 void BuildPlayerEffects(platform::World& world, platform::GameObject& player, const SampleSceneValues& values);

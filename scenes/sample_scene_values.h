@@ -79,7 +79,7 @@ struct ResultsValues {
   // The remaining-enemies counter: a pill at the top right, the number and a small caption.
   platform::Vec2 counterOffset{-130, -64};                             // from the top right, level with the clock
   platform::Vec2 counterSize{200, 84};
-  platform::Color counterPill{1, 1, 1, 0.72f};                         // as the clock's and the kill counter's
+  platform::Color counterPill = platform::Color::rgb8(236, 240, 247);  // as the clock's and the kill counter's
   platform::Color counterInk = platform::Color::rgb8(34, 40, 64);
   platform::Vec2 counterPartSize{100, 84};                             // the number's and the caption's
   platform::Vec2 counterNumberAt{0.3f, 0.5f};                          // the number on the left
@@ -192,6 +192,7 @@ struct OverheadValues {
   float height = 3.1f;                   // the panel's middle over the combatant's feet, above its head
   float scale = 0.01f;                   // world units per canvas unit
   platform::Vec2 size{240, 124};         // the panel's rectangle
+  float fadeDepth = 0.5f;                // gone once half of it has risen into the battle panel's top row
   // The top row: the level chip and the nickname on a pill.
   platform::Vec2 nameAt{0, 34};
   platform::Vec2 nameSize{236, 50};
@@ -314,6 +315,8 @@ struct SampleSceneValues {
   platform::Vec2 clockSize{260, 84};
   float clockFontSize = 56;
   float topRowOffset = -64;                                           // the pills' middles from the top
+  // Opaque, so that neither the 3D view nor a display under it shows through what they read.
+  platform::Color topRowPill = platform::Color::rgb8(236, 240, 247);
   platform::Vec2 killPillSize{200, 84};
   float killPillLeft = 130;                                           // the pill's middle from the left
   std::string killIcon = "icons/skull";                               // beside the count, saying what it counts

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/fade_under_band.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/input_field.h"
@@ -17,6 +18,7 @@ namespace platform::ui {
 struct UiSystem::Item {
   Handle<Graphic> graphic;
   Placed placed;
+  float opacity = 1;  // the share of its colours' alpha that it is drawn with
 };
 
 namespace {
@@ -111,8 +113,13 @@ void UiSystem::draw() {
   drawing_old_ = false;
   draw_list_.clear();
   Painter painter(draw_list_, *text_, sprites_, world_.textures());
-  for (auto& item : items_)
-    if (Graphic* g = item.graphic.get()) g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
+  for (auto& item : items_) {
+    Graphic* g = item.graphic.get();
+    if (!g || item.opacity <= 0) continue;
+    painter.set_opacity(item.opacity);
+    g->paint(painter, item.placed.screen, item.placed.pixels_per_unit);
+  }
+  painter.set_opacity(1);
   std::erase_if(overlays_, [](const std::weak_ptr<Overlay>& o) { return o.expired(); });
   for (auto& weak : overlays_)
     if (auto overlay = weak.lock()) overlay->paint(painter, world_.input().screen_size());
@@ -149,8 +156,35 @@ void UiSystem::lay_out() {
         return a.canvas->sort_order < b.canvas->sort_order;
       return a.key < b.key;
     });
-    for (auto& r : roots) layout_canvas(*r.canvas, r.index);
+    // Panels that keep clear of a band are faded once everything, the band's elements too, is placed.
+    std::vector<std::pair<FadeUnderBand*, std::pair<std::size_t, std::size_t>>> fading;
+    for (auto& r : roots) {
+      const std::size_t first = items_.size();
+      layout_canvas(*r.canvas, r.index);
+      if (auto* fade = r.canvas->object().get<FadeUnderBand>(); fade && fade->active() && r.canvas->world_space)
+        fading.push_back({fade, {first, items_.size()}});
+    }
+    for (auto& [fade, range] : fading) fade_under_band(*fade, range.first, range.second);
   }
+}
+
+void UiSystem::fade_under_band(FadeUnderBand& fade, std::size_t first, std::size_t last) {
+  fade.alpha = 1;
+  auto panel = placed_.find(&fade.object());
+  if (panel == placed_.end()) return;
+  std::optional<float> band_bottom;
+  for (const Handle<GameObject>& element : fade.band) {
+    const GameObject* e = element.get();
+    if (!e) continue;
+    auto at = placed_.find(e);
+    // Only what is laid out on the screen makes the band: a hidden row, or another panel, does not.
+    if (at == placed_.end() || at->second.world_space) continue;
+    band_bottom = std::min(band_bottom.value_or(at->second.screen.min.y), at->second.screen.min.y);
+  }
+  if (!band_bottom) return;
+  const Rect& r = panel->second.screen;
+  fade.alpha = fade.opacity(r.max.y, r.size().y, *band_bottom);
+  for (std::size_t i = first; i < last && i < items_.size(); ++i) items_[i].opacity = fade.alpha;
 }
 
 void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {

@@ -20,6 +20,7 @@
 namespace platform::ui {
 
 class Canvas;
+class FadeUnderBand;
 class Graphic;
 class InputField;
 class Painter;
@@ -122,6 +123,8 @@ class UiSystem : public System {
   void lay_out_if_old() const;
   void draw_if_old() const;
   void layout_canvas(Canvas& canvas, std::size_t canvas_index);
+  /// Fades the items [first, last) of `fade`'s panel by how far the panel reaches into its band.
+  void fade_under_band(FadeUnderBand& fade, std::size_t first, std::size_t last);
   void route(const PointerEvent& e);
 
   World& world_;

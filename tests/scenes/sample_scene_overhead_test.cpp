@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/fade_under_band.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
 
 using namespace platform;
@@ -315,4 +318,76 @@ TEST(SampleSceneOverhead, APlayerShotDownAtOneHealthLeavesAGravestoneWhereItStoo
   EXPECT_EQ(b.Count("PlayerHitParticle"), 0);
   EXPECT_EQ(b.Count("GraveStone"), 1);
   EXPECT_EQ(b.errors, "");
+}
+
+// A bot that walks up the view, placed on its way frame by frame as the battle runs, fades out as
+// its display rises into the battle panel's top row, and shows again as it comes back down.
+TEST(SampleSceneOverhead, ABotWalkingUpTheViewHasItsDisplayFadeOutInTheTopRowAndShowAgainBelowIt) {
+  Battle b(7);
+  b.world.input().set_screen_size({540, 960});
+  b.Open();
+  auto* ui = b.world.system<ui::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  // As the game's window sees the displays: through the main camera.
+  World* w = &b.world;
+  ui->set_world_to_screen([w](Vec3 p) -> std::optional<Vec3> {
+    auto* camera = render::Camera::main(*w);
+    return camera ? camera->world_to_screen(p, w->input().screen_size()) : std::nullopt;
+  });
+  GameObject* bot = b.world.find("Bot1");
+  ASSERT_NE(bot, nullptr);
+  bot->get<AIMovement>()->HealthCount = 1000;  // bullets on the way must not end the walk
+  GameObject* plate = bot->get<AIMovement>()->cameraLookAt->object().get<ui::FadeUnderBand>()
+                          ? &bot->get<AIMovement>()->cameraLookAt->object()
+                          : nullptr;
+  ASSERT_NE(plate, nullptr) << "the bot's display keeps clear of the top row";
+  const auto* fade = plate->get<ui::FadeUnderBand>();
+
+  // The band is the top row as the interface lays it out: the kill count, the clock, the counter.
+  std::set<std::string> row;
+  for (const auto& e : fade->band)
+    if (e) row.insert(e->name());
+  EXPECT_EQ(row, (std::set<std::string>{"KillPill", "Timer", "EnemyCounting"}));
+  float band_bottom = 1e9f;
+  for (const auto& e : fade->band) band_bottom = std::min(band_bottom, ui->placement(*e)->screen.min.y);
+  ASSERT_LT(band_bottom, 960);
+
+  struct Step {
+    float top, height, alpha;
+  };
+  std::vector<Step> up, down;
+  const Vec3 start = bot->transform().position();
+  const auto walk = [&](float from, float to, std::vector<Step>& seen) {
+    const int steps = 60;
+    for (int i = 0; i <= steps; ++i) {
+      const float z = from + (to - from) * static_cast<float>(i) / steps;
+      bot->transform().set_position({0, start.y, z});
+      b.Frames(1);
+      const auto placed = ui->placement(*plate);
+      if (!placed) continue;  // above the top of the view
+      seen.push_back({placed->screen.max.y, placed->screen.size().y, fade->alpha});
+    }
+  };
+  walk(-4, 12, up);
+  walk(12, -4, down);
+  ASSERT_GT(up.size(), 20u);
+  int fading = 0, gone = 0;
+  for (std::size_t i = 0; i < up.size(); ++i) {
+    const Step& s = up[i];
+    if (s.top <= band_bottom) {
+      EXPECT_EQ(s.alpha, 1) << "below the row at step " << i;
+    }
+    if (s.top >= band_bottom + 0.5f * s.height) {
+      EXPECT_EQ(s.alpha, 0) << "half into the row at step " << i;
+    }
+    if (i > 0 && s.top >= up[i - 1].top) {
+      EXPECT_LE(s.alpha, up[i - 1].alpha) << "rising at step " << i;
+    }
+    fading += s.alpha > 0 && s.alpha < 1;
+    gone += s.alpha == 0;
+  }
+  EXPECT_GT(fading, 0) << "it fades on its way in";
+  EXPECT_GT(gone, 0) << "it reaches the row";
+  ASSERT_FALSE(down.empty());
+  EXPECT_EQ(down.back().alpha, 1) << "back under the row it shows whole";
 }
