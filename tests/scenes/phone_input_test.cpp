@@ -316,6 +316,9 @@ TEST(PhoneLifecycle, LowMemoryDropsTheGlyphAtlasWhichTheNextLayoutBuildsAgain) {
   EXPECT_EQ(again.quads.size(), quads);
   EXPECT_GE(ui.text().atlas_pages_held(), 1);
   auto& bank = p.d.world()->textures();
-  for (const platform::UiQuad& q : again.quads)
-    if (q.texture >= 0) EXPECT_GT(bank.image(q.texture).width, 0) << "a quad points at a freed image";
+  for (const platform::UiQuad& q : again.quads) {
+    if (q.texture >= 0) {
+      EXPECT_GT(bank.image(q.texture).width, 0) << "a quad points at a freed image";
+    }
+  }
 }
