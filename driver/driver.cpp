@@ -19,6 +19,8 @@
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/widget_api.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 
 namespace driver {
 
@@ -290,17 +292,86 @@ struct Driver::Impl {
   }
 
   Json click(const Args& a) {
-    a.only({"path"});
+    a.only({"path", "ad"});
+    if (a.has("path") == a.has("ad")) throw Refusal("\"click\" needs exactly one of \"path\" and \"ad\"");
+    if (a.has("ad")) return click_ad(a.text("ad"));
     platform::GameObject& o = object_at(a);
+    platform::Component* owner = nullptr;
     platform::Pressable* button = nullptr;
     for (const auto& c : o.components())
-      if ((button = dynamic_cast<platform::Pressable*>(c.get()))) break;
+      if ((button = dynamic_cast<platform::Pressable*>(c.get()))) {
+        owner = c.get();
+        break;
+      }
     if (!button) throw Refusal(in_quotes(object_path(o)) + " has no button");
     const std::string path = object_path(o);
-    bool pressed = false;
-    the_world().run_between_frames([&] { pressed = button->press(); });
-    if (!pressed) throw Refusal("the button at " + in_quotes(path) + " is hidden or disabled");
+    const std::string hidden = "the button at " + in_quotes(path) + " is hidden or disabled";
+    auto* widget = dynamic_cast<platform::ui::Button*>(owner);
+    if (!owner->active() || (widget && !widget->interactable)) throw Refusal(hidden);
+    platform::World& w = the_world();
+    auto* ui = w.system<platform::ui::UiSystem>();
+    if (!ui) {
+      // A world without an interface has no screen to tap: the button is pressed as it stands.
+      bool pressed = false;
+      w.run_between_frames([&] { pressed = button->press(); });
+      if (!pressed) throw Refusal(hidden);
+      return true;
+    }
+    const auto placed = ui->placement(o);
+    if (!placed) throw Refusal("the button at " + in_quotes(path) + " is not on the screen, where a tap could reach it");
+    // A player's tap on the middle of the button, through whatever lies over it.
+    const platform::Vec2 at = placed->screen.center();
+    std::string taken;
+    w.run_between_frames([&] {
+      const platform::ui::TapOutcome r = ui->tap(at);
+      // Decided here: a press that loads a scene frees the button once this returns.
+      if (!r.overlay.empty()) taken = "was taken by " + r.overlay;
+      else if (r.held)
+        taken = "came while buttons take no tap (for " + seconds_text(ui->buttons_held_for()) +
+                " s more, after the screen appeared or a full-screen ad closed)";
+      else if (r.target.get() == owner) taken.clear();
+      else if (const platform::Component* hit = r.hit.get()) taken = "was taken by " + in_quotes(object_path(hit->object())) + ", which lies over it";
+      else taken = "met nothing that takes a tap";
+    });
+    if (!taken.empty())
+      throw Refusal("the tap on " + in_quotes(path) + " at " + reference_point(at) + " " + taken + "; the button was not pressed");
     return true;
+  }
+
+  // The close button of the full-screen ad on screen, tapped where it is drawn.
+  Json click_ad(const std::string& what) {
+    if (what != "close") throw Refusal("\"ad\" must be \"close\", the close button of the full-screen ad");
+    platform::World& w = the_world();
+    auto* service = w.system<platform::ads::SimulatedAds>();
+    if (!service) throw Refusal("this game has no simulated ad services");
+    const auto mark = service->close_mark();
+    if (!mark) throw Refusal("no full-screen ad is on screen");
+    const platform::Vec2 at = mark->center();
+    w.run_between_frames([&] {
+      if (auto* ui = w.system<platform::ui::UiSystem>()) {
+        ui->tap(at);
+        return;
+      }
+      // Without an interface the ad hears the pointer itself.
+      service->take_pointer(platform::PointerEvent{platform::PointerEvent::Kind::Down, at, kClickPointer});
+      service->take_pointer(platform::PointerEvent{platform::PointerEvent::Kind::Up, at, kClickPointer});
+    });
+    if (service->full_screen()) throw Refusal("the tap on the ad's close button at " + reference_point(at) + " did not close it");
+    return true;
+  }
+
+  // A screen point in the reference pixels that "pointer" takes.
+  std::string reference_point(platform::Vec2 at) {
+    const platform::Vec2 screen = the_world().input().screen_size();
+    const double kx = screen.x > 0 ? kReferenceWidth / screen.x : 1, ky = screen.y > 0 ? kReferenceHeight / screen.y : 1;
+    return "(" + std::to_string(static_cast<long>(std::lround(at.x * kx))) + ", " +
+           std::to_string(static_cast<long>(std::lround(at.y * ky))) + ")";
+  }
+
+  static std::string seconds_text(float seconds) {
+    // Rounded up, so that waiting that long is always enough.
+    const long tenths = std::lround(std::ceil(seconds * 10.0f - 1e-3f));
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
   }
 
   Json type(const Args& a) {
@@ -491,6 +562,8 @@ struct Driver::Impl {
     return Json{{"file", file}};
   }
 
+  // A finger of its own for the ad's close button, beyond those that "pointer" takes.
+  static constexpr int kClickPointer = 1000;
   static constexpr double kReferenceWidth = 1080;
   static constexpr double kReferenceHeight = 1920;
 

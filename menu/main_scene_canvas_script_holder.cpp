@@ -13,6 +13,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "services/ads.h"
 
 namespace {
@@ -51,6 +52,9 @@ void MainSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, VibeBtn);
   TILEFALL_FIELD(v, SoundValue);
   TILEFALL_FIELD(v, VibeValue);
+  TILEFALL_FIELD(v, linkFailedPanel);
+  TILEFALL_FIELD(v, LinkFailedSeconds);
+  TILEFALL_FIELD(v, TapGuard);
   v.method("StartButtonClick", [this](const platform::MethodCall&) { StartButtonClick(); });
   v.method("BtnSound", [this](const platform::MethodCall&) { BtnSound(); });
   v.method("BtnVibe", [this](const platform::MethodCall&) { BtnVibe(); });
@@ -59,10 +63,14 @@ void MainSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   v.method("ComingSoonPanel", [this](const platform::MethodCall&) { ComingSoonPanel(); });
   v.method("ComingSoonClose", [this](const platform::MethodCall&) { ComingSoonClose(); });
   v.method("LinkMeathd", [this](const platform::MethodCall& c) { LinkMeathd(c.text(0)); });
+  v.method("LinkFailedClose", [this](const platform::MethodCall&) { LinkFailedClose(); });
   v.method("OneMoreButtonCheck", [this](const platform::MethodCall&) { OneMoreButtonCheck(); });
 }
 
 void MainSceneCanvasScriptHolder::on_first_frame() {
+  // Counted on the real clock: an ad over the menu stops game time, and the guard must not wait
+  // for it.
+  if (auto* ui = world().system<platform::ui::UiSystem>()) ui->hold_buttons(TapGuard);
   GameManager* profile = GameManager::instance.in(world());
   if (Ads* ads = world().system<Ads>()) {
     ads->LoadAd();
@@ -181,6 +189,8 @@ void MainSceneCanvasScriptHolder::BtnSkinPanel(bool B) {
 }
 
 void MainSceneCanvasScriptHolder::ComingSoonPanel() {
+  // The two notices share their place on screen.
+  LinkFailedClose();
   Show(comingSoonPanel, true);
   // Every tap schedules its own close, so the notice goes 0.9 s after the first tap.
   invoke("ComingSoonClose", kComingSoonSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this)] {
@@ -190,7 +200,20 @@ void MainSceneCanvasScriptHolder::ComingSoonPanel() {
 
 void MainSceneCanvasScriptHolder::ComingSoonClose() { Show(comingSoonPanel, false); }
 
-void MainSceneCanvasScriptHolder::LinkMeathd(const std::string& link) { platform::open_url(link); }
+void MainSceneCanvasScriptHolder::LinkMeathd(const std::string& link) {
+  if (platform::open_url(link) == platform::OpenUrlResult::Opened) return;
+  ComingSoonClose();
+  Show(linkFailedPanel, true);
+  // Unlike the coming-soon notice, a second failure restarts the time, so the words stay long
+  // enough to read after the last tap.
+  const int failure = ++linkFailures_;
+  invoke("LinkFailedClose", LinkFailedSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this), failure] {
+    MainSceneCanvasScriptHolder* holder = self.get();
+    if (holder && holder->linkFailures_ == failure) holder->LinkFailedClose();
+  });
+}
+
+void MainSceneCanvasScriptHolder::LinkFailedClose() { Show(linkFailedPanel, false); }
 
 void MainSceneCanvasScriptHolder::StartButtonClick() {
   if (Ads* ads = world().system<Ads>(); ads && ads->IsRewardedVideoAvailable()) ads->ShowFullScreen();

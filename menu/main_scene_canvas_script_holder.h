@@ -54,6 +54,13 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   int SoundValue = 0;
   /// The vibration toggle's state, 0 (on) or 1 (off).
   int VibeValue = 0;
+  /// The notice that a link's page could not be opened (no browser, or the system refused).
+  platform::Handle<platform::GameObject> linkFailedPanel;
+  /// How long that notice stays after the last failed link, in seconds.
+  float LinkFailedSeconds = 2.0f;
+  /// Seconds after the menu appears during which no button takes a tap, so that a tap meant for
+  /// an app-open ad that never came does not start a battle.
+  float TapGuard = 0.5f;
 
   /// What one won battle adds to the bar.
   static constexpr float kWinExp = 0.34f;
@@ -79,7 +86,10 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   /// The delayed call that hides the notice.
   void ComingSoonClose();
   /// Opens `link` in the system's browser; anything but an http or https address is refused.
+  /// When nothing opens, the link notice says so for `LinkFailedSeconds`.
   void LinkMeathd(const std::string& link);
+  /// The delayed call that hides the link notice.
+  void LinkFailedClose();
   /// Shows the toggles' looks for the profile's stored settings; hides nothing.
   void OneMoreButtonCheck();
 
@@ -103,4 +113,6 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   /// Where the running `GetSlider` is heading; credited at once if the menu goes before it ends.
   std::optional<float> sliderTarget_;
   platform::RoutineId sliderRoutine_ = 0;
+  /// Failed links so far; only the close scheduled by the last one hides the link notice.
+  int linkFailures_ = 0;
 };

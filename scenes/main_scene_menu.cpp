@@ -323,6 +323,13 @@ void BuildMenu(platform::World& world, const MenuValues& v, Vec3 camera_angles) 
   Caption(world, notice, "Label", v.comingSoonText, v.noticeFontSize, v.accent);
   notice.set_shown(false);
   holder.comingSoonPanel = &notice;
+  GameObject& link_notice = Box(world, root, "LinkFailedPanel", v.noticeAt, v.noticeSize, {0, 0}, v.cardEdge, false);
+  Inset(world, link_notice, "Face", v.buttonEdge, v.card);
+  Caption(world, link_notice, "Label", v.linkFailedText, v.linkFailedFontSize, v.ink);
+  link_notice.set_shown(false);
+  holder.linkFailedPanel = &link_notice;
+  holder.LinkFailedSeconds = v.linkFailedSeconds;
+  holder.TapGuard = v.tapGuard;
   BuildQuitPanel(world, root, root.add<MenuBack>(), v);
 }
 

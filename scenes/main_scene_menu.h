@@ -128,6 +128,13 @@ struct MenuValues {
   platform::Vec2 noticeAt{0.5f, 0.665f};                               // anchor on the screen, over the name plates
   platform::Vec2 noticeSize{780, 170};
   float noticeFontSize = 76;
+  // In the same place, the notice that a link's page could not be opened, up long enough to read.
+  std::string linkFailedText = "Could not open the page";
+  float linkFailedFontSize = 62;
+  float linkFailedSeconds = 2.0f;
+
+  // How long after the menu appears no button takes a tap (a tap meant for an ad that did not come).
+  float tapGuard = 0.5f;
 
   // The characters: the player in the middle and two bots behind, each under its name plate. The
   // plate appears once the pop-in of "_One" has run.

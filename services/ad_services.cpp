@@ -1,10 +1,16 @@
 #include "services/ad_services.h"
 
 #include "platform/ads/ad_service.h"
+#include "platform/ui/ui_system.h"
 #include "services/app_open_ad_manager.h"
 #include "services/mediation_ads_script.h"
 
-AdServices::AdServices(platform::World& world) : world_(world) {}
+AdServices::AdServices(platform::World& world) : world_(world) {
+  if (auto* service = world.system<platform::ads::AdService>())
+    fullScreenClosed_ = service->full_screen_closed().connect([w = &world] {
+      if (auto* ui = w->system<platform::ui::UiSystem>()) ui->hold_buttons(kTapGuardSeconds);
+    });
+}
 
 AdServices::~AdServices() = default;
 

@@ -147,9 +147,17 @@ class AdService : public System {
   /// Raised when the player has closed a rewarded video.
   Notification<>& rewarded_video_closed() { return rewarded_video_closed_; }
 
+  // --- every full-screen ad -----------------------------------------------------------------
+
+  /// Raised on the main thread the moment any full-screen ad (app-open, interstitial, rewarded
+  /// video) has left the screen, before the next pointer event reaches the game, so that the game
+  /// can keep a tap meant for the ad from landing on what is under it.
+  Notification<>& full_screen_closed() { return full_screen_closed_; }
+
  protected:
   Notification<> interstitial_shown_;
   Notification<> rewarded_video_closed_;
+  Notification<> full_screen_closed_;
 };
 
 }  // namespace platform::ads

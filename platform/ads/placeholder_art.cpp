@@ -48,6 +48,12 @@ void paint_banner(ui::Painter& painter, const ui::Rect& banner, Vec2 screen) {
         34, Color::rgb8(70, 66, 60), false);
 }
 
+ui::Rect full_screen_close_mark(Vec2 screen) {
+  // In the corner, where a real full-screen ad keeps its own.
+  const float s = screen.y * 0.045f;
+  return {{screen.x - s * 1.5f, screen.y - s * 1.5f}, {screen.x - s * 0.5f, screen.y - s * 0.5f}};
+}
+
 void paint_full_screen(ui::Painter& painter, Vec2 screen, std::string_view kind) {
   painter.quad({{0, 0}, screen}, Color(0.04f, 0.05f, 0.08f, 0.94f));
   Color accent = Color::rgb8(46, 160, 150);
@@ -71,9 +77,7 @@ void paint_full_screen(ui::Painter& painter, Vec2 screen, std::string_view kind)
   label(painter, inset(bottom, h * 0.04f), screen, "Tap anywhere or press Escape to close", 44,
         Color::rgb8(110, 110, 120), false);
 
-  // The close mark in the corner, where a real full-screen ad keeps its own.
-  const float s = screen.y * 0.045f;
-  const ui::Rect close{{screen.x - s * 1.5f, screen.y - s * 1.5f}, {screen.x - s * 0.5f, screen.y - s * 0.5f}};
+  const ui::Rect close = full_screen_close_mark(screen);
   painter.quad(close, Color(1, 1, 1, 0.18f));
   label(painter, close, screen, "X", 48, Color::white(), true);
 }

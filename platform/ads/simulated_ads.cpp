@@ -126,6 +126,7 @@ class SimulatedAds::Placeholder : public ui::Overlay {
     if (service_.shown_) paint_full_screen(painter, screen, full_screen_name(service_.shown_->kind));
   }
   bool take_pointer(const PointerEvent& e) override { return service_.take_pointer(e); }
+  std::string name() const override { return service_.what_is_shown(); }
 
  private:
   SimulatedAds& service_;
@@ -324,12 +325,24 @@ std::optional<FullScreenKind> SimulatedAds::full_screen() const {
   return shown_->kind;
 }
 
+std::optional<ui::Rect> SimulatedAds::close_mark() const {
+  if (!shown_) return std::nullopt;
+  return full_screen_close_mark(world_.input().screen_size());
+}
+
+std::string SimulatedAds::what_is_shown() const {
+  if (shown_) return "the full-screen " + std::string(full_screen_name(shown_->kind));
+  return "the banner ad";
+}
+
 bool SimulatedAds::close_full_screen() {
   if (!shown_) return false;
   const Shown closed = *shown_;
   shown_.reset();
   note("full_screen_closed", std::string(full_screen_name(closed.kind)));
   if (auto* pause = world_.system<AppPause>()) pause->uncover();
+  // At once, not in the next frame: the player's next tap may come in the next frame's input.
+  full_screen_closed_.raise();
   switch (closed.kind) {
     case FullScreenKind::AppOpen:
       soon([this, id = closed.ad] {

@@ -111,6 +111,11 @@ class SimulatedAds : public AdService {
   bool close_full_screen();
   /// The full-screen placeholder on screen, if any.
   std::optional<FullScreenKind> full_screen() const;
+  /// The full-screen placeholder's close mark in screen pixels (y up); nothing when none is shown.
+  std::optional<ui::Rect> close_mark() const;
+  /// What the player sees of the ads for whoever says what took a tap: "the full-screen app open
+  /// ad" while one is up, else "the banner ad".
+  std::string what_is_shown() const;
   /// The banners that are loaded and shown, as drawn for the world's screen size.
   std::vector<BannerOnScreen> banners_on_screen() const;
   bool initialized() const { return initialized_; }

@@ -3,6 +3,11 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdlib>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <unistd.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -14,7 +19,30 @@ std::function<bool(const std::string&)>& opener() {
   return f;
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// SDL hands the address to xdg-open from a grandchild process and reports success whether or not
+// xdg-open exists, so a desktop without it would open nothing and say nothing.
+bool xdg_open_installed() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    if (::access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest = rest.substr(colon + 1);
+  }
+}
+#else
+bool xdg_open_installed() { return true; }
+#endif
+
 bool sdl_open(const std::string& url) {
+  if (!xdg_open_installed()) {
+    log_warning("links: nothing can open {} (no xdg-open is installed)", url);
+    return false;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) {
     log_warning("links: the browser could not open {} ({})", url, SDL_GetError());
     return false;
@@ -55,16 +83,21 @@ bool is_openable_url(std::string_view url) {
   return true;
 }
 
-bool open_url(std::string_view url) {
+OpenUrlResult open_url(std::string_view url) {
   if (!is_openable_url(url)) {
     // The address may come from anywhere: log it shortened and without control characters.
     std::string shown;
     for (unsigned char c : url.substr(0, 200)) shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
     log_warning("links: refused to open \"{}\" (only http and https addresses are opened)", shown);
-    return false;
+    return OpenUrlResult::Refused;
   }
   const std::string u(url);
-  return opener() ? opener()(u) : sdl_open(u);
+  if (opener()) {
+    if (opener()(u)) return OpenUrlResult::Opened;
+    log_warning("links: the page {} could not be opened", u);
+    return OpenUrlResult::Failed;
+  }
+  return sdl_open(u) ? OpenUrlResult::Opened : OpenUrlResult::Failed;
 }
 
 void set_url_opener(std::function<bool(const std::string&)> f) { opener() = std::move(f); }

@@ -11,12 +11,20 @@ namespace platform {
 /// characters; everything else (file:, javascript:, intent:, relative paths...) is refused.
 bool is_openable_url(std::string_view url);
 
-/// Opens `url` with the system's browser through SDL_OpenURL (never through a shell). A refused
-/// address logs one line and opens nothing. Returns whether the browser was asked.
-bool open_url(std::string_view url);
+/// What became of a request to open a web address.
+enum class OpenUrlResult {
+  Opened,   // the system's browser was asked to open it
+  Refused,  // not an address that is opened (see is_openable_url); nothing was asked
+  Failed,   // the system could not open it: no browser, or the opener said no
+};
 
-/// Replaces what open_url hands accepted addresses to (tests and headless runs); an empty
-/// function restores SDL_OpenURL.
+/// Opens `url` with the system's browser through SDL_OpenURL (never through a shell). On a Linux
+/// desktop, where SDL reports success even when nothing can open the page, a missing xdg-open
+/// fails without asking. Every outcome but Opened logs one line; the caller tells the player.
+[[nodiscard]] OpenUrlResult open_url(std::string_view url);
+
+/// Replaces what open_url hands accepted addresses to (tests and headless runs); the function
+/// returns false when it could not open the page. An empty function restores SDL_OpenURL.
 void set_url_opener(std::function<bool(const std::string&)> opener);
 
 }  // namespace platform

@@ -18,6 +18,12 @@ class Time {
   /// Multiplies the passage of game time; 0 pauses the game.
   float time_scale() const { return time_scale_; }
   void set_time_scale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+  /// The length of the current frame in real seconds, whatever the time scale: the clock of what
+  /// the player does with the screen, which a paused game does not stop.
+  float real_delta() const { return real_delta_; }
+  /// Real seconds that the world's frames have covered since it started (each frame's length as
+  /// given, within kMaxFrame), paused or not.
+  double real_now() const { return real_now_; }
   /// Frames run so far.
   std::uint64_t frame() const { return frame_; }
   bool in_physics_step() const { return in_physics_; }
@@ -29,6 +35,8 @@ class Time {
   friend class World;
   double now_ = 0;
   float delta_ = 0;
+  float real_delta_ = 0;
+  double real_now_ = 0;
   float fixed_delta_ = 0.02f;
   float time_scale_ = 1;
   double physics_accumulator_ = 0;

@@ -360,6 +360,8 @@ void World::frame(float dt) {
   ++time_.frame_;
   time_.delta_ = scaled;
   time_.now_ += scaled;
+  time_.real_delta_ = dt;
+  time_.real_now_ += dt;
 
   run_first_frames();
   run_physics_steps(scaled);

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/fade_under_band.h"
 #include "platform/ui/graphic.h"
@@ -58,12 +59,50 @@ UiSystem::UiSystem(World& world, Options options)
 UiSystem::~UiSystem() = default;
 
 void UiSystem::input(World& world) {
-  for (const PointerEvent& e : world.input().pointer_events()) {
-    bool taken = false;
-    for (auto& weak : overlays_)
-      if (auto overlay = weak.lock(); overlay && !taken) taken = overlay->take_pointer(e);
-    if (!taken) route(e);
+  for (const PointerEvent& e : world.input().pointer_events()) deliver(e, nullptr);
+}
+
+void UiSystem::deliver(const PointerEvent& e, std::string* taken_by) {
+  for (auto& weak : overlays_)
+    if (auto overlay = weak.lock(); overlay && overlay->take_pointer(e)) {
+      if (taken_by) *taken_by = overlay->name();
+      return;
+    }
+  route(e);
+}
+
+TapOutcome UiSystem::tap(Vec2 screen) {
+  // A pointer of its own, beyond any finger's, so that a held finger is neither let go nor pressed.
+  constexpr int kTapPointer = 1000;
+  TapOutcome out;
+  lay_out();
+  Graphic* hit = hit_test(screen);
+  Component* handler = handler_for(hit);
+  const bool held = dynamic_cast<Button*>(handler) && buttons_held_for() > 0;
+  std::string taken_by;
+  deliver(PointerEvent{PointerEvent::Kind::Down, screen, kTapPointer}, &taken_by);
+  if (!taken_by.empty()) {
+    out.overlay = taken_by;
+  } else {
+    out.hit = Handle<Component>(hit);
+    out.target = Handle<Component>(handler);
+    out.held = held;
   }
+  deliver(PointerEvent{PointerEvent::Kind::Up, screen, kTapPointer}, nullptr);
+  return out;
+}
+
+void UiSystem::hold_buttons(float seconds) {
+  if (!(seconds > 0)) return;
+  buttons_held_until_ = std::max(buttons_held_until_, world_.time().real_now() + static_cast<double>(seconds));
+}
+
+float UiSystem::buttons_held_for() const {
+  // Frame times summed fall a hair short of whole seconds; without the slack a hold of 0.5 s at
+  // 50 frames a second would last one frame longer.
+  constexpr double kFrameSlack = 1e-4;
+  const double left = buttons_held_until_ - world_.time().real_now();
+  return left > kFrameSlack ? static_cast<float>(left) : 0.0f;
 }
 
 void UiSystem::frame(World&, float dt) {
@@ -311,6 +350,9 @@ void UiSystem::route(const PointerEvent& e) {
       auto* field = dynamic_cast<InputField*>(h);
       focus(field && field->interactable ? field : nullptr);
       if (!h) return;
+      // A button held from taps does not take this finger at all, so letting go later, once the
+      // hold is over, presses nothing either.
+      if (dynamic_cast<Button*>(h) && buttons_held_for() > 0) return;
       // An element is held by one finger at a time: a second finger on it neither takes it over
       // nor lets it go (the joystick follows the finger that pressed it).
       for (const auto& [pointer, holder] : captured_)

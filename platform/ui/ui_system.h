@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,21 @@ class Overlay {
   virtual void paint(Painter& painter, Vec2 screen) = 0;
   /// Sees each pointer event before the canvases; true keeps it from them.
   virtual bool take_pointer(const PointerEvent& e) = 0;
+  /// What the player sees of it where it took the last pointer-down ("the full-screen app open
+  /// ad"), for whoever has to say what took a tap.
+  virtual std::string name() const { return "an overlay"; }
+};
+
+/// What one tap met, from the overlays down to the canvases.
+struct TapOutcome {
+  /// The overlay that took it, by its name; empty when none did.
+  std::string overlay;
+  /// The element's handler that the tap went down on (a button, a pointer area, a field), or none.
+  Handle<Component> target;
+  /// The element that the hit test found under the point (the handler's object or a child of it).
+  Handle<Component> hit;
+  /// A button was under it while buttons take no tap (see hold_buttons), so nothing was pressed.
+  bool held = false;
 };
 
 /// Where an element ended up in the last layout.
@@ -83,6 +99,17 @@ class UiSystem : public System {
   /// The topmost shown pointer-catching element under `screen` (pixels, y up) in the layout since
   /// the last frame, or null.
   Graphic* hit_test(Vec2 screen) const;
+  /// A finger's tap at `screen` (pixels, y up) now, between frames: a down and an up at that spot
+  /// routed exactly as the input phase routes a player's, overlays first (the driver's click).
+  TapOutcome tap(Vec2 screen);
+
+  /// Buttons take no tap for the next `seconds` of real time (time_scale does not stop it), so
+  /// that a tap meant for what was just on screen does not press what is there now. A tap whose
+  /// press comes in that time presses nothing, even when it is let go after. A shorter hold never
+  /// cuts a longer one short.
+  void hold_buttons(float seconds);
+  /// Real seconds until buttons take taps again; 0 when they do.
+  float buttons_held_for() const;
 
   // --- text input ----------------------------------------------------------------------------
 
@@ -126,6 +153,7 @@ class UiSystem : public System {
   /// Fades the items [first, last) of `fade`'s panel by how far the panel reaches into its band.
   void fade_under_band(FadeUnderBand& fade, std::size_t first, std::size_t last);
   void route(const PointerEvent& e);
+  void deliver(const PointerEvent& e, std::string* taken_by);
 
   World& world_;
   std::unique_ptr<TextEngine> text_;
@@ -140,6 +168,7 @@ class UiSystem : public System {
   std::vector<Tween> tweens_;
   TweenId next_tween_ = 1;
   std::vector<std::weak_ptr<Overlay>> overlays_;
+  double buttons_held_until_ = 0;  // on the world's real clock
   bool layout_old_ = true;   // items_ and placed_ are from before the last frame
   bool drawing_old_ = true;  // draw_list_ is from before the last layout
 };

@@ -11,6 +11,7 @@
 
 #include "battle/game_manager.h"
 #include "menu/main_scene_canvas_script_holder.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/app/open_url.h"
 #include "platform/audio/audio_source.h"
 #include "platform/haptics/haptics.h"
@@ -51,6 +52,18 @@ struct CapturedLinks {
     });
   }
   ~CapturedLinks() { set_url_opener(nullptr); }
+};
+
+// An opener that cannot open anything, as a machine without a browser.
+struct RefusingOpener {
+  std::vector<std::string> asked;
+  RefusingOpener() {
+    set_url_opener([this](const std::string& u) {
+      asked.push_back(u);
+      return false;
+    });
+  }
+  ~RefusingOpener() { set_url_opener(nullptr); }
 };
 
 }  // namespace
@@ -120,7 +133,7 @@ TEST(MainSceneCanvasScriptHolder, LeavingTheMenuWhileTheBarMovesStillCreditsTheW
     m.store().set_float("EXP", c.stored);
     m.Load();
     GameManager::instance.in(m.world)->GetExp = true;
-    m.Run(0.3f);
+    m.Run(kPastTheTapGuard);
     ASSERT_TRUE(m.Tap(kStart));
     m.Run(0.1f);
     ASSERT_EQ(m.world.scene_name(), "SampleScene");
@@ -156,7 +169,7 @@ TEST(MainSceneCanvasScriptHolder, EachToggleTapFlipsItsLookStoresItAndTakesEffec
     Menu m;
     m.store().set_int(c.key, c.stored);
     m.Load();
-    m.Run(0.1f);
+    m.Run(kPastTheTapGuard);
     MainSceneCanvasScriptHolder* h = m.Holder();
     ASSERT_NE(h, nullptr);
     const auto& looks = std::string(c.key) == "SoundCheck" ? h->soundBtn : h->VibeBtn;
@@ -183,7 +196,7 @@ TEST(MainSceneCanvasScriptHolder, EachToggleTapFlipsItsLookStoresItAndTakesEffec
 TEST(MainSceneCanvasScriptHolder, TheSettingsAndSkinPanelsOpenAndCloseFromTheirButtons) {
   Menu m;
   m.Load();
-  m.Run(0.1f);
+  m.Run(kPastTheTapGuard);
   EXPECT_FALSE(m.Shown(kSettingPanel));
   EXPECT_FALSE(m.Shown(kSkinPanel));
 
@@ -210,7 +223,7 @@ TEST(MainSceneCanvasScriptHolder, TheSettingsAndSkinPanelsOpenAndCloseFromTheirB
 TEST(MainSceneCanvasScriptHolder, TheNoticeClosesNineTenthsOfASecondAfterTheFirstTapEvenWhenTappedAgain) {
   Menu m;
   m.Load();
-  m.Run(0.1f);
+  m.Run(kPastTheTapGuard);
   ASSERT_TRUE(m.Tap(kShop));
   const double first = m.world.time().now() - 0.02;  // the tap's release, in the frame before
   EXPECT_TRUE(m.Shown(kNotice));
@@ -271,7 +284,7 @@ TEST(MainSceneCanvasScriptHolder, SettingsWrittenByOneRunAreReadByTheNext) {
     first.store().set_float("EXP", 0.68f);
     first.Load();
     GameManager::instance.in(first.world)->GetExp = true;
-    first.Run(0.1f);
+    first.Run(kPastTheTapGuard);
     ASSERT_TRUE(first.Tap(kNameField));
     for (int i = 0; i < 6; ++i) first.Ui().key_backspace();
     first.Ui().text_typed("Mina");
@@ -305,7 +318,7 @@ TEST(MainSceneCanvasScriptHolder, StartingShowsAnInterstitialOnlyWhenARewardedVi
     SCOPED_TRACE(c.rewarded ? "a rewarded video is reported" : "no rewarded video");
     Menu m({.rewarded = c.rewarded});
     m.Load();
-    m.Run(0.1f);
+    m.Run(kPastTheTapGuard);
     ASSERT_TRUE(m.Tap(kStart));
     m.Run(0.1f);
     EXPECT_EQ(m.ads->calls, c.calls);
@@ -333,7 +346,7 @@ TEST(MainSceneCanvasScriptHolder, EveryLinkOfTheMenuIsHttpsAndOpensThroughTheSaf
   CapturedLinks links;
   Menu m;
   m.Load();
-  m.Run(0.1f);
+  m.Run(kPastTheTapGuard);
   std::vector<std::string> given;
   for (auto& o : m.world.objects())
     if (auto* button = o->get<ui::Button>())
@@ -354,4 +367,96 @@ TEST(MainSceneCanvasScriptHolder, EveryLinkOfTheMenuIsHttpsAndOpensThroughTheSaf
   for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "intent://scan#Intent;end", "example.com"})
     m.Holder()->LinkMeathd(refused);
   EXPECT_EQ(links.opened, given) << "nothing but http and https is opened";
+}
+
+TEST(MainSceneCanvasScriptHolder, ATapOnStartInTheMenusFirstHalfSecondDoesNothingAndOneAfterStartsTheBattle) {
+  struct Case {
+    const char* what;
+    int frames_before;  // frames of 0.02 s between the menu's first frame and the tap's press
+    bool starts;
+  };
+  for (const Case c : {Case{"at once", 0, false}, Case{"a frame before half a second", 23, false},
+                       Case{"at half a second", 24, true}, Case{"a second later", 49, true}}) {
+    SCOPED_TRACE(c.what);
+    Menu m;
+    m.Load();
+    m.world.frame(0.02f);  // the menu's first frame: it appears
+    for (int i = 0; i < c.frames_before; ++i) m.world.frame(0.02f);
+    ASSERT_TRUE(m.Tap(kStart));
+    m.world.frame(0.02f);
+    EXPECT_EQ(m.world.scene_name(), c.starts ? "SampleScene" : "Main");
+    if (!c.starts) {
+      // The tap was lost, not kept for later.
+      m.Run(1.0f);
+      EXPECT_EQ(m.world.scene_name(), "Main");
+    }
+  }
+}
+
+TEST(MainSceneCanvasScriptHolder, AfterTheAppOpenAdClosesATapOnStartInTheNextHalfSecondDoesNothing) {
+  Menu m;
+  m.Load();
+  m.Run(1.5f);  // the first visit's load is answered
+  m.Load();     // the second visit shows it
+  m.world.frame(0.02f);
+  auto* ads = m.world.system<ads::SimulatedAds>();
+  ASSERT_EQ(ads->full_screen(), ads::FullScreenKind::AppOpen);
+  m.Run(1.0f);  // long past the menu's own half second: the ad is what holds the buttons next
+  ASSERT_TRUE(m.Tap(kStart));
+  EXPECT_EQ(ads->full_screen(), std::nullopt) << "the ad took the tap and closed";
+  EXPECT_EQ(m.world.scene_name(), "Main");
+  ASSERT_TRUE(m.Tap(kStart));  // the player's second tap, meant for the ad
+  m.world.frame(0.02f);
+  EXPECT_EQ(m.world.scene_name(), "Main");
+  m.Run(0.5f);
+  ASSERT_TRUE(m.Tap(kStart));
+  m.world.frame(0.02f);
+  EXPECT_EQ(m.world.scene_name(), "SampleScene");
+}
+
+TEST(MainSceneCanvasScriptHolder, ALinkThatNothingCanOpenShowsANoticeThatSaysSo) {
+  RefusingOpener opener;
+  Menu m;
+  m.Load();
+  m.Run(kPastTheTapGuard);
+  EXPECT_FALSE(m.Shown(kLinkFailed));
+  ASSERT_TRUE(m.Tap(kMoreGames));
+  EXPECT_EQ(opener.asked, std::vector<std::string>{"https://example.com/tilefall/games"});
+  ASSERT_TRUE(m.Shown(kLinkFailed));
+  EXPECT_EQ(m.At(kLinkFailed + "/Label")->get<ui::Text>()->text, "Could not open the page");
+  EXPECT_FALSE(m.Shown(kNotice)) << "not the coming-soon notice";
+
+  // It stays long enough to read after the last failed tap, then goes.
+  m.Run(1.5f);
+  ASSERT_TRUE(m.Tap(kMoreGames));
+  m.Run(1.9f);
+  EXPECT_TRUE(m.Shown(kLinkFailed)) << "the second failure started the time again";
+  m.Run(0.2f);
+  EXPECT_FALSE(m.Shown(kLinkFailed));
+
+  // The settings panel's links, and an address the menu refuses to open, say so too.
+  ASSERT_TRUE(m.Tap(kSettingsButton));
+  ASSERT_TRUE(m.Tap(kSettingCard + "/BtnPrivacy"));
+  EXPECT_TRUE(m.Shown(kLinkFailed));
+  m.Run(2.1f);
+  m.Holder()->LinkMeathd("javascript:alert(1)");
+  EXPECT_TRUE(m.Shown(kLinkFailed));
+  EXPECT_EQ(opener.asked.size(), 3u) << "the refused address never reached the opener";
+
+  // The two notices share a place: the newer one replaces the other.
+  ASSERT_TRUE(m.Tap(kSettingCard + "/BtnClose"));
+  ASSERT_TRUE(m.Tap(kShop));
+  EXPECT_TRUE(m.Shown(kNotice));
+  EXPECT_FALSE(m.Shown(kLinkFailed));
+  EXPECT_EQ(m.errors, "");
+}
+
+TEST(MainSceneCanvasScriptHolder, ALinkThatOpensShowsNoNotice) {
+  CapturedLinks links;
+  Menu m;
+  m.Load();
+  m.Run(kPastTheTapGuard);
+  ASSERT_TRUE(m.Tap(kMoreGames));
+  EXPECT_EQ(links.opened.size(), 1u);
+  EXPECT_FALSE(m.Shown(kLinkFailed));
 }

@@ -64,7 +64,7 @@ TEST(MainScene, EveryWordIsLargeEnoughForAPhoneAndStandsOutFromWhatItIsDrawnOn) 
     SCOPED_TRACE(state.name);
     Menu m;
     m.Load();
-    m.Run(0.1f);
+    m.Run(kPastTheTapGuard);
     for (const auto& tap : state.taps) ASSERT_TRUE(m.Tap(tap)) << tap;
     const Color sky = render::Camera::main(m.world)->background;
     const std::vector<Drawn> drawn = InDrawingOrder(m);
@@ -96,7 +96,7 @@ TEST(MainScene, EveryShownButtonLiesWhollyOnThePortraitScreenAndNoTwoOverlap) {
     SCOPED_TRACE(state.name);
     Menu m;
     m.Load();
-    m.Run(0.1f);
+    m.Run(kPastTheTapGuard);
     for (const auto& tap : state.taps) ASSERT_TRUE(m.Tap(tap)) << tap;
     const Vec2 screen = m.world.input().screen_size();
     ASSERT_LT(screen.x, screen.y) << "held upright";

@@ -99,6 +99,10 @@ struct Menu {
   }
 };
 
+/// Long enough after the menu appears for its buttons to take taps: they take none in the first
+/// half second, as a player who taps at once finds.
+inline constexpr float kPastTheTapGuard = 0.6f;
+
 // Where the menu's pieces are.
 inline const std::string kCanvas = "MenuCanvas";
 inline const std::string kCard = kCanvas + "/ProfileCard/Face";
@@ -114,5 +118,6 @@ inline const std::string kSoundToggle = kSettingCard + "/SoundToggle";
 inline const std::string kVibeToggle = kSettingCard + "/VibeToggle";
 inline const std::string kSkinPanel = kCanvas + "/SkinPanel";
 inline const std::string kNotice = kCanvas + "/ComingSoonPanel";
+inline const std::string kLinkFailed = kCanvas + "/LinkFailedPanel";
 
 }  // namespace menu_test

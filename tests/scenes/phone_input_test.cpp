@@ -176,6 +176,61 @@ TEST(PhoneInput, BackOverAFullScreenAdClosesTheAdAndNothingElse) {
   EXPECT_FALSE(p.Shown("MenuCanvas/QuitPanel")) << "the back press went to the ad alone";
 }
 
+TEST(PhoneInput, AClickOnStartUnderTheAppOpenAdIsTakenByTheAdAsATapWouldBeAndStartsNoBattle) {
+  Phone p;
+  p.Ok(R"({"cmd":"load","scene":"Main"})");
+  p.Step(90);
+  p.Ok(R"({"cmd":"load","scene":"Main"})");  // the second visit shows the app-open ad
+  p.Step(60);
+  ASSERT_EQ(p.Ok(R"({"cmd":"ads"})")["full_screen"], "app open ad");
+
+  const Json under = p.Send(R"({"cmd":"click","path":"MenuCanvas/StartButton"})");
+  ASSERT_FALSE(under["ok"].get<bool>()) << under.dump();
+  const std::string said = under["error"].get<std::string>();
+  EXPECT_NE(said.find("was taken by the full-screen app open ad"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"MenuCanvas/StartButton\""), std::string::npos) << said;
+  EXPECT_EQ(p.Ok(R"({"cmd":"ads"})")["full_screen"], nullptr) << "the tap closed the ad, as a player's does";
+  p.Step();
+  EXPECT_EQ(p.d.world()->scene_name(), "Main") << "no battle started";
+
+  // The next click comes too soon after the ad, as the player's second tap would.
+  const Json soon = p.Send(R"({"cmd":"click","path":"MenuCanvas/StartButton"})");
+  ASSERT_FALSE(soon["ok"].get<bool>()) << soon.dump();
+  EXPECT_NE(soon["error"].get<std::string>().find("came while buttons take no tap"), std::string::npos) << soon.dump();
+  p.Step();
+  EXPECT_EQ(p.d.world()->scene_name(), "Main");
+
+  p.Step(25);
+  p.Ok(R"({"cmd":"click","path":"MenuCanvas/StartButton"})");
+  EXPECT_EQ(p.d.world()->scene_name(), "SampleScene");
+}
+
+TEST(PhoneInput, AClickOnTheAdsCloseButtonClosesItAndOneOnACoveredButtonSaysWhatCoversIt) {
+  Phone p;
+  p.Ok(R"({"cmd":"load","scene":"Main"})");
+  p.Step(90);
+  EXPECT_NE(p.Send(R"({"cmd":"click","ad":"close"})")["error"].get<std::string>().find("no full-screen ad is on screen"),
+            std::string::npos);
+  p.Ok(R"({"cmd":"load","scene":"Main"})");
+  p.Step();
+  ASSERT_EQ(p.Ok(R"({"cmd":"ads"})")["full_screen"], "app open ad");
+  EXPECT_EQ(p.Ok(R"({"cmd":"click","ad":"close"})"), true);
+  EXPECT_EQ(p.Ok(R"({"cmd":"ads"})")["full_screen"], nullptr);
+  EXPECT_FALSE(p.Send(R"({"cmd":"click","ad":"open"})")["ok"].get<bool>());
+  EXPECT_FALSE(p.Send(R"({"cmd":"click","ad":"close","path":"MenuCanvas/StartButton"})")["ok"].get<bool>());
+
+  // Under the open settings panel the start button is out of a thumb's reach.
+  p.Step(30);
+  p.Ok(R"({"cmd":"click","path":"MenuCanvas/ProfileCard/Face/BtnSetting"})");
+  p.Step();
+  const Json covered = p.Send(R"({"cmd":"click","path":"MenuCanvas/StartButton"})");
+  ASSERT_FALSE(covered["ok"].get<bool>());
+  EXPECT_NE(covered["error"].get<std::string>().find("was taken by \"MenuCanvas/SettingPanel"), std::string::npos)
+      << covered.dump();
+  p.Step();
+  EXPECT_EQ(p.d.world()->scene_name(), "Main");
+}
+
 TEST(PhoneInput, BackInABattlePausesItAndASecondBackOrATapGoesOn) {
   Phone p;
   p.OpenBattle();
@@ -261,8 +316,9 @@ TEST(PhoneLifecycle, LowMemoryDropsTheGlyphAtlasWhichTheNextLayoutBuildsAgain) {
   EXPECT_EQ(again.quads.size(), quads);
   EXPECT_GE(ui.text().atlas_pages_held(), 1);
   auto& bank = p.d.world()->textures();
-  for (const platform::UiQuad& q : again.quads)
+  for (const platform::UiQuad& q : again.quads) {
     if (q.texture >= 0) {
       EXPECT_GT(bank.image(q.texture).width, 0) << "a quad points at a freed image";
     }
+  }
 }
