@@ -25,13 +25,13 @@ struct PausedOverlayValues {
   int sortOrder = 1000;  // over every other interface
   // The sign's box: the word's width and a little, so that it stays inside the safe area of a
   // phone with rounded corners.
-  platform::Vec2 signSize{720, 260};
-  platform::Vec2 hintSize{900, 100};
+  platform::Vec2 signSize{720, 210};
+  platform::Vec2 hintSize{900, 90};
   // From the top of the reference screen, as the battle lays out its pills (their lowest edge is
   // 106 down): the word just under them, the hint under the word, both well above the middle of
   // the floor where the player and whoever it fights stand.
-  float signTop = 130;
-  float hintGap = 10;
+  float signTop = 120;
+  float hintGap = 0;
 };
 
 }  // namespace

@@ -82,10 +82,12 @@ struct Phone : scene_test::GameWorld {
               << path << " at (" << placed->min.x << ", " << placed->min.y << ")-(" << placed->max.x << ", "
               << placed->max.y << ") leaves the safe area (" << lo.x << ", " << lo.y << ")-(" << hi.x << ", " << hi.y
               << ")";
-          if (presses)
-            for (const ui::Rect& b : banners)
+          if (presses) {
+            for (const ui::Rect& b : banners) {
               EXPECT_TRUE(placed->max.y <= b.min.y + e || placed->min.y >= b.max.y - e)
                   << path << " lies under the banner";
+            }
+          }
         }
       }
       for (GameObject* child : o.children()) walk(*child, path + "/" + child->name());
