@@ -29,17 +29,18 @@ void install_game(platform::World& world, ServiceChoice choice) {
   // on the world (the app's configured ones, a test's) are kept.
   if (!world.system<platform::ads::AdService>()) world.add_system<platform::ads::SimulatedAds>(world);
   if (!world.system<Ads>()) world.add_system<AdServices>(world);
-  // The one pause of the game: the background's (the window loop, a phone's lifecycle) and the
-  // player's (the back button in a battle). Sound stops with game time.
+  // The one pause of the game: the background's (the window loop, a phone's lifecycle), the lost
+  // focus's (the desktop's window loop) and the player's (the back button in a battle). Sound
+  // stops with game time.
   auto& pause = world.add_system<platform::AppPause>(world);
   pause.add_listener([audio = world.system<platform::audio::AudioSystem>()](bool paused) {
     if (paused) audio->pause();
     else audio->resume();
   });
   // A paused game says so: the sign goes up with the pause and comes down with it. Under a
-  // full-screen ad the ad says enough.
-  pause.add_listener([w = &world, p = &pause](bool paused) {
-    if (paused && !p->covered()) scenes::ShowPausedOverlay(*w);
+  // full-screen ad the ad says enough; a pause that outlasts the ad puts the sign up after it.
+  pause.add_listener([w = &world, p = &pause](bool) {
+    if (p->shown()) scenes::ShowPausedOverlay(*w);
     else scenes::HidePausedOverlay(*w);
   });
   scenes::RegisterScenes(world);

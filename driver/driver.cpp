@@ -275,18 +275,20 @@ struct Driver::Impl {
     auto* pause = w.system<platform::AppPause>();
     if (a.has("event")) {
       const std::string event = a.text("event");
-      if (event != "background" && event != "foreground" && event != "low_memory")
-        throw Refusal("\"event\" must be \"background\", \"foreground\" or \"low_memory\"");
+      if (event != "background" && event != "foreground" && event != "low_memory" && event != "focus_lost")
+        throw Refusal("\"event\" must be \"background\", \"foreground\", \"focus_lost\" or \"low_memory\"");
       if (event == "low_memory") {
         w.low_memory();
       } else {
         if (!pause) throw Refusal("this game has no pause to send to the background");
         if (event == "background") pause->pause();
+        else if (event == "focus_lost") pause->pause_until_tap();
         else pause->resume();
       }
     }
     return Json{{"background", pause && pause->in_background()},
                 {"paused_by_player", pause && pause->paused_by_player()},
+                {"waiting_for_tap", pause && pause->waiting_for_tap()},
                 {"time_scale", w.time().time_scale()},
                 {"quit_requested", w.quit_requested()}};
   }

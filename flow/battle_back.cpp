@@ -5,8 +5,10 @@
 #include "platform/core/world.h"
 
 void BattleBack::describe(platform::FieldVisitor& v) {
+  TILEFALL_FIELD(v, WayOutButtons);
   v.method("Pause", [this](const platform::MethodCall&) { Pause(); });
   v.method("Resume", [this](const platform::MethodCall&) { Resume(); });
+  v.method("TakeWayOut", [this](const platform::MethodCall&) { TakeWayOut(); });
 }
 
 void BattleBack::Pause() {
@@ -22,14 +24,20 @@ bool BattleBack::Paused() const {
   return pause && pause->paused_by_player();
 }
 
+bool BattleBack::TakeWayOut() {
+  // A button that is gone, hidden or not taking taps is passed over.
+  for (const auto& way : WayOutButtons)
+    if (platform::ui::Button* button = way.get(); button && button->press()) return true;
+  return false;
+}
+
 void BattleBack::on_frame() {
-  platform::Input& input = world().input();
-  if (input.take_key_press("Escape")) {
-    if (Paused()) Resume();
-    else Pause();
-  } else if (Paused() && input.pointer_pressed_this_frame()) {
-    Resume();  // a tap anywhere goes on, as the press it is
-  }
+  // A tap on a paused battle is the pause's own to hear (it ends every pause that waits for one).
+  if (!world().input().take_key_press("Escape")) return;
+  auto* pause = world().system<platform::AppPause>();
+  // Back goes on from every pause whose sign says "Tap to continue", the lost focus's too.
+  if (pause && (pause->paused_by_player() || pause->waiting_for_tap())) pause->tap();
+  else if (!TakeWayOut()) Pause();
 }
 
 void BattleBack::on_destroyed() {

@@ -158,7 +158,7 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   joy.Player = &player;
   auto& holder = root.add<GameSceneCanvasScriptHolder>();
   holder.Map = &map;
-  root.add<BattleBack>();
+  auto& back = root.add<BattleBack>();
   auto* move = player.get<PlayerMovement>();
 
   // The battle panel: clock and kill counter.
@@ -257,7 +257,9 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   title.color = Color::rgb8(255, 214, 0);
   title.outline = v.textOutline;
   title.outline_width = v.outlineWidth * 1.6f;
-  ButtonUnder(world, victory, "Continue", "Continue", {0.5f, 0.1f}, {}).bind_click(holder, "ReturnGame", {true});
+  auto& leave = ButtonUnder(world, victory, "Continue", "Continue", {0.5f, 0.1f}, {});
+  leave.bind_click(holder, "ReturnGame", {true});
+  back.WayOutButtons.emplace_back(&leave);
   victory.set_shown(false);
   holder.Victory = &victory;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/battle_back.h"
 #include "flow/game_scene_canvas_script_holder.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
@@ -83,8 +84,8 @@ platform::ui::RectTransform& DefeatPart(platform::World& world, platform::GameOb
   return Element(part, kMiddle, size, {0, v.defeatStartHeight});
 }
 
-// The defeat panel: the banner, the card with the placing and the retry button.
-void BuildDefeatPanel(platform::World& world, platform::GameObject& panel, EnemyCounting* counting,
+// The defeat panel: the banner, the card with the placing and the retry button; returns the retry.
+platform::ui::Button& BuildDefeatPanel(platform::World& world, platform::GameObject& panel, EnemyCounting* counting,
                       const EndScreenValues& v) {
   auto& failed = panel.add<FailedPanel>();
   failed.enemyCounting = counting;
@@ -105,16 +106,18 @@ void BuildDefeatPanel(platform::World& world, platform::GameObject& panel, Enemy
 
   auto& retry = DefeatPart(world, panel, "Retry", v.retrySize, v);
   retry.object().add<platform::ui::ImageWidget>().color = v.retryColor;
-  retry.object().add<platform::ui::Button>().bind_click(failed, "RetryButton");
+  auto& again = retry.object().add<platform::ui::Button>().bind_click(failed, "RetryButton");
   auto& words = world.create_object("Label", &retry.object());
   words.add<platform::ui::RectTransform>().stretch();
   Words<platform::ui::Text>(words, v.retryText, v.retryFontSize, v.retryInk);
 
   failed.rtPanel = {&banner, &card, &retry};
+  return again;
 }
 
-// The countdown on the defeat panel, shown with it: "Ranking in", the seconds, and "No thanks".
-void BuildCountdown(platform::World& world, platform::GameObject& panel, platform::GameObject* board,
+// The countdown on the defeat panel, shown with it: "Ranking in", the seconds, and "No thanks";
+// returns the "No thanks" button.
+platform::ui::Button& BuildCountdown(platform::World& world, platform::GameObject& panel, platform::GameObject* board,
                     const EndScreenValues& v) {
   auto& countdown = world.create_object("GoBack", &panel);
   Element(countdown, kMiddle, v.countdownSize, {0, v.countdownHeight});
@@ -136,10 +139,11 @@ void BuildCountdown(platform::World& world, platform::GameObject& panel, platfor
   auto& button = world.create_object("NoThanks", &countdown);
   Element(button, {1, 0.5f}, v.noThanksSize, {-v.noThanksSize.x * 0.5f, 0});
   button.add<platform::ui::ImageWidget>().color = v.noThanksColor;
-  button.add<platform::ui::Button>().bind_click(script, "NoThanks");
+  auto& decline = button.add<platform::ui::Button>().bind_click(script, "NoThanks");
   auto& words = world.create_object("Label", &button);
   words.add<platform::ui::RectTransform>().stretch();
   Words<platform::ui::Text>(words, v.noThanksText, v.noThanksFontSize, v.countdownInk);
+  return decline;
 }
 
 // The counter that the results put in the battle panel.
@@ -165,9 +169,15 @@ void BuildSampleSceneEndScreens(platform::World& world, platform::GameObject& pl
     return;
   }
   BuildVictoryReward(world, *counting->WinPanel, values);
-  BuildDefeatPanel(world, *death, counting, values);
+  auto& retry = BuildDefeatPanel(world, *death, counting, values);
   // The board waits inside the end-of-battle view, so the countdown opens the view with it.
-  BuildCountdown(world, *death, holder->GameEnd.get(), values);
+  auto& decline = BuildCountdown(world, *death, holder->GameEnd.get(), values);
+  // Back on the defeat takes "No thanks" while the countdown shows (the retry shows beside it),
+  // then the retry under the board; the victory's Continue is asked first, and only it shows then.
+  if (auto* back = canvas->get<BattleBack>()) {
+    back->WayOutButtons.emplace_back(&decline);
+    back->WayOutButtons.emplace_back(&retry);
+  }
 }
 
 }  // namespace scenes

@@ -17,19 +17,38 @@ void AppPause::pause_for_player() { change(by_player_, true); }
 void AppPause::resume_for_player() { change(by_player_, false); }
 void AppPause::cover() { change(covered_, true); }
 void AppPause::uncover() { change(covered_, false); }
+void AppPause::pause_until_tap() { change(until_tap_, true); }
+
+void AppPause::tap() {
+  // Both at once, so that one tap is heard as one resume.
+  if (!until_tap_ && !by_player_) return;
+  const bool was = paused(), was_shown = shown();
+  until_tap_ = false;
+  by_player_ = false;
+  settle(was, was_shown);
+}
+
+void AppPause::input(World& world) {
+  if ((until_tap_ || by_player_) && world.input().pointer_pressed_this_frame()) tap();
+}
 
 void AppPause::change(bool& reason, bool on) {
   if (reason == on) return;
-  const bool was = paused();
+  const bool was = paused(), was_shown = shown();
   reason = on;
-  if (paused() == was) return;
-  if (paused()) {
-    saved_scale_ = world_.time().time_scale();
-    world_.time().set_time_scale(0);
-  } else {
-    world_.time().set_time_scale(saved_scale_);
+  settle(was, was_shown);
+}
+
+void AppPause::settle(bool was, bool was_shown) {
+  if (paused() != was) {
+    if (paused()) {
+      saved_scale_ = world_.time().time_scale();
+      world_.time().set_time_scale(0);
+    } else {
+      world_.time().set_time_scale(saved_scale_);
+    }
   }
-  notify(paused());
+  if (paused() != was || shown() != was_shown) notify(paused());
 }
 
 void AppPause::notify(bool paused) {

@@ -34,9 +34,41 @@ std::string key_name(SDL_Keycode key) {
   }
 }
 
+// How the loop's events reach its pause: whether a lost focus waits for a tap (the desktop) or
+// goes with the focus (a phone), and whether the loop hears the taps itself (a pause that is not
+// the world's own, which the world's input does not reach).
+struct PauseRules {
+  bool focus_waits_for_tap = true;
+  bool loop_hears_taps = false;
+};
+
+// The window lost the focus or came back to it, was minimised or restored.
+void window_pause_event(Uint8 event, AppPause& pause, DesktopInput& input, const PauseRules& rules, bool& redraw) {
+  const bool lost = event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED;
+  const bool back = event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_RESTORED;
+  if (lost) {
+    input.release_all();
+    // Drawn once more as it pauses, so that whatever the pause puts up shows.
+    if (!pause.paused()) redraw = true;
+  }
+  if (!rules.focus_waits_for_tap) {
+    if (lost) pause.pause();
+    else if (back) pause.resume();
+    return;
+  }
+  // The desktop: the game waits for the player's click whatever the focus does next; only a
+  // minimised window, which nobody sees, stops drawing.
+  if (lost) pause.pause_until_tap();
+  if (event == SDL_WINDOWEVENT_MINIMIZED) pause.pause();
+  if (event == SDL_WINDOWEVENT_RESTORED) {
+    pause.resume();
+    redraw = true;
+  }
+}
+
 // Hands SDL's events to the input translator and the pause, first waiting up to `wait_ms` for one
 // to come; false when the window was closed. `redraw` is set when the window asks to be drawn again.
-bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameController*>& pads,
+bool pump_events(DesktopInput& input, AppPause* pause, const PauseRules& rules, std::vector<SDL_GameController*>& pads,
                  const std::function<bool(const SDL_Event&)>& hook, int wait_ms, bool& redraw, bool& low_memory) {
   SDL_Event e;
   bool open = true;
@@ -61,8 +93,10 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
       case SDL_APP_LOWMEMORY: low_memory = true; break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches arrive as touches; whatever SDL still makes of them as mouse events is dropped.
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           input.mouse_down({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          if (pause && rules.loop_hears_taps) pause->tap();
+        }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -73,7 +107,10 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
           input.mouse_up({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
-      case SDL_FINGERDOWN: input.touch_down(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
+      case SDL_FINGERDOWN:
+        input.touch_down(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+        if (pause && rules.loop_hears_taps) pause->tap();
+        break;
       case SDL_FINGERMOTION: input.touch_move(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
       case SDL_FINGERUP: input.touch_up(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
       case SDL_KEYDOWN:
@@ -95,15 +132,7 @@ bool pump_events(DesktopInput& input, AppPause* pause, std::vector<SDL_GameContr
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           redraw = true;
-        if (!pause) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          input.release_all();
-          // Drawn once more as it pauses, so that whatever the pause puts up shows.
-          if (!pause->paused()) redraw = true;
-          pause->pause();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          pause->resume();
-        }
+        if (pause) window_pause_event(e.window.event, *pause, input, rules, redraw);
         break;
       default: break;
     }
@@ -173,12 +202,15 @@ int run_window(World& world, const WindowAppConfig& config) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // A phone's back button arrives as a key (SDLK_AC_BACK) instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The click that brings the window back into focus reaches the game: it is the tap that goes on.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   render::RenderSystem& system = render_system(world);
 
   DesktopInput input(world.input());
   std::optional<AppPause> own_pause;
   AppPause* world_pause = world.system<AppPause>();
   AppPause& pause = config.pause ? *config.pause : world_pause ? *world_pause : own_pause.emplace(world);
+  const PauseRules rules{config.focus_loss_waits_for_tap, &pause != world_pause};
   // The loop's listener goes when the loop does; the caller's pause may outlive it.
   const int pause_listener = config.on_pause ? pause.add_listener(config.on_pause) : 0;
   std::vector<SDL_GameController*> pads;
@@ -191,9 +223,10 @@ int run_window(World& world, const WindowAppConfig& config) {
   int frames_run = 0;
   for (int pass = 1;; ++pass) {
     // A screenshot run keeps the game running whatever the focus does.
-    // Only the background stops frames and drawing: a game the player paused draws on, frozen.
+    // Only the background stops frames and drawing: a game paused by the player or by a lost focus
+    // draws on, frozen, under its sign.
     bool redraw = false, low_memory = false;
-    if (!pump_events(input, screenshot ? nullptr : &pause, pads, config.on_event,
+    if (!pump_events(input, screenshot ? nullptr : &pause, rules, pads, config.on_event,
                      pacing.event_wait_ms(!screenshot && pause.in_background()), redraw, low_memory))
       break;
     if (low_memory) {

@@ -57,14 +57,28 @@ struct WindowAppConfig {
   /// Closes the window after this many passes of the loop (a frame each while the game runs, a
   /// wait for events each while it is paused); below zero, runs until it is closed.
   int max_frames = -1;
-  /// While paused the loop runs no frames, draws again only when the window asks, and sleeps on its
-  /// events, waking after at most this many milliseconds to look again. A screenshot run never pauses.
+  /// While in the background the loop runs no frames, draws again only when the window asks, and
+  /// sleeps on its events, waking after at most this many milliseconds to look again. A screenshot
+  /// run never pauses.
   int paused_wait_ms = LoopPacing::kPausedWaitMs;
+  /// What the window losing the focus does. On the desktop (true) the game stops under its sign,
+  /// draws on (so that the sign shows and an uncovered window is drawn again) and waits for a
+  /// click on the window, focus coming back or not; a minimised window draws nothing until it is
+  /// restored, paused the same way. On a phone (false) the focus goes with the app's lifecycle: it
+  /// pauses as the background does and resumes with the focus.
+  bool focus_loss_waits_for_tap = kFocusLossWaitsForTap;
+
+#ifdef __ANDROID__
+  static constexpr bool kFocusLossWaitsForTap = false;
+#else
+  static constexpr bool kFocusLossWaitsForTap = true;
+#endif
 };
 
 /// Opens the window and runs until it is closed, the world asks to quit (or the screenshot is
-/// written). Adds a render system to the world when it has none. In the background (focus lost,
-/// minimised, SDL's will-enter-background) it runs no frames and draws nothing; SDL's low-memory
+/// written). Adds a render system to the world when it has none. In the background (minimised,
+/// SDL's will-enter-background) it runs no frames and draws nothing; a window that lost the focus
+/// stops the game and draws on (see `focus_loss_waits_for_tap`); SDL's low-memory
 /// signal makes the world and the renderer drop what they can build again. Returns the exit code: 0, or 1 with a message on
 /// standard error when there is no display, no OpenGL context, or the file cannot be written.
 int run_window(World& world, const WindowAppConfig& config);

@@ -266,6 +266,37 @@ TEST(PhoneInput, BackInABattlePausesItAndASecondBackOrATapGoesOn) {
   EXPECT_EQ(p.App()["time_scale"].get<double>(), 1.0);
 }
 
+TEST(PhoneInput, ALostFocusStopsTheBattleUnderPausedAndTapToContinueUntilATapOrABackPress) {
+  for (const bool by_tap : {true, false}) {
+    SCOPED_TRACE(by_tap ? "a tap" : "a back press");
+    Phone p;
+    p.OpenBattle();
+    const Json app = p.App("focus_lost");
+    EXPECT_TRUE(app["waiting_for_tap"].get<bool>());
+    EXPECT_FALSE(app["background"].get<bool>()) << "the window draws on";
+    p.Step();
+    EXPECT_TRUE(p.Shown("PausedOverlay/Label"));
+    EXPECT_TRUE(p.Shown("PausedOverlay/Hint"));
+    EXPECT_EQ(p.Ok(R"({"cmd":"get","path":"PausedOverlay/Hint","component":"Text","field":"text"})"),
+              "Tap to continue");
+    const double paused_at = p.Time();
+    EXPECT_EQ(p.Time(50), paused_at) << "the battle stands still";
+    EXPECT_TRUE(p.App("foreground")["waiting_for_tap"].get<bool>()) << "coming back alone does not go on";
+    if (by_tap) {
+      p.Finger("down", 0, 540, 960);
+      p.Finger("up", 0, 540, 960);
+      p.Step();
+    } else {
+      p.Back();
+    }
+    EXPECT_FALSE(p.App()["waiting_for_tap"].get<bool>());
+    EXPECT_FALSE(p.App()["paused_by_player"].get<bool>()) << "the back press went on, it did not pause again";
+    EXPECT_GT(p.Time(10), paused_at);
+    p.Step();
+    EXPECT_FALSE(p.Shown("PausedOverlay")) << "the sign came down";
+  }
+}
+
 TEST(PhoneLifecycle, TheBackgroundStopsTimeAndSoundWritesNothingAndTheForegroundGivesThemBack) {
   Phone p;
   p.OpenBattle();

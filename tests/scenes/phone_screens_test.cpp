@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "platform/ads/simulated_ads.h"
 #include "platform/core/contact.h"
 #include "platform/ui/button.h"
+#include "platform/render/camera.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 using namespace platform;
 
@@ -235,6 +239,78 @@ TEST(PhoneScreens, ThePausedAndTheDefeatVeilsDimTheWholeScreenWhatIsReadStaysInT
     ASSERT_EQ(BattleOutcome(p.world).rfind("Defeat", 0), 0u) << BattleOutcome(p.world);
     p.Run(0.5f);
     EXPECT_TRUE(whole_screen_veil(0.7f)) << "the defeat panel's veil reaches the edges";
+    EXPECT_EQ(p.errors, "");
+  }
+}
+
+TEST(PhoneScreens, ThePausedSignLeavesThePlayerAndItsBarInSightUnderTheBattlesPills) {
+  const auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    Phone p(s);
+    auto* ui = p.world.system<ui::UiSystem>();
+    // The player's display reaches the screen through the camera, as in the game's window.
+    ui->set_world_to_screen([w = &p.world](Vec3 at) -> std::optional<Vec3> {
+      auto* camera = render::Camera::main(*w);
+      if (!camera) return std::nullopt;
+      return camera->world_to_screen(at, w->input().screen_size());
+    });
+    ASSERT_TRUE(p.world.load_scene("SampleScene"));
+    p.Run(3);
+    // Paused as a phone player does it: the back button, pressed and let go.
+    p.world.input().queue(KeyEvent{"Escape", true});
+    p.world.frame(0.02f);
+    p.world.input().queue(KeyEvent{"Escape", false});
+    p.world.frame(0.02f);
+    GameObject* sign = p.world.find("PausedOverlay", true);
+    ASSERT_NE(sign, nullptr) << "the back button paused the battle";
+    ui->refresh();
+
+    // The player's body: the box round its capsule, seen through the camera.
+    GameObject* player = p.world.find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* camera = render::Camera::main(p.world);
+    ASSERT_NE(camera, nullptr);
+    const Vec3 feet = player->transform().position();
+    ui::Rect body{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (const float dx : {-0.5f, 0.5f})
+      for (const float dz : {-0.5f, 0.5f})
+        for (const float y : {0.0f, 2.0f}) {
+          const auto seen = camera->world_to_screen(feet + Vec3{dx, y, dz}, s.size);
+          ASSERT_TRUE(seen);
+          body.min = {std::min(body.min.x, seen->x), std::min(body.min.y, seen->y)};
+          body.max = {std::max(body.max.x, seen->x), std::max(body.max.y, seen->y)};
+        }
+    GameObject* display = p.world.find("LieCanvas");
+    ASSERT_NE(display, nullptr);
+    const auto bar = p.OnScreen(*display);
+    ASSERT_TRUE(bar) << "the player's display is laid out";
+    std::vector<ui::Rect> pills;
+    for (const char* pill : {"Canvas/GameScenePanel/Timer", "Canvas/GameScenePanel/KillPill",
+                             "Canvas/GameScenePanel/EnemyCounting"}) {
+      GameObject* o = p.world.find_path(pill);
+      ASSERT_NE(o, nullptr) << pill;
+      const auto at = p.OnScreen(*o);
+      ASSERT_TRUE(at) << pill;
+      pills.push_back(*at);
+    }
+
+    const Vec2 lo = p.world.input().safe_min(), hi = p.world.input().safe_max();
+    for (GameObject* line : sign->children()) {
+      SCOPED_TRACE(line->name());
+      const auto at = p.OnScreen(*line);
+      ASSERT_TRUE(at);
+      EXPECT_FALSE(overlap(*at, body)) << "covers the player";
+      EXPECT_FALSE(overlap(*at, *bar)) << "covers the player's bar";
+      for (const ui::Rect& pill : pills) EXPECT_FALSE(overlap(*at, pill)) << "covers a pill";
+      EXPECT_TRUE(at->min.x >= lo.x && at->min.y >= lo.y && at->max.x <= hi.x && at->max.y <= hi.y)
+          << "read inside the safe area";
+    }
+    ASSERT_EQ(sign->children().size(), 2u) << "the word and the line that says how to go on";
+    EXPECT_EQ(sign->children().front()->get<ui::Text>()->text, "Paused");
+    EXPECT_EQ(sign->children().back()->get<ui::Text>()->text, "Tap to continue");
     EXPECT_EQ(p.errors, "");
   }
 }

@@ -15,7 +15,10 @@
 #include "combatants/ai_movement.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
+#include "platform/app/app_pause.h"
 #include "platform/core/contact.h"
+#include "platform/core/input.h"
+#include "platform/core/settings.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -262,6 +265,111 @@ TEST(SampleSceneEndScreens, AVictoryInTheBattleShowsTheKillsAndARewardOfTheKills
     }
     EXPECT_EQ(TappedAt(g, g.At("Canvas/GameEnd/Victory/Continue")), "Continue");
     EXPECT_TRUE(g.At("Canvas/GameEnd/Veil").shown_in_hierarchy()) << "the won battle is dimmed behind the view";
+    EXPECT_EQ(g.errors, "");
+  }
+}
+
+namespace {
+
+// A phone's back button pressed and let go, one frame each.
+void PressBack(Game& g) {
+  g.world.input().queue(KeyEvent{"Escape", true});
+  g.world.frame(kFrame);
+  g.world.input().queue(KeyEvent{"Escape", false});
+  g.world.frame(kFrame);
+}
+
+// The battle won at once: a bullet of the player's reaches every bot on its last health.
+void WinTheBattle(Game& g) {
+  PlayerMovement::instance->HealthCount = kHeldHealth;
+  const std::vector<Handle<Transform>> bots(InGameManager::instance->Targets.begin() + 1,
+                                            InGameManager::instance->Targets.end());
+  for (const Handle<Transform>& bot : bots) {
+    bot->object().get<AIMovement>()->HealthCount = 1;
+    GameObject& bullet = g.world.create_object("PlayerBullet");
+    bullet.set_layer("Bullet");
+    Contact hit;
+    hit.other = &bullet;
+    hit.other_handle = &bullet;
+    hit.other_is_trigger = true;
+    g.world.send_contact(bot->object(), hit);
+  }
+  GameObject* win = g.world.find("WinPanel", true);
+  for (int i = 0; i < 50 && !(win && win->shown_in_hierarchy()); ++i) g.world.frame(kFrame);
+}
+
+// The battle lost: the player's last health goes to the next hit.
+void LoseTheBattle(Game& g) {
+  PlayerMovement::instance->HealthCount = 1;
+  GameObject* death = PlayerMovement::instance->DeathPanel.get();
+  for (int i = 0; i < 120 * 50 && !death->shown_self(); ++i) g.world.frame(kFrame);
+}
+
+}  // namespace
+
+TEST(SampleSceneEndScreens, TheBackButtonOnEachEndScreenTakesThatScreensOwnWayOutInsteadOfPausing) {
+  enum class Screen { Victory, Defeat, Board };
+  const struct {
+    Screen screen;
+    const char* name;
+    const char* way_out;  // the button whose tap the back button stands for
+  } cases[] = {{Screen::Victory, "victory", "Canvas/GameEnd/Victory/Continue"},
+               {Screen::Defeat, "defeat", "Canvas/DeathPanel/GoBack/NoThanks"},
+               {Screen::Board, "ranking board", "Canvas/DeathPanel/Retry"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    ASSERT_TRUE(g.world.load_scene("SampleScene"));
+    g.Run(3.0f);
+    GameObject& countdown = g.At("Canvas/DeathPanel/GoBack");
+    GameObject& end = g.At("Canvas/GameEnd");
+    if (c.screen == Screen::Victory) {
+      WinTheBattle(g);
+      ASSERT_EQ(BattleOutcome(g.world), "Victory");
+    } else {
+      LoseTheBattle(g);
+      ASSERT_EQ(BattleOutcome(g.world).rfind("Defeat", 0), 0u) << BattleOutcome(g.world);
+      g.Run(1.0f);
+      if (c.screen == Screen::Board) {
+        g.Run(2.5f);  // the countdown runs out and opens the board
+        ASSERT_FALSE(countdown.shown_self());
+        ASSERT_TRUE(end.shown_in_hierarchy());
+      } else {
+        ASSERT_TRUE(countdown.shown_in_hierarchy());
+      }
+    }
+    GameObject& button = g.At(c.way_out);
+    ASSERT_TRUE(button.shown_in_hierarchy()) << "the screen's way out is up";
+    ASSERT_EQ(TappedAt(g, button), button.name()) << "and takes a tap";
+
+    const float exp_before = g.world.settings().get_float("EXP");
+    const int level_before = GameManager::instance->Level;
+    PressBack(g);
+    auto* pause = g.world.system<AppPause>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->paused()) << "a screen with nothing to pause is not paused";
+    EXPECT_EQ(g.world.find("PausedOverlay", true), nullptr) << "no \"Paused\" sign over it";
+    switch (c.screen) {
+      case Screen::Victory:
+        EXPECT_EQ(g.world.scene_name(), "Main") << "Continue: back to the menu";
+        break;
+      case Screen::Defeat:
+        EXPECT_EQ(g.world.scene_name(), "SampleScene");
+        EXPECT_TRUE(end.shown_in_hierarchy()) << "No thanks: the board opens";
+        EXPECT_TRUE(g.At("Canvas/GameEnd/Rank").shown_in_hierarchy());
+        EXPECT_FALSE(countdown.shown_self()) << "and the countdown goes";
+        break;
+      case Screen::Board:
+        EXPECT_EQ(g.world.scene_name(), "Main") << "Retry: back to the menu";
+        EXPECT_FALSE(GameManager::instance->DieCheck);
+        break;
+    }
+    if (c.screen == Screen::Victory) {
+      // The win is credited as Continue credits it: the menu's bar moves on from where it stood.
+      g.Run(2.0f);
+      EXPECT_TRUE(g.world.settings().get_float("EXP") > exp_before || GameManager::instance->Level > level_before)
+          << "the menu credited the win";
+    }
     EXPECT_EQ(g.errors, "");
   }
 }

@@ -399,7 +399,16 @@ TEST(PausedOverlay, CoversTheBattleWithItsSignUntilItIsTakenAwayAndOutlastsAScen
   const auto sign = g.OnScreen(*label);
   ASSERT_TRUE(sign);
   EXPECT_NEAR(sign->center().x, 270, 1);
-  EXPECT_NEAR(sign->center().y, 480, 1);
+  // Near the top, where it hides nobody who stands by the player in the middle of the view.
+  EXPECT_GT(sign->min.y, 960 * 0.6f);
+  GameObject* hint = overlay.child(1);
+  ASSERT_NE(hint, nullptr);
+  ASSERT_NE(hint->get<ui::Text>(), nullptr);
+  EXPECT_EQ(hint->get<ui::Text>()->text, "Tap to continue");
+  const auto how = g.OnScreen(*hint);
+  ASSERT_TRUE(how);
+  EXPECT_NEAR(how->center().x, 270, 1);
+  EXPECT_LE(how->max.y, sign->min.y) << "the line that says how to go on comes under the word";
   // Over the battle's own interface: the veil over the whole screen comes after every quad of
   // the battle's, and only the sign's own glyphs (none in a headless world) after it.
   const UiDrawList& list = ui->draw_list();
@@ -412,7 +421,8 @@ TEST(PausedOverlay, CoversTheBattleWithItsSignUntilItIsTakenAwayAndOutlastsAScen
   }
   ASSERT_LT(veil_at, list.quads.size()) << "the veil is drawn";
   for (std::size_t i = veil_at + 1; i < list.quads.size(); ++i)
-    EXPECT_TRUE(sign->contains(list.quads[i].min)) << "only the sign is drawn over the veil";
+    EXPECT_TRUE(sign->contains(list.quads[i].min) || how->contains(list.quads[i].min))
+        << "only the sign is drawn over the veil";
   ASSERT_TRUE(g.world.load_scene("Main"));
   EXPECT_EQ(g.world.find(scenes::kPausedOverlayName, true), &overlay) << "still up on the next scene";
   scenes::HidePausedOverlay(g.world);

@@ -271,3 +271,58 @@ TEST_F(WindowApp, APhonesLifecycleEventsPauseResumeAndDropCachesAndAPlayersPause
   ASSERT_EQ(run_window(world, config), 0);
   EXPECT_EQ(world.time().frame(), 21u);
 }
+
+namespace {
+
+// Puts a window event in SDL's queue, as the window manager does.
+void push_window_event(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(WindowApp, ALostFocusDrawsOnAndWaitsForAClickOnTheDesktopAndGoesWithTheFocusOnAPhone) {
+  for (const bool desktop : {true, false}) {
+    SCOPED_TRACE(desktop ? "desktop" : "phone");
+    World world;
+    AppPause pause(world);  // not the world's own, so the loop hears the clicks itself
+    int drawn = 0;
+    WindowAppConfig config = hidden_window();
+    config.pause = &pause;
+    config.focus_loss_waits_for_tap = desktop;
+    config.ui = [&]() -> const UiDrawList* {
+      ++drawn;
+      return nullptr;
+    };
+    config.paused_wait_ms = 1;
+    config.max_frames = 10;
+    config.on_started = [] { push_window_event(SDL_WINDOWEVENT_FOCUS_LOST); };
+    ASSERT_EQ(run_window(world, config), 0);
+    EXPECT_TRUE(pause.paused());
+    EXPECT_EQ(pause.in_background(), !desktop) << "only a phone goes to the background with the focus";
+    EXPECT_EQ(world.time().now(), 0.0) << "game time stands still";
+    EXPECT_EQ(drawn, desktop ? 10 : 1) << "the desktop draws on; a phone draws once as it pauses";
+
+    // The focus comes back, then a click on the window.
+    config.on_started = [] { push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED); };
+    ASSERT_EQ(run_window(world, config), 0);
+    EXPECT_EQ(pause.paused(), desktop) << "the desktop waits for the click, a phone goes on";
+    config.on_started = [] {
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 100;
+      e.button.y = 100;
+      SDL_PushEvent(&e);
+      e.type = SDL_MOUSEBUTTONUP;
+      SDL_PushEvent(&e);
+    };
+    const double before = world.time().now();
+    ASSERT_EQ(run_window(world, config), 0);
+    EXPECT_FALSE(pause.paused());
+    EXPECT_GT(world.time().now(), before) << "running after the click";
+  }
+}
