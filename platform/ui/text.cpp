@@ -171,6 +171,9 @@ std::string TextGraphic::shown_text() const {
 void TextGraphic::fit_layout(TextEngine& engine, const std::vector<TextSpan>& spans, const Rect& screen, float ppu) {
   const float rim = std::max(0.0f, outline_width) * ppu;
   const float caret = std::max(0.0f, caret_width) * ppu;
+  // The text is placed as if the caret's room were not there, so that text and caret fit together.
+  Rect area = screen;
+  area.max.x = std::max(area.min.x, area.max.x - caret);
   const Vec2 room{screen.size().x - 2 * rim - caret, screen.size().y - 2 * rim};
   // Half a pixel of slack: a text that fits exactly is not cut for a rounding error.
   constexpr float kSlack = 0.5f;
@@ -184,7 +187,7 @@ void TextGraphic::fit_layout(TextEngine& engine, const std::vector<TextSpan>& sp
   const auto try_at = [&](float s, std::size_t k) {
     size = s;
     kept = k;
-    layout_ = layout_text(engine, shown_spans(spans, font_size, s, k), screen, ppu, s, h_align, v_align, wrap);
+    layout_ = layout_text(engine, shown_spans(spans, font_size, s, k), area, ppu, s, h_align, v_align, wrap);
     return fits(layout_);
   };
   const float least = min_font_size > 0 ? std::min(min_font_size, font_size) : font_size;
@@ -239,7 +242,9 @@ void TextGraphic::paint(Painter& painter, const Rect& screen, float ppu) {
     if (shrink_to_fit) {
       fit_layout(painter.text(), runs, screen, ppu);
     } else {
-      layout_ = layout_text(painter.text(), runs, screen, ppu, font_size, h_align, v_align, wrap);
+      Rect area = screen;
+      area.max.x = std::max(area.min.x, area.max.x - std::max(0.0f, caret_width) * ppu);
+      layout_ = layout_text(painter.text(), runs, area, ppu, font_size, h_align, v_align, wrap);
       drawn_text_ = shown_text();
       drawn_font_size_ = font_size;
     }
