@@ -27,13 +27,13 @@ void GameManager::on_created() {
 void GameManager::SaveAndLoad() {
   auto& store = world().settings();
   PlayerName = store.get_string("PlayerName");
-  if (PlayerName.empty()) PlayerName = "Player";
   if (platform::ui::char_count(PlayerName) > static_cast<std::size_t>(kMaxNameLength)) {
     // An edited file: the name is cut to what the menu could have stored.
-    PlayerName = platform::ui::truncate_chars(PlayerName, kMaxNameLength);
+    PlayerName = platform::ui::cut_chars(PlayerName, kMaxNameLength);
     platform::log_warning("settings: the stored PlayerName is longer than {} characters; it is cut to \"{}\"",
                           kMaxNameLength, PlayerName);
   }
+  if (PlayerName.empty()) PlayerName = "Player";
   Level = store.get_int("Level");
   if (Level < 0 || Level > kMaxLevel) {
     platform::log_warning("settings: the stored Level {} is not from 0 to {}; it reads as 0", Level, kMaxLevel);

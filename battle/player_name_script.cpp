@@ -5,7 +5,8 @@
 #include "platform/ui/text.h"
 
 void PlayerNameScript::on_first_frame() {
-  auto* profile = GameManager::instance.get();
+  auto* profile = GameManager::instance.in(world());
   if (!profile) return;
-  if (auto* label = object().get<platform::ui::TextGraphic>()) label->text = profile->PlayerName;
+  // A player's name is shown as typed, never read as markup.
+  if (auto* label = object().get<platform::ui::TextGraphic>()) label->set_literal_text(profile->PlayerName);
 }

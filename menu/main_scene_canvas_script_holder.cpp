@@ -14,6 +14,7 @@
 #include "platform/ui/sprites.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/utf8_edit.h"
 #include "services/ads.h"
 
 namespace {
@@ -105,8 +106,9 @@ void MainSceneCanvasScriptHolder::on_frame() {
   GameManager* profile = GameManager::instance.in(world());
   platform::ui::InputField* field = inputField.get();
   if (!profile || !field) return;
-  // The store writes nothing to disk while the name stays the same.
-  profile->PlayerName = field->text();
+  // The store writes nothing to disk while the name stays the same. A space just typed between two
+  // words stays in the field but not in the name, so a name cut at the field's limit never ends in one.
+  profile->PlayerName = std::string(platform::ui::without_trailing_spaces(field->text()));
   world().settings().set_string("PlayerName", profile->PlayerName);
 }
 

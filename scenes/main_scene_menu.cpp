@@ -95,11 +95,20 @@ void BuildProfileCard(platform::World& world, GameObject& root, MainSceneCanvasS
   {
     // The field shows what is typed literally, Hangul from the input method included.
     GameObject& field = Box(world, face, "NameField", kMiddle, v.nameSize, v.nameAt, v.nameBox);
+    // The first tap selects the whole name, so that a new one replaces it; the name stays in its
+    // box however wide its letters, clear of the flag and the settings button.
     auto& input = field.add<ui::InputField>();
     input.character_limit = v.nameLimit;
+    input.select_all_on_focus = true;
     auto& text = Caption(world, field, "Text", "", v.nameFontSize, v.nameInk);
+    text.shrink_to_fit = true;
+    text.min_font_size = v.nameMinFontSize;
+    text.caret_width = v.nameCaretWidth;
+    text.selection_color = v.nameSelection;
     input.text_label = &text;
     auto& hint = Caption(world, field, "Placeholder", v.namePlaceholder, v.nameFontSize, v.placeholderInk);
+    hint.shrink_to_fit = true;
+    hint.min_font_size = v.nameMinFontSize;
     input.placeholder = &hint.object();
     holder.inputField = &input;
   }
@@ -286,6 +295,9 @@ void BuildCharacter(platform::World& world, const std::string& name, Vec3 at, fl
   label.font_size = v.plateFontSize;
   label.bold = true;
   label.wrap = false;
+  // A long name stays on its plate, clear of the heads beside it.
+  label.shrink_to_fit = true;
+  label.min_font_size = v.plateMinFontSize;
   label.color = v.plateInk;
   character.NameText = &label;
   plate.set_shown(false);

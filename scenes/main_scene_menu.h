@@ -38,6 +38,9 @@ struct MenuValues {
   platform::Vec2 nameSize{620, 120};
   int nameLimit = GameManager::kMaxNameLength;                         // characters, Hangul as much as Latin
   float nameFontSize = 62;
+  float nameMinFontSize = 40;                                          // a long name shrinks to this, then ends in "…"
+  float nameCaretWidth = 5;
+  platform::Color nameSelection = platform::Color::rgb8(120, 170, 255, 150);  // the name a first tap selects
   platform::Color nameBox = platform::Color::rgb8(250, 250, 252);
   platform::Color nameInk = platform::Color::rgb8(24, 28, 48);
   std::string namePlaceholder = "Your name";
@@ -147,6 +150,7 @@ struct MenuValues {
   float plateScale = 0.0055f;                                          // world units per canvas unit
   platform::Vec2 plateSize{300, 80};
   float plateFontSize = 50;
+  float plateMinFontSize = 32;                                         // a long name shrinks to this, then ends in "…"
   platform::Color platePill = platform::Color::rgb8(24, 28, 48, 225);
   platform::Color plateInk = platform::Color::white();
   CombatantValues body = SampleSceneDefaults().combatant;                // the battle's bodies

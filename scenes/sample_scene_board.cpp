@@ -64,8 +64,10 @@ void BuildRow(platform::World& world, platform::GameObject& rows, int index, con
   Element(flag, {0, 0.5f}, v.flagSize, {v.flagLeft + v.flagSize.x * 0.5f, 0});
   Backing(flag, v.flagColorBeforeFill).sprite = platform::ui::flag_resource(v.placedFlag);
 
-  // A plain label: a name with markup in it shows as typed.
-  RowLabel(world, row, "Name", "", v.nameLeft, v.nameSize, v.nameFontSize, platform::ui::HAlign::Left, v);
+  // A plain label: a name with markup in it shows as typed, and a long one stays in its row.
+  auto& name = RowLabel(world, row, "Name", "", v.nameLeft, v.nameSize, v.nameFontSize, platform::ui::HAlign::Left, v);
+  name.shrink_to_fit = true;
+  name.min_font_size = v.nameMinFontSize;
   // No tally of each combatant's kills exists, so this label keeps the empty text it is given.
   RowLabel(world, row, "Kills", "", v.rowSize.x - v.killsRight - v.killsSize.x, v.killsSize, v.nameFontSize,
            platform::ui::HAlign::Right, v);

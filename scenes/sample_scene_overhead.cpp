@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/player_name_script.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
@@ -58,6 +59,14 @@ ui::Text& Caption(GameObject& object, float font_size, Color ink) {
   label.bold = true;
   label.wrap = false;
   label.color = ink;
+  return label;
+}
+
+// A name on the top row stays on its pill, smaller for a long one and then cut with an ellipsis.
+ui::Text& NameCaption(GameObject& object, const OverheadValues& v) {
+  auto& label = Caption(object, v.nameFontSize, v.nameInk);
+  label.shrink_to_fit = true;
+  label.min_font_size = v.nameMinFontSize;
   return label;
 }
 
@@ -119,22 +128,36 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       name_rect.stretch();
       name_rect.size_delta = {-v.nameLeftMargin, 0};
       name_rect.anchored_position = {0.5f * v.nameLeftMargin, 0};
-      Caption(name_object, v.nameFontSize, v.nameInk);
+      NameCaption(name_object, v);
       auto& level = world.create_object("Level", &row);
       Element(level, {0, 0.5f}, v.levelSize, v.levelAt);
       Image(level, v.levelChip, v.levelChipColor);
       if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Caption(level, v.levelFontSize, v.levelInk);
     } else if (tag) {
-      // The player's tag: its name for itself on a pill in its colour, outlined in white. The
-      // player's display draws over the bots' in a crowd, so that the player always finds itself.
+      // The player's tag on a pill in its colour, outlined in white, and beside it the player's
+      // own name. The player's display draws over the bots' in a crowd, so that the player always
+      // finds itself.
       root.get<ui::Canvas>()->sort_order = 1;
+      const Vec2 outer = tag->tagSize + Vec2{2 * tag->tagBorder, 2 * tag->tagBorder};
       auto& outline = world.create_object("YouTag", &row);
-      Element(outline, kMiddle, tag->tagSize + Vec2{2 * tag->tagBorder, 2 * tag->tagBorder});
+      Element(outline, {0, 0.5f}, outer, {0.5f * outer.x, 0});
       Image(outline, "", Color::white());
       auto& pill = world.create_object("Pill", &outline);
       Inside(pill, tag->tagBorder);
       Image(pill, "", fill);
       Caption(pill, tag->tagFontSize, tag->tagInk).text = tag->tagText;
+
+      const float left = outer.x + tag->nameGap;
+      auto& name_pill = world.create_object("PlayerName", &row);
+      auto& pill_rect = name_pill.add<ui::RectTransform>();
+      pill_rect.stretch();
+      pill_rect.size_delta = {-left, 0};
+      pill_rect.anchored_position = {0.5f * left, 0};
+      Image(name_pill, "", v.namePill);
+      auto& name_object = world.create_object("Name", &name_pill);
+      Inside(name_object, 0).size_delta = {-2 * tag->nameMargin, 0};
+      NameCaption(name_object, v);
+      name_object.add<PlayerNameScript>();
     }
   }
 

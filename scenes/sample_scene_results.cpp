@@ -52,7 +52,10 @@ platform::GameObject& Notice(platform::World& world, platform::GameObject& paren
   panel.add<platform::ui::RectTransform>().stretch();
   Backing(panel, v.feedPill);
   RichLabel(world, panel, "Headline", v.feedHeadlineAt, v.feedLineSize, v.feedHeadlineSize);
-  RichLabel(world, panel, "Name", v.feedNameAt, v.feedLineSize, v.feedNameSize);
+  // A long name stays on the pill.
+  auto& victim = RichLabel(world, panel, "Name", v.feedNameAt, v.feedLineSize, v.feedNameSize);
+  victim.shrink_to_fit = true;
+  victim.min_font_size = v.feedNameMinSize;
   return panel;
 }
 

@@ -76,6 +76,7 @@ struct ResultsValues {
   float feedHeadlineSize = 52;
   platform::Vec2 feedNameAt{0.5f, 0.3f};                               // the victim's name under it
   float feedNameSize = 64;
+  float feedNameMinSize = 40;                                          // a long name shrinks to this, then ends in "…"
   // The remaining-enemies counter: a pill at the top right, the number and a small caption.
   platform::Vec2 counterOffset{-130, -64};                             // from the top right, level with the clock
   platform::Vec2 counterSize{200, 84};
@@ -176,6 +177,7 @@ struct RankingBoardValues {
   float nameLeft = 212;
   platform::Vec2 nameSize{590, 80};
   float nameFontSize = 48;
+  float nameMinFontSize = 32;                                             // a long name shrinks to this, then ends in "…"
   float killsRight = 16;                                                  // the kill label's right edge, from the right
   platform::Vec2 killsSize{0, 80};                                        // no tally to show: the label takes no room
   // The footer under the rows.
@@ -199,6 +201,7 @@ struct OverheadValues {
   platform::Color namePill{1, 1, 1, 0.78f};                     // light, as the battle panel's pills
   platform::Color nameInk = platform::Color::rgb8(34, 40, 64);  // dark, as the battle panel's labels
   float nameFontSize = 34;
+  float nameMinFontSize = 22;                                   // a long name shrinks to this, then ends in "…"
   float nameLeftMargin = 52;                                    // the nickname keeps clear of the chip
   platform::Vec2 levelAt{26, 0};                                // from the pill's left middle
   platform::Vec2 levelSize{44, 44};
@@ -236,10 +239,12 @@ struct PlayerMarkerValues {
   float lift = 0.03f;         // over the tile tops, clear of the paint and the shadows
   platform::Color rimColor = platform::Color::white();
   std::string tagText = "You";
-  platform::Vec2 tagSize{120, 50};  // on the overhead display's top row, in its canvas units
-  float tagBorder = 5;              // the white outline round the tag
-  float tagFontSize = 36;
+  platform::Vec2 tagSize{76, 40};   // at the left of the overhead display's top row, in its canvas units
+  float tagBorder = 4;              // the white outline round the tag
+  float tagFontSize = 30;
   platform::Color tagInk = platform::Color::white();
+  float nameGap = 4;                // between the tag and the player's name on its pill, right of it
+  float nameMargin = 6;             // the name keeps this far in from its pill's ends
 };
 
 /// The player's own effects: the hit flash over the screen, the hit and death bursts, and the

@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev libutfcpp-dev libstb-dev libfmt-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri mesa-utils xvfb xauth
-  fonts-nanum famfamfam-flag-png
+  fonts-nanum fonts-symbola fonts-dejavu-core famfamfam-flag-png
 )
 
 missing=()

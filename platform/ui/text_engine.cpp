@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,10 @@
 #ifndef TILEFALL_FONT_DIR
 #define TILEFALL_FONT_DIR "/usr/share/fonts/truetype/nanum"
 #endif
+#ifndef TILEFALL_FALLBACK_FONTS
+#define TILEFALL_FALLBACK_FONTS \
+  "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
 
 namespace platform::ui {
 
@@ -24,7 +29,13 @@ constexpr int kMaxPixelSize = 256;
 
 bool is_wide(char32_t cp) {
   return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60);
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0x1F300 && cp <= 0x1FAFF);
+}
+// Characters that only join or vary their neighbours (an emoji's presentation selector, the joiner
+// of a family emoji): they take no room and draw nothing, rather than a box.
+bool is_invisible(char32_t cp) {
+  return (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0xE0020 && cp <= 0xE007F) ||
+         (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 int pixel_key(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize); }
 }  // namespace
@@ -41,6 +52,9 @@ struct TextEngine::Impl {
   bool ttf = false;
   std::string regular_path, bold_path;
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  std::vector<std::string> fallback_paths;
+  std::map<std::pair<std::size_t, int>, TTF_Font*> fallback_fonts;  // (fallback, pixel size)
+  std::map<char32_t, int> font_of;                                   // which font draws a character
   std::map<std::tuple<int, bool, char32_t>, GlyphBox> glyphs;
   // Shelf packing in the current atlas page.
   int page = -1, pages = 0, shelf_x = 0, shelf_y = 0, shelf_h = 0;
@@ -50,6 +64,8 @@ struct TextEngine::Impl {
   ~Impl() {
     std::lock_guard<std::mutex> lock(ttf_lock());
     for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    for (auto& [k, f] : fallback_fonts)
+      if (f) TTF_CloseFont(f);
     if (ttf) TTF_Quit();
   }
 
@@ -60,6 +76,28 @@ struct TextEngine::Impl {
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     fonts[key] = f;
     return f;
+  }
+
+  TTF_Font* fallback(std::size_t index, int px) {
+    auto key = std::make_pair(index, px);
+    if (auto it = fallback_fonts.find(key); it != fallback_fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fallback_paths[index].c_str(), px);
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fallback_fonts[key] = f;
+    return f;
+  }
+
+  // 0 for the main font, 1 + i for fallback i, -1 when none has the character. The caller holds
+  // the lock.
+  int find_font(char32_t cp) {
+    if (auto it = font_of.find(cp); it != font_of.end()) return it->second;
+    int found = -1;
+    if (TTF_Font* main = font(32, false); main && TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) found = 0;
+    for (std::size_t i = 0; found < 0 && i < fallback_paths.size(); ++i)
+      if (TTF_Font* f = fallback(i, 32); f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)))
+        found = static_cast<int>(i) + 1;
+    font_of[cp] = found;
+    return found;
   }
 
   void new_page() {
@@ -86,7 +124,9 @@ struct TextEngine::Impl {
 
   GlyphBox rasterise(char32_t cp, int px, bool bold) {
     GlyphBox g;
-    TTF_Font* f = font(px, bold);
+    if (is_invisible(cp)) return g;
+    const int which = find_font(cp);
+    TTF_Font* f = which > 0 ? fallback(static_cast<std::size_t>(which - 1), px) : font(px, bold);
     if (!f) return metrics_glyph(cp, static_cast<float>(px));
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
@@ -98,26 +138,33 @@ struct TextEngine::Impl {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!rgba) return g;
+    // The rendered bitmap is one line tall with the baseline at the font's ascent. A fallback
+    // font's lines are taller than the main font's, so its glyph keeps only the rows it inks.
+    const int asc = TTF_FontAscent(f);
+    int first = 0, rows = rgba->h;
+    if (which > 0) {
+      first = std::clamp(asc - maxy, 0, rgba->h);
+      rows = std::clamp(asc - miny, first, rgba->h) - first;
+    }
     int x = 0, y = 0;
-    if (place(rgba->w, rgba->h, x, y)) {
+    if (rows > 0 && place(rgba->w, rows, x, y)) {
       Image& img = bank.image(page);
       SDL_LockSurface(rgba);
-      for (int row = 0; row < rgba->h; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch;
+      for (int row = 0; row < rows; ++row) {
+        const auto* src =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(first + row) * rgba->pitch;
         auto* dst = img.rgba.data() + (static_cast<std::size_t>(y + row) * kPage + x) * 4;
         std::copy(src, src + static_cast<std::size_t>(rgba->w) * 4, dst);
       }
       SDL_UnlockSurface(rgba);
       ++img.version;
-      // The rendered bitmap is one line tall with the baseline at the font's ascent.
-      const float asc = static_cast<float>(TTF_FontAscent(f));
       g.left = 0;
       g.right = static_cast<float>(rgba->w);
-      g.top = asc;
-      g.bottom = asc - static_cast<float>(rgba->h);
+      g.top = static_cast<float>(asc - first);
+      g.bottom = static_cast<float>(asc - first - rows);
       g.texture = page;
       g.uv_min = {static_cast<float>(x) / kPage, static_cast<float>(y) / kPage};
-      g.uv_max = {static_cast<float>(x + rgba->w) / kPage, static_cast<float>(y + rgba->h) / kPage};
+      g.uv_max = {static_cast<float>(x + rgba->w) / kPage, static_cast<float>(y + rows) / kPage};
     }
     SDL_FreeSurface(rgba);
     return g;
@@ -125,13 +172,34 @@ struct TextEngine::Impl {
 
   static GlyphBox metrics_glyph(char32_t cp, float size) {
     GlyphBox g;
+    if (is_invisible(cp)) return g;
     g.advance = size * (is_wide(cp) ? 1.0f : 0.5f);
     return g;
   }
 };
 
-TextEngine::TextEngine(TextureBank& bank, Mode mode) : impl_(std::make_unique<Impl>(bank)) {
+std::vector<std::string> TextEngine::default_fallback_fonts() {
+  std::vector<std::string> out;
+  const std::string list = TILEFALL_FALLBACK_FONTS;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find(':', at), list.size());
+    if (end > at) out.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TextEngine::TextEngine(TextureBank& bank, Mode mode) : TextEngine(bank, mode, default_fallback_fonts()) {}
+
+TextEngine::TextEngine(TextureBank& bank, Mode mode, std::vector<std::string> fallback_fonts)
+    : impl_(std::make_unique<Impl>(bank)) {
   if (mode == Mode::Metrics) return;
+  {
+    // A fallback font that is not there leaves its characters to the main font's box.
+    std::error_code ec;
+    for (auto& path : fallback_fonts)
+      if (std::filesystem::is_regular_file(path, ec)) impl_->fallback_paths.push_back(std::move(path));
+  }
   impl_->regular_path = std::string(TILEFALL_FONT_DIR) + "/NanumGothic.ttf";
   impl_->bold_path = std::string(TILEFALL_FONT_DIR) + "/NanumGothicBold.ttf";
   std::error_code ec;
@@ -172,6 +240,15 @@ void TextEngine::drop_atlas() {
   std::lock_guard<std::mutex> lock(ttf_lock());
   for (auto& [k, f] : d.fonts) TTF_CloseFont(f);
   d.fonts.clear();
+  for (auto& [k, f] : d.fallback_fonts)
+    if (f) TTF_CloseFont(f);
+  d.fallback_fonts.clear();
+}
+
+int TextEngine::font_of(char32_t cp) {
+  if (!impl_->ttf) return 0;
+  std::lock_guard<std::mutex> lock(ttf_lock());
+  return impl_->find_font(cp);
 }
 
 GlyphBox TextEngine::glyph(char32_t cp, float pixel_size, bool bold) {
@@ -199,6 +276,8 @@ float TextEngine::kerning(char32_t prev, char32_t cp, float pixel_size, bool bol
   if (!impl_->ttf || prev == 0) return 0;
   const int px = pixel_key(pixel_size);
   std::lock_guard<std::mutex> lock(ttf_lock());
+  // Pairs across two fonts have no kerning.
+  if (impl_->find_font(prev) > 0 || impl_->find_font(cp) > 0) return 0;
   TTF_Font* f = impl_->font(px, bold);
   if (!f) return 0;
   return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(cp))) *

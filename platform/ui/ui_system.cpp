@@ -405,6 +405,7 @@ void UiSystem::focus(InputField* field) {
   focused_ = Handle<InputField>(field);
   if (old) old->end_edit();
   if (field) {
+    field->begin_edit();
     auto p = placement(field->object());
     text_input_->start(p ? p->screen : Rect{});
   } else {

@@ -33,6 +33,22 @@ std::string truncate_chars(std::string_view valid, std::size_t limit) {
   return std::string(valid.begin(), it);
 }
 
+std::string_view without_trailing_spaces(std::string_view valid) {
+  for (;;) {
+    if (valid.ends_with(' ')) valid.remove_suffix(1);
+    else if (valid.ends_with("\u00A0")) valid.remove_suffix(2);
+    else if (valid.ends_with("\u3000")) valid.remove_suffix(3);
+    else return valid;
+  }
+}
+
+std::string cut_chars(std::string_view valid, std::size_t limit) {
+  std::string kept = truncate_chars(valid, limit);
+  if (kept.size() == valid.size()) return kept;
+  kept.resize(without_trailing_spaces(kept).size());
+  return kept;
+}
+
 bool append_limited(std::string& text, std::string_view typed, std::size_t limit) {
   const std::string clean = clean_typed_text(typed);
   if (clean.empty()) return false;
@@ -42,8 +58,9 @@ bool append_limited(std::string& text, std::string_view typed, std::size_t limit
   }
   const std::size_t have = char_count(text);
   if (have >= limit) return false;
-  text += truncate_chars(clean, limit - have);
-  return true;
+  const std::string added = cut_chars(clean, limit - have);
+  text += added;
+  return !added.empty();
 }
 
 bool erase_last_char(std::string& text) {

@@ -46,7 +46,9 @@ TEST(GameManager, LoadsTheStoredValuesAndTurnsAnEmptyNameIntoPlayer) {
     const char* stored;
     const char* expected;
   };
-  for (Case c : {Case{"Mira", "Mira"}, Case{"", "Player"}}) {
+  // A longer name is cut to the field's twelve characters, never leaving the spaces before the cut.
+  for (Case c : {Case{"Mira", "Mira"}, Case{"", "Player"}, Case{"Hello World Again", "Hello World"},
+                 Case{"Ada Lovelace!", "Ada Lovelace"}, Case{"             x", "Player"}}) {
     World world;
     world.settings().set_string("PlayerName", c.stored);
     world.settings().set_int("Level", 4);

@@ -9,6 +9,7 @@
 #include "app/game_services.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
+#include "battle/player_name_script.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
@@ -179,7 +180,7 @@ TEST(SampleSceneOverhead, EveryBotShowsItsOwnNicknameLevelAndColourAbovePanelFac
   EXPECT_EQ(b.errors, "");
 }
 
-TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithoutANicknameAndItsFlagFollowsTheLanguage) {
+TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithItsOwnNameBesideTheYouTagAndItsFlagFollowsTheLanguage) {
   const int placed = scenes::SampleSceneDefaults().overhead.placedFlag;
   struct Case {
     const char* language;
@@ -198,9 +199,16 @@ TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithoutANicknameAndItsFlagFo
     EXPECT_EQ(panel.look->bulletStater.get(), player.bulletStater.get()) << "the one the pickup rules change";
     ASSERT_NE(panel.look->nationImage.get(), nullptr) << c.language;
     EXPECT_EQ(panel.look->nationImage->sprite, ui::flag_resource(c.flag)) << c.language;
-    // The same children as a bot's panel, with the player's "You" tag in the nickname's place.
+    // The same children as a bot's panel, with the player's "You" tag and its own name in the
+    // nickname's place.
     ASSERT_NE(panel.nameRow, nullptr) << c.language;
-    ASSERT_EQ(panel.nameRow->child_count(), 1u) << c.language;
+    ASSERT_EQ(panel.nameRow->child_count(), 2u) << c.language;
+    GameObject* own = panel.nameRow->child(1);
+    EXPECT_EQ(own->name(), "PlayerName") << c.language;
+    ASSERT_EQ(own->child_count(), 1u) << c.language;
+    EXPECT_NE(own->child(0)->get<PlayerNameScript>(), nullptr) << c.language;
+    ASSERT_NE(own->child(0)->get<ui::Text>(), nullptr) << c.language;
+    EXPECT_EQ(own->child(0)->get<ui::Text>()->text, GameManager::instance.in(b.world)->PlayerName) << c.language;
     GameObject* tag = panel.nameRow->child(0);
     EXPECT_EQ(tag->name(), "YouTag") << c.language;
     ASSERT_EQ(tag->child_count(), 1u) << c.language;

@@ -35,6 +35,9 @@ TEST(InputField, EditsWholeCharactersAndKeepsToItsLimit) {
       {"no limit still holds a line, not a file", 0, {std::string(20000, 'z')},
        std::string(InputField::kMaxCharacters, 'z')},
       {"a limit past the most is the most", 5000, {std::string(20000, 'z')}, std::string(InputField::kMaxCharacters, 'z')},
+      {"a cut keeps no spaces before it", 12, {"Hello World Again"}, "Hello World"},
+      {"a cut keeps no ideographic spaces before it", 3, {"가\u3000\u3000나"}, "가"},
+      {"spaces typed within the limit stay", 12, {"Ada "}, "Ada "},
   };
   for (const auto& c : cases) {
     ui_test::UiScene s;
@@ -83,6 +86,82 @@ TEST(InputField, SettingTheTextFromCodeCleansAndCutsIt) {
   f.character_limit = 4;
   f.set_text("ab\xFF" "cdef");
   EXPECT_EQ(f.text(), "abcd");
+}
+
+// A field with its label, selecting its text on the tap that gives it focus, at the screen's middle.
+struct SelectingField {
+  ui_test::UiScene s;
+  GameObject& o = s.element("Field", {540, 960}, {600, 100});
+  InputField& f = o.add<InputField>();
+  Text& label = s.element("Text", {300, 50}, {600, 100}, &o).add<Text>();
+  SelectingField() {
+    o.add<ImageWidget>();
+    f.text_label = Handle<TextGraphic>(&label);
+    f.select_all_on_focus = true;
+    label.caret_width = 4;
+    f.set_text("Player");
+  }
+  void Tap() {
+    s.world.input().queue(PointerEvent{PointerEvent::Kind::Down, {540, 960}});
+    s.world.input().queue(PointerEvent{PointerEvent::Kind::Up, {540, 960}});
+    s.world.frame(0.02f);
+  }
+};
+
+TEST(InputField, TheTapThatGivesItFocusSelectsTheTextThatTheNextEditReplaces) {
+  struct Case {
+    const char* name;
+    int taps;
+    std::vector<std::string> typed;  // "\b" is a backspace, "~x" an IME composition of x
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"typing replaces the name", 1, {"Ada"}, "Ada", "Ada"},
+      {"a backspace clears it", 1, {"\b"}, "", ""},
+      {"a composition stands in for it until it commits", 1, {"~ㄱ"}, "Player", "ㄱ"},
+      {"and its commit replaces it", 1, {"~ㄱ", "가"}, "가", "가"},
+      {"a second tap keeps it and types after it", 2, {"Ada"}, "PlayerAda", "PlayerAda"},
+      {"typing nothing keeps it", 1, {"\x01"}, "Player", "Player"},
+  };
+  for (const auto& c : cases) {
+    SelectingField t;
+    for (int i = 0; i < c.taps; ++i) t.Tap();
+    EXPECT_EQ(t.f.all_selected(), c.taps == 1) << c.name;
+    EXPECT_EQ(t.label.selected, c.taps == 1) << c.name;
+    for (const auto& typed : c.typed) {
+      if (typed == "\b") t.s.ui.key_backspace();
+      else if (typed.starts_with("~")) t.s.ui.text_composing(typed.substr(1));
+      else t.s.ui.text_typed(typed);
+    }
+    EXPECT_EQ(t.f.text(), c.text) << c.name;
+    EXPECT_EQ(t.label.text, c.shown) << c.name;
+  }
+}
+
+TEST(InputField, ACaretBlinksAfterTheTextOnlyWhileTheFieldHasFocusAndNothingIsSelected) {
+  SelectingField t;
+  t.s.world.frame(0.02f);
+  EXPECT_FALSE(t.label.caret_shown) << "no focus";
+  t.Tap();
+  EXPECT_FALSE(t.label.caret_shown) << "the whole text is selected";
+  t.Tap();
+  EXPECT_TRUE(t.label.caret_shown);
+  // 0.5 s on, 0.5 s off, in game time; typing shows it again at once.
+  std::vector<bool> seen;
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 25; ++k) t.s.world.frame(0.02f);
+    seen.push_back(t.label.caret_shown);
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true}));
+  for (int k = 0; k < 25; ++k) t.s.world.frame(0.02f);
+  ASSERT_FALSE(t.label.caret_shown);
+  t.s.ui.text_typed("x");
+  t.s.world.frame(0.02f);
+  EXPECT_TRUE(t.label.caret_shown);
+  t.s.ui.key_submit();
+  t.s.world.frame(0.02f);
+  EXPECT_FALSE(t.label.caret_shown) << "editing ended";
+  EXPECT_FALSE(t.label.selected);
 }
 
 TEST(InputField, TextInputRunsOnlyWhileAFieldHasFocus) {

@@ -115,4 +115,122 @@ TEST(Text, ALabelIsLaidOutAgainOnlyWhenItsTextStyleOrPlaceChanges) {
   }
 }
 
+TEST(Text, AFittingLabelShrinksToItsLeastSizeAndThenEndsInAnEllipsis) {
+  // Metrics: a Latin letter is half the size wide, a Hangul syllable the whole size; the box is
+  // 150 wide.
+  struct Case {
+    const char* name;
+    std::string text;
+    float min_size;
+    float caret;
+    std::string shown;
+    float size_at_most, size_at_least;
+  };
+  const Case cases[] = {
+      {"a name that fits keeps its size", "abcdefghij", 10, 0, "abcdefghij", 20, 20},
+      {"a longer one shrinks", std::string(20, 'a'), 10, 0, std::string(20, 'a'), 15, 14},
+      {"one longer still ends in an ellipsis at the least size", std::string(40, 'a'), 10, 0,
+       std::string(29, 'a') + "\u2026", 10, 10},
+      {"no least size: the ellipsis at once", std::string(20, 'a'), 0, 0, std::string(14, 'a') + "\u2026", 20, 20},
+      {"Hangul alike", "가나다라마바사아자차카타", 10, 0, "가나다라마바사아자차카타", 12.5f, 12},
+      {"room is kept for a caret", std::string(15, 'a'), 10, 10, std::string(15, 'a'), 18.7f, 18},
+      {"no spaces before the ellipsis", "aaaaaaaaaaaaaa   bbbbbbbbbbbbbbbbbbbbbbbb", 0, 0, std::string(14, 'a') + "\u2026", 20,
+       20},
+  };
+  for (const auto& c : cases) {
+    ui_test::UiScene s;
+    auto& label = s.element("Label", {540, 960}, {150, 60}).add<Text>();
+    label.text = c.text;
+    label.font_size = 20;
+    label.wrap = false;
+    label.shrink_to_fit = true;
+    label.min_font_size = c.min_size;
+    label.caret_width = c.caret;
+    s.ui.refresh();
+    EXPECT_EQ(label.drawn_text(), c.shown) << c.name;
+    EXPECT_LE(label.drawn_font_size(), c.size_at_most) << c.name;
+    EXPECT_GE(label.drawn_font_size(), c.size_at_least) << c.name;
+    EXPECT_EQ(label.shown_text(), c.text) << c.name << ": the label's own text is untouched";
+  }
+}
+
+TEST(Text, ALabelThatDoesNotFitIsLaidOutOnceWhileNothingChangesAndAgainWhenItsTextDoes) {
+  ui_test::UiScene s;
+  auto& label = s.element("Label", {540, 960}, {150, 60}).add<Text>();
+  label.text = std::string(40, 'a');
+  label.font_size = 20;
+  label.min_font_size = 10;
+  label.shrink_to_fit = true;
+  s.ui.refresh();
+  const int first = label.layouts();
+  for (int i = 0; i < 10; ++i) {
+    s.world.frame(0.02f);
+    (void)s.ui.draw_list();
+  }
+  EXPECT_EQ(label.layouts(), first);
+  label.text = "short";
+  s.world.frame(0.02f);
+  (void)s.ui.draw_list();
+  EXPECT_EQ(label.layouts(), first + 1);
+  EXPECT_EQ(label.drawn_text(), "short");
+  EXPECT_EQ(label.drawn_font_size(), 20);
+}
+
+// The game's font, for what only real glyphs show.
+struct FontUi {
+  World world;
+  ui::UiSystem& ui = world.add_system<ui::UiSystem>(world, ui::UiSystem::Options{TextEngine::Mode::Font});
+  GameObject& canvas = world.create_object("Canvas");
+  FontUi() {
+    set_log_quiet(true);
+    world.input().set_screen_size({1080, 1920});
+    canvas.add<Canvas>();
+  }
+};
+
+TEST(Text, AFittedLabelDrawsEveryQuadInsideItsBoxWithTheGamesFont) {
+  struct Case {
+    const char* name;
+    std::string text;
+    float outline, caret;
+  };
+  const Case cases[] = {
+      {"twelve wide letters", "WWWWWWWWWWWW", 0, 0},
+      {"twelve Hangul syllables", "김수한무거북이와두루미삼", 0, 0},
+      {"with a rim round the glyphs", "WWWWWWWWWWWW", 4, 0},
+      {"with a caret after them", "WWWWWWWWWWWW", 0, 5},
+      {"with emoji", "Ada\U0001F600\U0001F389\U0001F680\U0001F600\U0001F389\U0001F680", 0, 0},
+  };
+  for (const auto& c : cases) {
+    FontUi s;
+    if (!s.ui.text().draws_glyphs()) GTEST_SKIP() << "no font on this machine";
+    auto& o = s.world.create_object("Label", &s.canvas);
+    auto& rect = o.add<RectTransform>();
+    rect.set_anchor({0, 0});
+    rect.anchored_position = {540, 960};
+    rect.size_delta = {300, 70};
+    auto& label = o.add<Text>();
+    label.text = c.text;
+    label.font_size = 60;
+    label.bold = true;
+    label.wrap = false;
+    label.shrink_to_fit = true;
+    label.min_font_size = 30;
+    label.outline = {0, 0, 0, 1};
+    label.outline_width = c.outline;
+    label.caret_width = c.caret;
+    label.caret_shown = c.caret > 0;
+    s.ui.refresh();
+    const auto box = s.ui.placement(o)->screen;
+    const auto drawn = label.drawn_bounds();
+    ASSERT_TRUE(drawn) << c.name;
+    EXPECT_GE(drawn->min.x, box.min.x - 1) << c.name;
+    EXPECT_LE(drawn->max.x, box.max.x + 1) << c.name;
+    EXPECT_GE(drawn->min.y, box.min.y - 1) << c.name;
+    EXPECT_LE(drawn->max.y, box.max.y + 1) << c.name;
+    EXPECT_GE(label.drawn_font_size(), 30) << c.name;
+    EXPECT_LT(label.drawn_font_size(), 60) << c.name << " had to shrink";
+  }
+}
+
 }  // namespace
