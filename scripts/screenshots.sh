@@ -15,8 +15,7 @@ out="$(cd "$out" && pwd)"
 
 if [ -z "${TILEFALL_SKIP_BUILD:-}" ]; then
   scripts/setup.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "${TILEFALL_JOBS:-$(nproc)}" >/dev/null
+  scripts/build.sh release
 fi
 game="${TILEFALL_GAME:-build/release/app/tilefall}"
 

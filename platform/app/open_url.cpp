@@ -27,9 +27,11 @@ bool xdg_open_installed() {
   std::string_view rest = path ? path : "";
   while (true) {
     const auto colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
+    std::string_view dir = rest.substr(0, colon);
     if (dir.empty()) dir = ".";
-    if (::access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+    std::string file(dir);
+    file += "/xdg-open";
+    if (::access(file.c_str(), X_OK) == 0) return true;
     if (colon == std::string_view::npos) return false;
     rest = rest.substr(colon + 1);
   }
