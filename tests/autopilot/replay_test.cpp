@@ -2,6 +2,11 @@
 // fits the build says so instead of playing a different battle.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/game_services.h"
@@ -221,4 +226,44 @@ TEST(Replay, ARecordingOfAnotherBuildThatReplaysIsNoted) {
   EXPECT_EQ(old.difference, "");
   EXPECT_EQ(autopilot::Playback(rec.recording).BuildNote(),
             "it was recorded by build v0-old, not by this build (" + autopilot::BuildId() + ")");
+}
+
+TEST(Replay, OnlyABoundedRegularFileIsReadAsARecording) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tilefall_replay_files_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string head = "tilefall-replay 1\nbuild x\nscene 00ff\nseed 3\n";
+  const fs::path fifo = dir / "pipe.tfr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = dir / "big.tfr";
+  std::ofstream(big) << head;
+  fs::resize_file(big, autopilot::kMaxRecordingBytes + 1);
+  const fs::path tiny = dir / "tiny.tfr";
+  std::ofstream(tiny) << head << "dt 0 1e-30\nend 100000000 00 Victory\n";
+  const fs::path fine = dir / "fine.tfr";
+  std::ofstream(fine) << head << "dt 0 0x1.47ae14p-6\nend 4 0a Victory\n";
+  struct Case {
+    fs::path file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {fifo, "it is not a regular file"},  // opened without waiting for a writer
+      {"/dev/zero", "it is not a regular file"},
+      {big, "it is larger than 16777216 bytes"},
+      {dir, "it is a folder"},
+      {dir / "none.tfr", "there is no such file"},
+      {tiny, "line 5 has a bad frame time (the game's frames are 0.001 to 0.333 s): \"dt 0 1e-30\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(autopilot::Recording::ReadFile(c.file, error)) << c.file;
+    EXPECT_EQ(error, c.says) << c.file;
+  }
+  std::string error;
+  const auto read = autopilot::Recording::ReadFile(fine, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->end_frame, 4);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  fs::remove_all(dir);
 }
