@@ -172,9 +172,10 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
         std::string v;
         words >> v;
         float dt = 0;
-        // Time moves in every frame the game plays; a longer one than it counts is cut as it plays.
+        // Time moves in every frame the game plays; one longer than the game counts (a stall noted
+        // by an earlier build) is cut to that as it plays, as it was when recorded.
         if (!ParseFloat(v, dt) || dt < platform::Time::kMinFrame || dt > 1)
-          return bad("has a bad frame time (the game's frames are 0.001 to 0.333 s)");
+          return bad("has a bad frame time (not from 0.001 to 1 s)");
         f.dt = dt;
       } else if (key == "z") {
         std::string x, y;

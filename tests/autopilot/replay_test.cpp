@@ -253,7 +253,7 @@ TEST(Replay, OnlyABoundedRegularFileIsReadAsARecording) {
       {big, "it is larger than 16777216 bytes"},
       {dir, "it is a folder"},
       {dir / "none.tfr", "there is no such file"},
-      {tiny, "line 5 has a bad frame time (the game's frames are 0.001 to 0.333 s): \"dt 0 1e-30\""},
+      {tiny, "line 5 has a bad frame time (not from 0.001 to 1 s): \"dt 0 1e-30\""},
   };
   for (const Case& c : cases) {
     std::string error;
