@@ -26,10 +26,10 @@ struct Ran {
 };
 
 // Runs the game without a display (no window opens), stopped after `seconds` so that a hang fails
-// the test instead of hanging it.
-Ran Game(const std::string& args, int seconds = 60) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 5 " + std::to_string(seconds) + " " + TILEFALL_EXECUTABLE + " " + args + " 2>&1";
+// the test instead of hanging it; `args` is the whole command when `game_first` is false.
+Ran Game(const std::string& args, int seconds = 60, bool game_first = true) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 5 " + std::to_string(seconds) + " " +
+                              (game_first ? std::string(TILEFALL_EXECUTABLE) + " " : std::string()) + args + " 2>&1";
   Ran r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -166,4 +166,13 @@ TEST(CommandLine, ARecordingOfAnotherBuildThatStillReplaysSaysWhichBuildMadeIt) 
   EXPECT_EQ(old.exit, 0) << old.out;
   EXPECT_NE(old.out.find("it was recorded by build v0-old, not by this build"), std::string::npos) << old.out;
   EXPECT_NE(old.out.find("the same battle as recorded"), std::string::npos) << old.out;
+}
+
+TEST(CommandLine, TheDefaultThreadCountIsThatOfTheCoresTheProcessMayUse) {
+  Scratch s("affinity");
+  // Pinned to one core, as taskset or a container's cpuset pins it, two battles play on one thread.
+  const Ran r = Game("taskset -c 0 " + std::string(TILEFALL_EXECUTABLE) + " " + s.settings() +
+                     " --headless --seed 1 --battles 2 --frames 30 --json", 60, false);
+  ASSERT_EQ(r.exit, 0) << r.out;
+  EXPECT_NE(r.out.find("\"jobs\":1}"), std::string::npos) << r.out;
 }
