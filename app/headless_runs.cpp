@@ -34,7 +34,11 @@ std::string pilot_name(const autopilot::BattlePlan& plan) {
 std::uint64_t seed_from_the_clock() {
   std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   x ^= static_cast<std::uint64_t>(::getpid()) << 40;
-  x ^= std::random_device{}();
+  try {
+    x ^= std::random_device{}();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the process id differ between launches all the same.
+  }
   // splitmix64's finish, so that launches a nanosecond apart get seeds far apart.
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
