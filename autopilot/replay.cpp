@@ -324,10 +324,11 @@ std::string Playback::Differs(const std::string& what, int frame) const {
           ? fmt::format("it no longer replays, though this same build ({}) recorded it", BuildId())
           : fmt::format("it no longer replays in this build ({}; recorded by {})", BuildId(),
                         r_.build.empty() ? "(unnamed)" : r_.build);
-  const std::string where =
-      last_match_ < 0 ? fmt::format("no check matched before it, so it arose in frames 0 to {}", frame)
-                      : fmt::format("it last matched at frame {}, so it arose in frames {} to {}", last_match_,
-                                    last_match_ + 1, frame);
+  std::string where;
+  if (last_match_ < 0) where = fmt::format("no check matched before it, so it arose in frames 0 to {}", frame);
+  else if (last_match_ >= frame) where = fmt::format("it matched every check up to frame {}, its last", last_match_);
+  else
+    where = fmt::format("it last matched at frame {}, so it arose in frames {} to {}", last_match_, last_match_ + 1, frame);
   return fmt::format("{}: {}; {}", head, what, where);
 }
 
