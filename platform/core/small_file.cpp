@@ -79,7 +79,11 @@ int open_beside(const std::filesystem::path& file, std::string& name, std::strin
     problem = "there is no folder " + folder.string();
     return -1;
   }
-  name = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "." + a string in a release build.
+  std::string beside = ".";
+  beside += file.filename().string();
+  beside += ".tmp-XXXXXX";
+  name = (folder / beside).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) problem = "no file can be made in " + folder.string() + " (" + std::strerror(errno) + ")";
   return fd;
