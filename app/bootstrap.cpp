@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -20,11 +21,14 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
+#include "platform/core/small_file.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
+#include "scenes/scenes.h"
 
 namespace tilefall {
 
@@ -129,12 +133,12 @@ int run_windowed(const platform::AppOptions& given) {
   }
   if (options.record || options.replay) {
     options.scene = "SampleScene";
-    if (!options.seed) options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000;
+    if (!options.seed) options.seed = seed_from_the_clock();
   }
   auto world = make_world(options, Backend::Window);
   if (recording) give_recorded_profile(*world, *recording);
   const std::string scene = options.scene.value_or(world->has_scene("Main") ? "Main" : "SampleScene");
-  if (world->has_scene(scene)) world->load_scene(scene);
+  world->load_scene(scene);
   platform::WindowAppConfig config;
   if (options.gles) config.window.api = platform::render::GlApi::Es;
   if (options.size) {
@@ -173,7 +177,9 @@ int run_windowed(const platform::AppOptions& given) {
   std::shared_ptr<autopilot::Playback> playback;
   if (options.record && !options.screenshot) {
     recorder.emplace(*w, *options.seed);
-    config.before_frame = [&](float&) {
+    config.before_frame = [&](float& dt) {
+      // Only frames a recording can hold are played, so that it reads back and replays as played.
+      dt = std::clamp(dt, platform::Time::kMinFrame, platform::Time::kMaxFrame);
       if (pilot && recorder) pilot->Steer(*w);
       return true;
     };
@@ -184,8 +190,9 @@ int run_windowed(const platform::AppOptions& given) {
     };
   } else if (recording && !options.screenshot) {
     playback = std::make_shared<autopilot::Playback>(*recording);
-    if (const std::string note = playback->SceneNote(*w); !note.empty())
-      std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
+    std::string note = playback->SceneNote(*w);
+    if (note.empty()) note = playback->BuildNote();
+    if (!note.empty()) std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
     // The window closes at the first frame that differs from the recording, rather than going
     // on with a battle that was never played; once the recording has ended it stays open.
     config.before_frame = [playback, w, &frame](float& dt) {
@@ -211,7 +218,26 @@ int run_windowed(const platform::AppOptions& given) {
 }
 }  // namespace
 
-int run(const platform::AppOptions& options) {
+int run(const platform::AppOptions& given) {
+  // A scene the game does not have is refused, rather than an empty loop played in its place.
+  if (given.scene && !given.driver) {
+    platform::World scenes;
+    scenes::RegisterScenes(scenes);
+    if (const std::string unknown = unknown_scene(scenes, *given.scene); !unknown.empty()) {
+      std::fprintf(stderr, "tilefall: %s\n", unknown.c_str());
+      return 2;
+    }
+  }
+  // Where a recording goes is asked before the battle, so that none is played for nothing.
+  if (given.record && !given.driver) {
+    if (const std::string problem = platform::small_file_unwritable(*given.record); !problem.empty()) {
+      std::fprintf(stderr, "tilefall: cannot record to %s: %s\n", given.record->c_str(), problem.c_str());
+      return 1;
+    }
+  }
+  // A driver session keeps the engine's fixed seed when given none, so that its tools and tests
+  // replay alike; every other launch plays a battle of its own.
+  const platform::AppOptions options = given.driver ? given : with_a_seed(given);
   // Each mode adds its branch here.
   if (options.driver) {
     record_links_instead_of_opening_them();
@@ -263,9 +289,13 @@ int run(const platform::AppOptions& options) {
     return run_windowed(options);
   }
   if (options.headless || !has_display() || options.battles > 1) {
-    if (!options.headless && !has_display() && !options.replay && !options.record) {
+    if (!options.headless && !has_display() && !options.replay) {
       const auto plan = battle_plan(options, "fair");
-      std::printf("Tilefall: no display, so this is a headless battle played by %s.\n", pilot_name(plan).c_str());
+      if (options.record)
+        std::printf("Tilefall: no display, so this is a headless battle played by %s, recorded in %s.\n",
+                    pilot_name(plan).c_str(), options.record->c_str());
+      else
+        std::printf("Tilefall: no display, so this is a headless battle played by %s.\n", pilot_name(plan).c_str());
     }
     record_links_instead_of_opening_them();
     return run_headless_battles(options);

@@ -4,14 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/bootstrap.h"
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
 #include "platform/app/headless_loop.h"
 #include "platform/core/settings.h"
+#include "platform/core/small_file.h"
 
 namespace tilefall {
 
@@ -27,27 +31,50 @@ std::string pilot_name(const autopilot::BattlePlan& plan) {
   return plan.skill ? "the " + plan.skill->name + " autopilot" : "nobody steering";
 }
 
+std::uint64_t seed_from_the_clock() {
+  std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  x ^= static_cast<std::uint64_t>(::getpid()) << 40;
+  try {
+    x ^= std::random_device{}();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the process id differ between launches all the same.
+  }
+  // splitmix64's finish, so that launches a nanosecond apart get seeds far apart.
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  x ^= x >> 31;
+  return 1 + x % 999999999;  // nine digits at most, to be typed back after --seed
+}
+
+platform::AppOptions with_a_seed(platform::AppOptions options) {
+  if (options.seed || options.replay) return options;
+  options.seed = seed_from_the_clock();
+  std::fprintf(options.json ? stderr : stdout,
+               "Tilefall: no --seed given, so this launch plays seed %llu, taken from the clock (--seed %llu plays it again).\n",
+               static_cast<unsigned long long>(*options.seed), static_cast<unsigned long long>(*options.seed));
+  std::fflush(options.json ? stderr : stdout);
+  return options;
+}
+
+std::string unknown_scene(const platform::World& world, const std::string& scene) {
+  if (world.has_scene(scene)) return "";
+  const std::vector<std::string> names = world.scene_names();
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return "there is no scene \"" + scene + "\" (" + (names.empty() ? "the game has none" : "the game's scenes are " + list) + ")";
+}
+
 bool write_recording(const std::string& path, const autopilot::Recording& r) {
-  const std::string text = r.Write();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f) ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "tilefall: cannot write the recording to %s\n", path.c_str());
+  std::string problem;
+  const bool ok = platform::write_small_file(path, r.Write(), problem);
+  if (!ok) std::fprintf(stderr, "tilefall: cannot write the recording to %s: %s\n", path.c_str(), problem.c_str());
   return ok;
 }
 
 std::optional<autopilot::Recording> read_recording(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "tilefall: cannot replay %s: the file cannot be read\n", path.c_str());
-    return std::nullopt;
-  }
-  std::string text;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-  std::fclose(f);
   std::string error;
-  auto recording = autopilot::Recording::Read(text, error);
+  auto recording = autopilot::Recording::ReadFile(path, error);
   if (!recording) std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
   return recording;
 }
@@ -78,6 +105,7 @@ autopilot::WorldMaker world_maker(const platform::AppOptions& options) {
   };
 }
 
+// The run's seed; a launch without --seed has taken one from the clock by now.
 std::uint64_t first_seed(const platform::AppOptions& options) { return options.seed.value_or(1); }
 
 void print_line(const autopilot::BattleResult& r, bool json) {
@@ -100,8 +128,10 @@ int run_replay_headless(const platform::AppOptions& options) {
   hooks.before = [&](platform::World& w, int frame, float& dt) {
     if (!checked) {
       checked = true;
-      if (const std::string note = playback.SceneNote(w); !note.empty())
-        std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
+      // The scene's note names the build too; a recording of another build is noted either way.
+      std::string note = playback.SceneNote(w);
+      if (note.empty()) note = playback.BuildNote();
+      if (!note.empty()) std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
     }
     return playback.Before(w, frame, dt);
   };
@@ -129,11 +159,7 @@ int run_headless_battles(const platform::AppOptions& options) {
   if (!world || !world->has_scene("SampleScene")) {
     world.reset();
     auto probe = make_world(options, Backend::Headless);
-    if (!probe->has_scene(scene)) {
-      std::printf("Tilefall: there is no game yet (no scene \"%s\"); the engine ran its empty loop.\n", scene.c_str());
-    } else {
-      probe->load_scene(scene);
-    }
+    probe->load_scene(scene);  // the launch has refused a scene the game does not have
     const int frames = platform::run_headless(*probe, options.frames < 0 ? 60 : options.frames, options.frame_time);
     std::printf("Ran %d frames of \"%s\", game time %.2f s.\n", frames, scene.c_str(), probe->time().now());
     return 0;
@@ -159,15 +185,24 @@ int run_headless_battles(const platform::AppOptions& options) {
     return 0;
   }
   world.reset();  // each battle of the run makes its own
-  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = options.jobs > 0 ? options.jobs : platform::usable_cores();
   // Lines come in seed order: each waits for the battles of the seeds before it.
   std::vector<std::optional<autopilot::BattleResult>> ready(static_cast<std::size_t>(options.battles));
   std::size_t printed = 0;
   const auto started = std::chrono::steady_clock::now();
-  const auto results = autopilot::PlayBattles(make, seed, options.battles, jobs, plan, [&](const autopilot::BattleResult& r) {
-    ready[static_cast<std::size_t>(r.seed - seed)] = r;
-    while (printed < ready.size() && ready[printed]) print_line(*ready[printed++], options.json);
-  });
+  std::string refused;
+  const auto results = autopilot::PlayBattles(
+      make, seed, options.battles, jobs, plan,
+      [&](const autopilot::BattleResult& r) {
+        ready[static_cast<std::size_t>(r.seed - seed)] = r;
+        while (printed < ready.size() && ready[printed]) print_line(*ready[printed++], options.json);
+      },
+      &refused);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "tilefall: the battles stopped after %zu of %d: %s (try fewer --jobs)\n", printed, options.battles,
+                 refused.c_str());
+    return 1;
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const auto summary = autopilot::Summarise(results, wall, std::min(jobs, options.battles));
   std::printf("%s\n", (options.json ? autopilot::SummaryJson(summary, pilot_name(plan))

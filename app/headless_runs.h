@@ -2,6 +2,7 @@
 // with their summary), their recordings and replays; and the recording files the window shares.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,9 +22,17 @@ autopilot::BattlePlan battle_plan(const platform::AppOptions& options, const cha
 /// "the fair autopilot", or "nobody steering".
 std::string pilot_name(const autopilot::BattlePlan& plan);
 
+/// A seed for a launch given none: from the clock and the process, so that no two launches share it.
+std::uint64_t seed_from_the_clock();
+/// Fills in the seed of a launch given none, and says which it is so that it can be played again
+/// (on standard error when standard output carries JSON lines).
+platform::AppOptions with_a_seed(platform::AppOptions options);
+/// Empty when the game has a scene named `scene`; otherwise the message that refuses it.
+std::string unknown_scene(const platform::World& world, const std::string& scene);
 /// Writes a recording; false, with a clear message on standard error, when it cannot.
 bool write_recording(const std::string& path, const autopilot::Recording& r);
-/// Reads a recording; nothing, with a clear message on standard error, for a file that is not one.
+/// Reads a recording; nothing, with a clear message on standard error, for a file that is not one
+/// (or not a regular file of at most autopilot::kMaxRecordingBytes).
 std::optional<autopilot::Recording> read_recording(const std::string& path);
 /// The options a recording was made with, so that its battle is built the same way again.
 platform::AppOptions replay_options(platform::AppOptions options, const autopilot::Recording& r);

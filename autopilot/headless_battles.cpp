@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -54,7 +56,8 @@ BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const Battle
 }
 
 std::vector<BattleResult> PlayBattles(const WorldMaker& make, std::uint64_t first, int count, int jobs,
-                                      const BattlePlan& plan, const std::function<void(const BattleResult&)>& done) {
+                                      const BattlePlan& plan, const std::function<void(const BattleResult&)>& done,
+                                      std::string* refused, const ThreadStarter& start) {
   std::vector<BattleResult> results(static_cast<std::size_t>(std::max(count, 0)));
   std::atomic<int> next{0};
   std::mutex told;
@@ -80,8 +83,20 @@ std::vector<BattleResult> PlayBattles(const WorldMaker& make, std::uint64_t firs
     return results;
   }
   std::vector<std::thread> threads;
-  for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
+  threads.reserve(static_cast<std::size_t>(jobs));
+  std::optional<std::system_error> failure;
+  for (int j = 0; j < jobs && !failure; ++j) {
+    try {
+      threads.push_back(start ? start(work) : std::thread(work));
+    } catch (const std::system_error& e) {
+      failure = e;
+      if (refused) *refused = fmt::format("the system refused worker thread {} of {} ({})", j + 1, jobs, e.code().message());
+      next = count;  // the threads under way finish their battles and begin no other
+    }
+  }
+  // Every thread started is joined before anything leaves, so none outlives what it works on.
   for (auto& t : threads) t.join();
+  if (failure && !refused) throw *failure;
   return results;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autopilot/skill.h"
@@ -71,12 +72,20 @@ using WorldMaker = std::function<std::unique_ptr<platform::World>(std::uint64_t 
 BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const BattlePlan& plan,
                         const FrameHooks& hooks = {});
 
+/// Starts a worker thread running `work`; throws std::system_error when the system refuses one,
+/// as constructing a std::thread does.
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
 /// Plays the battles of seeds `first`, `first` + 1, ... on `jobs` threads, each in a world of its
 /// own; the results come in seed order whatever the number of threads. `done` (if set) hears each
-/// result as its battle ends, from the thread that played it, one at a time.
+/// result as its battle ends, from the thread that played it, one at a time. A thread the system
+/// refuses stops the run: no further battle begins, those under way end, and `refused` (or, when
+/// it is null, a rethrown std::system_error) says so. `start` makes the threads (std::thread's own
+/// by default).
 std::vector<BattleResult> PlayBattles(const WorldMaker& make, std::uint64_t first, int count, int jobs,
                                       const BattlePlan& plan,
-                                      const std::function<void(const BattleResult&)>& done = {});
+                                      const std::function<void(const BattleResult&)>& done = {},
+                                      std::string* refused = nullptr, const ThreadStarter& start = {});
 
 /// The figures of a run of battles.
 struct Summary {

@@ -1,5 +1,6 @@
 #include "autopilot/replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "combatants/ai_movement.h"
 #include "combatants/player_movement.h"
 #include "platform/core/object.h"
+#include "platform/core/small_file.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "results/kill_the_enemy.h"
 
@@ -169,7 +172,10 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
         std::string v;
         words >> v;
         float dt = 0;
-        if (!ParseFloat(v, dt) || !(dt > 0) || dt > 1) return bad("has a bad frame time");
+        // Time moves in every frame the game plays; one longer than the game counts (a stall noted
+        // by an earlier build) is cut to that as it plays, as it was when recorded.
+        if (!ParseFloat(v, dt) || dt < platform::Time::kMinFrame || dt > 1)
+          return bad("has a bad frame time (not from 0.001 to 1 s)");
         f.dt = dt;
       } else if (key == "z") {
         std::string x, y;
@@ -227,6 +233,17 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
     return std::nullopt;
   }
   return r;
+}
+
+std::optional<Recording> Recording::ReadFile(const std::string& path, std::string& error) {
+  const platform::SmallFile file = platform::read_small_file(path, kMaxRecordingBytes);
+  switch (file.status) {
+    case platform::SmallFile::Status::Read: return Read(file.text, error);
+    case platform::SmallFile::Status::Missing: error = "there is no such file"; break;
+    case platform::SmallFile::Status::Folder:
+    case platform::SmallFile::Status::NotReadable: error = file.problem; break;
+  }
+  return std::nullopt;
 }
 
 Recorder::Recorder(platform::World& world, std::uint64_t seed) {
@@ -293,22 +310,44 @@ bool Playback::Before(platform::World& world, int frame, float& dt) {
   return true;
 }
 
+std::string Playback::BuildNote() const {
+  if (r_.build == BuildId()) return "";
+  return fmt::format("it was recorded by build {}, not by this build ({})", r_.build.empty() ? "(unnamed)" : r_.build,
+                     BuildId());
+}
+
+std::string Playback::Differs(const std::string& what, int frame) const {
+  // The build is to blame only when another one made the recording; this build's own recording
+  // that goes another way was changed, or played in another set-up.
+  const std::string head =
+      r_.build == BuildId()
+          ? fmt::format("it no longer replays, though this same build ({}) recorded it", BuildId())
+          : fmt::format("it no longer replays in this build ({}; recorded by {})", BuildId(),
+                        r_.build.empty() ? "(unnamed)" : r_.build);
+  std::string where;
+  if (last_match_ < 0) where = fmt::format("no check matched before it, so it arose in frames 0 to {}", frame);
+  else if (last_match_ >= frame) where = fmt::format("it matched every check up to frame {}, its last", last_match_);
+  else
+    where = fmt::format("it last matched at frame {}, so it arose in frames {} to {}", last_match_, last_match_ + 1, frame);
+  return fmt::format("{}: {}; {}", head, what, where);
+}
+
 void Playback::After(const platform::World& world, int frame) {
   auto it = r_.frames.find(frame);
   if (!difference_.empty() || it == r_.frames.end() || !it->second.checksum) return;
-  if (BattleChecksum(world) != *it->second.checksum)
-    difference_ = fmt::format(
-        "it no longer replays in this build ({}; recorded by {}): the battle differs from the recording at frame {}",
-        BuildId(), r_.build.empty() ? "(unnamed)" : r_.build, frame);
+  if (BattleChecksum(world) == *it->second.checksum) {
+    last_match_ = frame;
+    return;
+  }
+  difference_ = Differs(fmt::format("the battle differs from the recording at frame {}", frame), frame);
 }
 
 void Playback::Finish(const platform::World& world, int frames, const std::string& outcome) {
   if (!difference_.empty()) return;
   if (frames != r_.end_frame || outcome != r_.outcome || BattleChecksum(world) != r_.end_checksum)
-    difference_ = fmt::format(
-        "it no longer replays in this build ({}; recorded by {}): the recording ends at frame {} in \"{}\", the replay at "
-        "frame {} in \"{}\"",
-        BuildId(), r_.build.empty() ? "(unnamed)" : r_.build, r_.end_frame, r_.outcome, frames, outcome);
+    difference_ = Differs(fmt::format("the recording ends at frame {} in \"{}\", the replay at frame {} in \"{}\"",
+                                      r_.end_frame, r_.outcome, frames, outcome),
+                          std::max(frames, 1) - 1);
 }
 
 }  // namespace autopilot

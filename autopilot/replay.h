@@ -23,6 +23,7 @@
 // scene's fingerprint tells beforehand that the build's battle scene is not the recorded one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -69,7 +70,13 @@ struct Recording {
   std::string Write() const;
   /// Reads a recording; nothing, with `error` set to a clear message, for a file that is not one.
   static std::optional<Recording> Read(const std::string& text, std::string& error);
+  /// Reads the recording in `path`, a regular file of at most kMaxRecordingBytes, never waiting on
+  /// a FIFO or reading a device; nothing, with `error` saying why, otherwise.
+  static std::optional<Recording> ReadFile(const std::string& path, std::string& error);
 };
+
+/// The largest recording read: hours of a thumb dragging in every frame, far beyond any battle.
+constexpr std::size_t kMaxRecordingBytes = std::size_t{16} << 20;
 
 /// Every how many frames the state is noted.
 constexpr int kChecksumEvery = 60;
@@ -99,6 +106,9 @@ class Playback {
   /// not. The recording is played all the same: its states decide whether it still replays (a
   /// change of looks alone leaves the battle as it was).
   std::string SceneNote(const platform::World& world) const;
+  /// Empty when this build made the recording; otherwise a note naming the build that did, said
+  /// whether or not the battle still replays.
+  std::string BuildNote() const;
   /// Queues frame `frame`'s input and sets its time; false once the recording has ended.
   bool Before(platform::World& world, int frame, float& dt);
   void After(const platform::World& world, int frame);
@@ -113,7 +123,11 @@ class Playback {
   Recording r_;
   float dt_ = 1.0f / 60.0f;
   platform::Vec2 steering_{};  // held through every frame, as the keys hold it
+  int last_match_ = -1;        // the last frame whose state was checked and matched
   std::string difference_;
+
+  // "it no longer replays ... :" followed by `what`, and where the difference arose before `frame`.
+  std::string Differs(const std::string& what, int frame) const;
 };
 
 }  // namespace autopilot

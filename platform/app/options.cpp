@@ -1,8 +1,35 @@
 #include "platform/app/options.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include "platform/core/time.h"
 
 namespace platform {
+
+int usable_cores() {
+#if defined(__linux__)
+  // A process pinned to some cores (taskset, a container's cpuset) runs on those alone.
+  for (int cpus = 1024; cpus <= 65536; cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(static_cast<std::size_t>(cpus));
+    if (!set) break;
+    const std::size_t size = CPU_ALLOC_SIZE(static_cast<std::size_t>(cpus));
+    CPU_ZERO_S(size, set);
+    const bool known = sched_getaffinity(0, size, set) == 0;
+    const int count = known ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (known) return count > 0 ? count : 1;
+    if (errno != EINVAL) break;  // EINVAL: the machine has more cores than the set holds
+  }
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 namespace {
 template <class T>
@@ -17,21 +44,26 @@ const char* usage_text() {
          "  --headless            play without a window: battles steered by the autopilot, one line each\n"
          "                        (also what the game does when there is no display)\n"
          "  --battles N           headless battles to play, seeds S, S+1, ... (default 1); a summary follows\n"
-         "  --jobs J              worker threads for the battles (default: one per core)\n"
+         "  --jobs J              worker threads for the battles (default: one per core this process may use;\n"
+         "                        at most four per core)\n"
          "  --autopilot SKILL     who steers: off (nobody), weak, fair or strong; headless the default is fair,\n"
          "                        in a window it is off (you play) and the autopilot plays only when asked\n"
          "  --json                the headless lines and summary as JSON, one object per line\n"
-         "  --record FILE         write the battle's input to FILE (headless, or a window opened on the battle)\n"
+         "  --record FILE         write the battle's input to FILE (headless, or a window opened on the battle);\n"
+         "                        FILE's folder is checked before the battle starts\n"
          "  --replay FILE         play a recorded battle again, headless or in a window, checking it as it goes\n"
+         "                        (a regular file of at most 16 MiB)\n"
          "  --window              open a window even in driver mode\n"
          "  --driver              read JSON requests on stdin, reply on stdout (docs/driver.md)\n"
          "  --screenshot FILE     render some frames, write the last one as PNG and exit\n"
          "  --frames N            how many frames to run or render\n"
-         "  --frame-time SECONDS  the fixed frame time of the headless loop (default 1/60)\n"
+         "  --frame-time SECONDS  the fixed frame time of the headless loop, 0.001 to 0.333 (default 1/60)\n"
          "  --settings-dir DIR    keep settings in DIR (also TILEFALL_SETTINGS_DIR)\n"
-         "  --seed N              seed the game's random draws (the first battle's seed)\n"
+         "  --seed N              seed the game's random draws (the first battle's seed); without it each\n"
+         "                        launch takes a seed from the clock and prints it (a driver session keeps\n"
+         "                        its fixed default seed)\n"
          "  --language NAME       pretend the system language is NAME (English, Korean, ...)\n"
-         "  --scene NAME          the first scene to load (Main or SampleScene)\n"
+         "  --scene NAME          the first scene to load (Main or SampleScene; any other is refused)\n"
          "  --ads MODE            how the simulated ad services answer: off, ok (default), fail or slow\n"
          "  --gles                draw with OpenGL ES 3.0, as on a phone (the default of an Android build)\n"
          "  --size WxH            the window's size in pixels, such as a phone's 1080x2340 (default 540x960)\n"
@@ -71,8 +103,9 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
     } else if (a == "--frame-time") {
       auto v = value("--frame-time");
       if (!v) return std::nullopt;
-      if (!parse_number(*v, o.frame_time) || !(o.frame_time > 0)) {
-        error = "--frame-time needs a positive number of seconds, not \"" + *v + "\"";
+      // The frames the game itself plays: time moves in every one, and none is cut short.
+      if (!parse_number(*v, o.frame_time) || !(o.frame_time >= Time::kMinFrame && o.frame_time <= Time::kMaxFrame)) {
+        error = "--frame-time needs seconds from 0.001 to 0.333, not \"" + *v + "\"";
         return std::nullopt;
       }
     } else if (a == "--settings-dir") {
@@ -166,6 +199,13 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
       error = "unknown argument \"" + a + "\" (try --help)";
       return std::nullopt;
     }
+  }
+  // Each thread plays in a world of its own: more than a few per core only costs memory.
+  if (const int cores = usable_cores(); o.jobs > cores * kJobsPerCore) {
+    error = "--jobs " + std::to_string(o.jobs) + " is more threads than this process can use: at most " +
+            std::to_string(cores * kJobsPerCore) + " (" + std::to_string(kJobsPerCore) + " for each of the " +
+            std::to_string(cores) + " cores it may run on)";
+    return std::nullopt;
   }
   if (o.record && o.replay) {
     error = "--record and --replay cannot go together (a replay plays the recorded input)";

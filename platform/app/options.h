@@ -16,7 +16,7 @@ struct AppOptions {
   bool headless = false;        // --headless: never open a window
   std::optional<std::string> screenshot;  // --screenshot FILE
   int frames = -1;              // --frames N: frames to run (headless battle, screenshot)
-  float frame_time = 1.0f / 60.0f;  // --frame-time SECONDS for the headless loop
+  float frame_time = 1.0f / 60.0f;  // --frame-time SECONDS for the headless loop, 1 ms to 1/3 s
   std::optional<std::string> settings_dir;  // --settings-dir DIR
   std::optional<std::uint64_t> seed;        // --seed N
   std::optional<std::string> language;      // --language NAME
@@ -27,13 +27,18 @@ struct AppOptions {
   std::optional<std::array<float, 4>> safe_area;  // --safe-area L,T,R,B: insets in pixels
   bool quiet = false;           // --quiet: no log lines on stderr
   int battles = 1;              // --battles N: headless battles to play, seeds S, S+1, ...
-  int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per core
+  int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per usable core
   std::optional<std::string> autopilot;  // --autopilot off|weak|fair|strong: who steers a headless player
   bool json = false;            // --json: the headless lines as JSON
   std::optional<std::string> record;     // --record FILE: write the battle's input to FILE
   std::optional<std::string> replay;     // --replay FILE: play a recorded battle again
   bool help = false;
 };
+
+/// The cores this process may run on (its affinity), at least 1; what --jobs defaults to.
+int usable_cores();
+/// Threads of headless battles allowed for each usable core.
+constexpr int kJobsPerCore = 4;
 
 /// Parses the arguments; on a bad argument returns nothing and sets `error` to a clear message.
 std::optional<AppOptions> parse_options(const std::vector<std::string>& args, std::string& error);

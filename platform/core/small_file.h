@@ -1,5 +1,6 @@
 // Reading a small file that a player or a deployment may have replaced with anything: only a
-// regular file of bounded size is read, without ever waiting on a FIFO or reading a device.
+// regular file of bounded size is read, without ever waiting on a FIFO or reading a device; and
+// writing one whole or not at all, never into a device or a FIFO.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,13 @@ struct SmallFile {
 
 /// Reads `file` when it is a regular file of at most `max_bytes` (links are followed).
 SmallFile read_small_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+/// Empty when `file` can be written by write_small_file (its folder takes new files, and what is
+/// there already is a regular file); otherwise what stands in the way, for a message. Asked before
+/// the work whose result goes there, so that none of it is lost.
+std::string small_file_unwritable(const std::filesystem::path& file);
+/// Replaces `file` with `text` at once (a file beside it, then a rename), so that a reader never
+/// sees half of it; false with `problem` set when it cannot.
+bool write_small_file(const std::filesystem::path& file, const std::string& text, std::string& problem);
 
 }  // namespace platform

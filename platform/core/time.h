@@ -30,6 +30,8 @@ class Time {
 
   /// The longest frame that counts; a longer stall is cut to this.
   static constexpr float kMaxFrame = 1.0f / 3.0f;
+  /// The shortest frame the game plays from a flag or a recording, so that game time always moves.
+  static constexpr float kMinFrame = 1.0f / 1000.0f;
 
  private:
   friend class World;

@@ -303,6 +303,12 @@ void World::register_scene(std::string name, SceneBuilder builder) { scenes_[std
 
 bool World::has_scene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
+std::vector<std::string> World::scene_names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : scenes_) names.push_back(name);
+  return names;
+}
+
 bool World::load_scene(std::string_view name) {
   EnteredWorld entered(*this);
   if (!has_scene(name)) {

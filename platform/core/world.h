@@ -131,6 +131,8 @@ class World {
 
   void register_scene(std::string name, SceneBuilder builder);
   bool has_scene(std::string_view name) const;
+  /// The names of the registered scenes, in alphabetical order (for a message naming them).
+  std::vector<std::string> scene_names() const;
   /// Loads a scene: outside a frame at once, inside one at the end of the frame. False, with a
   /// log line, for an unknown scene.
   bool load_scene(std::string_view name);

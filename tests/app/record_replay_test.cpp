@@ -78,6 +78,9 @@ TEST(RecordReplay, ABattleRecordedInTheWindowReplaysHeadlessToTheSameState) {
   std::ofstream(dir / "changed.tfr") << changed;
   const Ran refused = Command(game + " --headless --replay " + (dir / "changed.tfr").string());
   EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.out.find("no longer replays in this build"), std::string::npos) << refused.out;
+  // This build made the recording, so the build is not blamed; the first check was changed, so
+  // the difference is placed from the first frame on.
+  EXPECT_NE(refused.out.find("no longer replays, though this same build"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("no check matched before it, so it arose in frames 0 to"), std::string::npos) << refused.out;
   fs::remove_all(dir);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "app/game_services.h"
 #include "autopilot/autopilot.h"
@@ -161,6 +163,30 @@ TEST(HeadlessBattles, BattlesOnThreadsGiveTheSameLinesAsOneAfterAnother) {
     EXPECT_EQ(serial[i].seed, 40 + i);
     EXPECT_TRUE(serial[i].SameBattle(parallel[i])) << autopilot::LineText(serial[i]) << "\n" << autopilot::LineText(parallel[i]);
   }
+}
+
+TEST(HeadlessBattles, AThreadTheSystemRefusesStopsTheRunWithAnErrorInsteadOfAborting) {
+  Quiet quiet;
+  const auto plan = Plan("fair", 2);
+  const autopilot::WorldMaker make = [](std::uint64_t seed) { return Battle(seed, true); };
+  int started = 0;
+  const autopilot::ThreadStarter second_refused = [&](std::function<void()> work) {
+    if (++started == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(work));
+  };
+  int told = 0;
+  std::string refused;
+  const auto results =
+      autopilot::PlayBattles(make, 40, 50, 3, plan, [&](const autopilot::BattleResult&) { ++told; }, &refused, second_refused);
+  EXPECT_EQ(refused, "the system refused worker thread 2 of 3 (Resource temporarily unavailable)");
+  EXPECT_EQ(started, 2) << "no thread is asked for after the refusal";
+  EXPECT_LT(told, 50) << "the run stops rather than playing on";
+  ASSERT_EQ(results.size(), 50u);
+
+  // Without a place for the error, the refusal reaches the caller as the exception, once every
+  // thread that started has been joined.
+  started = 0;
+  EXPECT_THROW(autopilot::PlayBattles(make, 40, 50, 3, plan, {}, nullptr, second_refused), std::system_error);
 }
 
 TEST(HeadlessBattles, TheSummaryCountsWinsPlacingsLengthsAndKills) {

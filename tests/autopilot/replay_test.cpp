@@ -2,6 +2,11 @@
 // fits the build says so instead of playing a different battle.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/game_services.h"
@@ -165,4 +170,100 @@ TEST(Replay, FilesThatAreNotRecordingsGetAClearError) {
   EXPECT_EQ(fine->outcome, "Victory");
   EXPECT_FLOAT_EQ(*fine->frames.at(0).dt, 0.02f);
   EXPECT_EQ(fine->frames.at(3).pointer.size(), 1u);
+}
+
+TEST(Replay, ADifferenceNamesTheFramesBetweenTheLastMatchingCheckAndTheFirstDifferingOne) {
+  Quiet quiet;
+  const Recorded rec = Record(11, 6);
+  struct Case {
+    int spoiled;       // the check noted wrong
+    std::string says;  // where the difference arose
+  };
+  const Case cases[] = {
+      {239, "differs from the recording at frame 239; it last matched at frame 179, so it arose in frames 180 to 239"},
+      {59, "differs from the recording at frame 59; no check matched before it, so it arose in frames 0 to 59"},
+  };
+  for (const Case& c : cases) {
+    autopilot::Recording r = rec.recording;
+    ASSERT_TRUE(r.frames[c.spoiled].checksum);
+    *r.frames[c.spoiled].checksum ^= 1;
+    const Replayed again = Replay(r);
+    EXPECT_NE(again.difference.find(c.says), std::string::npos) << again.difference;
+  }
+  // Over 300 frames, the last check after frame 299: an end noted wrong differs after those checks.
+  Recorded longer = Record(11, 6.5);
+  const int end = longer.recording.end_frame;
+  ASSERT_GT(end, 310);
+  longer.recording.end_checksum ^= 1;
+  const Replayed again = Replay(longer.recording);
+  EXPECT_NE(again.difference.find("the recording ends at frame " + std::to_string(end)), std::string::npos) << again.difference;
+  EXPECT_NE(again.difference.find("it last matched at frame 299, so it arose in frames 300 to " + std::to_string(end - 1)),
+            std::string::npos) << again.difference;
+}
+
+TEST(Replay, OnlyARecordingOfAnotherBuildBlamesTheBuild) {
+  Quiet quiet;
+  Recorded rec = Record(11, 3);
+  ASSERT_EQ(rec.recording.build, autopilot::BuildId());
+  *rec.recording.frames[119].checksum ^= 1;
+  const Replayed own = Replay(rec.recording);
+  EXPECT_NE(own.difference.find("no longer replays, though this same build (" + autopilot::BuildId() + ") recorded it"),
+            std::string::npos) << own.difference;
+  EXPECT_EQ(own.difference.find("in this build"), std::string::npos) << own.difference;
+
+  rec.recording.build = "v0-old";
+  const Replayed old = Replay(rec.recording);
+  EXPECT_NE(old.difference.find("no longer replays in this build (" + autopilot::BuildId() + "; recorded by v0-old)"),
+            std::string::npos) << old.difference;
+}
+
+TEST(Replay, ARecordingOfAnotherBuildThatReplaysIsNoted) {
+  Quiet quiet;
+  Recorded rec = Record(11, 2);
+  EXPECT_EQ(autopilot::Playback(rec.recording).BuildNote(), "") << "this build's own recording";
+  rec.recording.build = "v0-old";
+  const Replayed old = Replay(rec.recording);
+  EXPECT_EQ(old.difference, "");
+  EXPECT_EQ(autopilot::Playback(rec.recording).BuildNote(),
+            "it was recorded by build v0-old, not by this build (" + autopilot::BuildId() + ")");
+}
+
+TEST(Replay, OnlyABoundedRegularFileIsReadAsARecording) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tilefall_replay_files_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string head = "tilefall-replay 1\nbuild x\nscene 00ff\nseed 3\n";
+  const fs::path fifo = dir / "pipe.tfr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = dir / "big.tfr";
+  std::ofstream(big) << head;
+  fs::resize_file(big, autopilot::kMaxRecordingBytes + 1);
+  const fs::path tiny = dir / "tiny.tfr";
+  std::ofstream(tiny) << head << "dt 0 1e-30\nend 100000000 00 Victory\n";
+  const fs::path fine = dir / "fine.tfr";
+  std::ofstream(fine) << head << "dt 0 0x1.47ae14p-6\nend 4 0a Victory\n";
+  struct Case {
+    fs::path file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {fifo, "it is not a regular file"},  // opened without waiting for a writer
+      {"/dev/zero", "it is not a regular file"},
+      {big, "it is larger than 16777216 bytes"},
+      {dir, "it is a folder"},
+      {dir / "none.tfr", "there is no such file"},
+      {tiny, "line 5 has a bad frame time (not from 0.001 to 1 s): \"dt 0 1e-30\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(autopilot::Recording::ReadFile(c.file, error)) << c.file;
+    EXPECT_EQ(error, c.says) << c.file;
+  }
+  std::string error;
+  const auto read = autopilot::Recording::ReadFile(fine, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->end_frame, 4);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  fs::remove_all(dir);
 }

@@ -1,6 +1,11 @@
 // The command line: what each flag sets, and a clear error for every bad argument.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <thread>
+
 #include "platform/app/options.h"
 
 using platform::parse_options;
@@ -73,4 +78,56 @@ TEST(Options, TheUsageTextNamesEveryHeadlessFlag) {
   const std::string usage = platform::usage_text();
   for (const char* flag : {"--headless", "--battles N", "--jobs J", "--autopilot SKILL", "--json", "--record FILE", "--replay FILE"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+TEST(Options, FrameTimesAndThreadCountsBeyondWhatTheGamePlaysGetAClearError) {
+  const std::string cores = std::to_string(platform::usable_cores());
+  const std::string most = std::to_string(platform::usable_cores() * platform::kJobsPerCore);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--frame-time", "1e-30"}, "--frame-time needs seconds from 0.001 to 0.333, not \"1e-30\""},
+      {{"--frame-time", "0.0009"}, "--frame-time needs seconds from 0.001 to 0.333, not \"0.0009\""},
+      {{"--frame-time", "inf"}, "--frame-time needs seconds from 0.001 to 0.333, not \"inf\""},
+      {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 0.333, not \"nan\""},
+      {{"--frame-time", "0.34"}, "--frame-time needs seconds from 0.001 to 0.333, not \"0.34\""},
+      {{"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 0.333, not \"0\""},
+      {{"--jobs", "100000"}, "--jobs 100000 is more threads than this process can use: at most " + most + " (4 for each of the " +
+                                 cores + " cores it may run on)"},
+      {{"--jobs", std::to_string(platform::usable_cores() * platform::kJobsPerCore + 1)},
+       "--jobs " + std::to_string(platform::usable_cores() * platform::kJobsPerCore + 1) +
+           " is more threads than this process can use: at most " + most + " (4 for each of the " + cores + " cores it may run on)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_options(c.args, error)) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(error, c.error);
+  }
+  for (const char* fine : {"0.001", "0.333", "0.02"}) {
+    std::string error;
+    EXPECT_TRUE(parse_options({"--frame-time", fine}, error)) << fine << ": " << error;
+  }
+  std::string error;
+  const auto most_jobs = parse_options({"--jobs", most}, error);
+  ASSERT_TRUE(most_jobs) << error;
+  EXPECT_EQ(most_jobs->jobs, platform::usable_cores() * platform::kJobsPerCore);
+}
+
+TEST(Options, TheUsableCoresAreThoseOfTheProcesssAffinity) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_EQ(platform::usable_cores(), CPU_COUNT(&set));
+  // Pinned to one core, as `taskset -c 0` pins it, on a thread of its own so that the test's
+  // other threads keep theirs.
+  int pinned = 0;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<int>(sched_getcpu()), &one);
+    if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) pinned = platform::usable_cores();
+  }).join();
+  EXPECT_EQ(pinned, 1);
 }
