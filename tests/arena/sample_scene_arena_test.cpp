@@ -197,6 +197,26 @@ TEST_F(Battle, DropsSpinningPickupBoxesShowingOneOfThreeModels) {
   EXPECT_GT(angle_between(before, spinning->transform().rotation()), 15.0f);
 }
 
+TEST_F(Battle, DropsNoMoreBoxesWhileTheVictoryScreenWaitsForContinue) {
+  Run(12.0f);
+  std::set<const GameObject*> before;
+  for (auto& o : world.objects())
+    if (o->get<ItemBox>()) before.insert(o.get());
+  ASSERT_FALSE(before.empty()) << "boxes drop while the battle goes on";
+  InGameManager::instance->Targets.resize(1);  // as the driver does: the player alone
+  Run(0.1f);
+  ASSERT_FALSE(InGameManager::instance->OnlyOne) << "the victory has run";
+  // A hundred seconds with Continue on screen and nobody pressing it.
+  int dropped = 0;
+  for (int i = 0; i < 100 * 50; ++i) {
+    world.frame(0.02f);
+    for (auto& o : world.objects())
+      if (o->get<ItemBox>() && before.insert(o.get()).second) ++dropped;
+  }
+  ASSERT_NE(world.find("Continue"), nullptr);
+  EXPECT_EQ(dropped, 0);
+}
+
 TEST_F(Battle, RainDropsPaintTheFloorAndStayOverTheArena) {
   std::vector<RainScript*> drops;
   for (auto& o : world.objects())
