@@ -18,6 +18,12 @@ using namespace platform;
 
 namespace {
 
+// How far the scene's bullet reaches from its middle: the unit sphere, 0.5 round, scaled.
+float BulletRadius() {
+  const scenes::SampleSceneValues values;
+  return 0.5f * values.bulletScale;
+}
+
 // How far a bullet's middle is from a combatant's upright axis.
 float FromAxis(const GameObject& bullet, const GameObject& combatant) {
   const Vec3 b = bullet.transform().position(), c = combatant.transform().position();
@@ -43,7 +49,7 @@ TEST(SampleSceneHits, ABotStandingAgainstThePlayerAndThePlayerHitEachOtherWithEv
       if (GameObject* other = g.world.find("Bot" + std::to_string(i))) other->get<AIMovement>()->MultiShotCount = 0;
     you->HealthCount = 100;
     ai->HealthCount = 100;
-    const float reach = player->get<CapsuleCollider>()->radius() + 0.5f * scenes::SampleSceneValues{}.bulletScale;
+    const float reach = player->get<CapsuleCollider>()->radius() + BulletRadius();
 
     // The bot stands just in front of the player's cannon, facing it: each one's muzzles are inside
     // the other's body, a little way from its edge.
@@ -81,7 +87,7 @@ TEST(SampleSceneHits, EveryMuzzleStartsItsBulletClearOfItsOwnShooter) {
   scene_test::GameWorld g(11);
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(0.1f);
-  const float bullet = 0.5f * scenes::SampleSceneValues{}.bulletScale;  // the unit sphere scaled
+  const float bullet = BulletRadius();  // the unit sphere scaled
   int checked = 0;
   for (GameObject* combatant : g.world.find_all_with_tag("Player")) {
     SCOPED_TRACE(combatant->name());
