@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -70,10 +71,11 @@ TEST_F(Battle, HasSevenBotsNumberedOneToSevenEachInItsOwnPaletteColour) {
   ASSERT_EQ(bots.size(), 7u);
   std::set<int> numbers;
   std::vector<Color> colors;
+  const scenes::SampleSceneValues values;
   for (AIMovement* bot : bots) {
     numbers.insert(bot->MyNum);
     const Color c = CombatantColor(bot->object());
-    EXPECT_EQ(c, scenes::SampleSceneValues{}.botPalette[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
+    EXPECT_EQ(c, values.botPalette[static_cast<std::size_t>(bot->MyNum - 1)]) << bot->object().name();
     EXPECT_EQ(bot->object().child(1)->get<ColorChanager>()->value, bot->MyNum);
     colors.push_back(c);
     // A fresh profile is at level 0, so every badge reads 1 or 2.
@@ -199,9 +201,9 @@ TEST_F(Battle, DropsSpinningPickupBoxesShowingOneOfThreeModels) {
 
 TEST_F(Battle, DropsNoMoreBoxesWhileTheVictoryScreenWaitsForContinue) {
   Run(12.0f);
-  std::set<const GameObject*> before;
+  std::set<std::uint64_t> before;  // by creation serial: a taken box's address is soon another's
   for (auto& o : world.objects())
-    if (o->get<ItemBox>()) before.insert(o.get());
+    if (o->get<ItemBox>()) before.insert(o->serial());
   ASSERT_FALSE(before.empty()) << "boxes drop while the battle goes on";
   InGameManager::instance->Targets.resize(1);  // as the driver does: the player alone
   Run(0.1f);
@@ -211,7 +213,7 @@ TEST_F(Battle, DropsNoMoreBoxesWhileTheVictoryScreenWaitsForContinue) {
   for (int i = 0; i < 100 * 50; ++i) {
     world.frame(0.02f);
     for (auto& o : world.objects())
-      if (o->get<ItemBox>() && before.insert(o.get()).second) ++dropped;
+      if (o->get<ItemBox>() && before.insert(o->serial()).second) ++dropped;
   }
   ASSERT_NE(world.find("Continue"), nullptr);
   EXPECT_EQ(dropped, 0);

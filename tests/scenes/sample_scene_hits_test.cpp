@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -53,8 +54,10 @@ TEST(SampleSceneHits, ABotStandingAgainstThePlayerAndThePlayerHitEachOtherWithEv
 
     // The bot stands just in front of the player's cannon, facing it: each one's muzzles are inside
     // the other's body, a little way from its edge.
-    std::set<const GameObject*> seen;  // what was already there, the first volleys included
-    for (auto& o : g.world.objects()) seen.insert(o.get());
+    // What was already there, the first volleys included, by creation serial: a freed bullet's
+    // address is soon another's.
+    std::set<std::uint64_t> seen;
+    for (auto& o : g.world.objects()) seen.insert(o->serial());
     int from_player = 0, from_bot = 0;
     for (int frame = 0; frame < 5 * rate; ++frame) {
       const Vec3 at = player->transform().position();
@@ -66,7 +69,7 @@ TEST(SampleSceneHits, ABotStandingAgainstThePlayerAndThePlayerHitEachOtherWithEv
       bot->transform().look_at(at);
       g.world.frame(1.0f / static_cast<float>(rate));
       for (auto& o : g.world.objects()) {
-        if (o->destroying() || !seen.insert(o.get()).second) continue;
+        if (o->destroying() || !seen.insert(o->serial()).second) continue;
         if (o->name() == "PlayerBullet") {
           ++from_player;
           EXPECT_LT(FromAxis(*o, *bot), reach) << "a player's bullet that starts clear of the bot";
