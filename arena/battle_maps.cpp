@@ -53,6 +53,12 @@ void BattleMaps::on_hidden() { spawning_ = false; }
 platform::Routine BattleMaps::GetItemCoroutine() {
   for (;;) {
     co_await platform::wait_seconds(world().random().range(1.0f, 3.0f));
+    // Once the battle is decided nobody collects boxes: the victory or defeat screen can stay up
+    // for as long as the player likes, and boxes would pile up under it without end.
+    if (const InGameManager* battle = InGameManager::instance.get(); battle && battle->IsDecided()) {
+      spawning_ = false;
+      co_return;
+    }
     // Tiles leave `Maps` before they go; a tile removed by other means is skipped too.
     std::erase_if(Maps, [](const platform::Handle<platform::Transform>& t) { return !t; });
     if (Maps.empty()) continue;  // nothing left to drop a box on: skip this cycle

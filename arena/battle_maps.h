@@ -40,8 +40,8 @@ class BattleMaps : public platform::Component {
 
   /// One shrink stage; does nothing once the battle is won or every stage has run.
   void GetMapSizeDown();
-  /// Starts the pickup drops; a second call while they run changes nothing, so that boxes stay at
-  /// least a second apart.
+  /// Starts the pickup drops, which stop once the battle is decided; a second call while they run
+  /// changes nothing, so that boxes stay at least a second apart.
   void GetItemBox();
 
   void describe(platform::FieldVisitor& v) override;

@@ -23,6 +23,14 @@ bool InGameManager::PlayerIsAlone() const {
   return only && !only->object().destroying() && only->object().name() == "Player";
 }
 
+bool InGameManager::IsDecided() const {
+  if (!OnlyOne) return true;
+  // Both defeats destroy every registered object, the player's first.
+  if (Targets.empty()) return false;
+  const platform::Transform* player = Targets[0].get();
+  return !player || player->object().destroying();
+}
+
 void InGameManager::on_frame() {
   if (PlayerIsAlone() && OnlyOne) RunVictory();
 }

@@ -34,6 +34,8 @@ class InGameManager : public platform::Component {
 
   /// True when the registry holds exactly one entry and it is the live player object.
   bool PlayerIsAlone() const;
+  /// True once the victory sequence has run or a defeat has taken the player (entry 0) away.
+  bool IsDecided() const;
 
   void describe(platform::FieldVisitor& v) override;
 

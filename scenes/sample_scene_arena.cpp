@@ -9,6 +9,7 @@
 #include "arena/rain_object_pool.h"
 #include "arena/rain_script.h"
 #include "arena/tile_rings.h"
+#include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/off_screen_indicator.h"
 #include "platform/navigation/nav_agent.h"
@@ -312,6 +313,16 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
   ai.layerMask = world.layers().mask({"Floor", "Default"});
   ai.BulletTransform = built.muzzles;
 
+  return bot;
+}
+
+platform::GameObject& join_battle(platform::World& world, int number, platform::Vec3 position,
+                                  const SampleSceneValues& v, const platform::TemplateRef& bullet) {
+  auto& bot = build_bot(world, number, position, v, bullet);
+  if (InGameManager* battle = InGameManager::instance.get()) battle->Targets.emplace_back(&bot.transform());
+  const platform::GameObject* map = world.find("Map");
+  const BattleMaps* arena = map ? map->get<BattleMaps>() : nullptr;
+  if (arena) bot.get<AIMovement>()->Map = arena->Maps;
   return bot;
 }
 

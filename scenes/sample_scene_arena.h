@@ -33,6 +33,12 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
 platform::GameObject& build_bot(platform::World& world, int number, platform::Vec3 position,
                                 const SampleSceneValues& values, const platform::TemplateRef& bullet = nullptr);
 
+/// One more bot joining a battle already under way (benchmarks and tools): built by build_bot,
+/// registered after the others and given its own copy of the tiles still standing, as the arena's
+/// set-up gives every bot of the scene; without them it would wander to its own spot every frame.
+platform::GameObject& join_battle(platform::World& world, int number, platform::Vec3 position,
+                                  const SampleSceneValues& values, const platform::TemplateRef& bullet = nullptr);
+
 /// The walkable floor object under the tiles.
 inline constexpr const char* kRealMapName = "RealMap";
 

@@ -1,11 +1,13 @@
 // "SampleScene" under load, headless, with the game's services as the game installs them: the real
 // scene with its player and seven bots, and then as many more bots as asked for (8 to 64 combatants
-// in all), built by the scene's own bot builder on rings round the middle, each firing a volley of
+// in all), built by the scene's own bot builder on rings round the middle and given their tiles as
+// the scene's bots are (scenes::join_battle), each firing a volley of
 // the size asked for (1 to 16; past the scene's seven muzzles a combatant is given more, widening
 // its fan as the scene's muzzles do). As in arena_battle_bench the player is held on the middle of
 // the floor and everyone's health is held high, so that nobody dies.
 //
-// Runs a list of loads and prints, per load, CPU microseconds per frame and the live bullets; then,
+// Runs a list of loads and prints, per load, CPU microseconds per frame, the live bullets and the
+// paths the bots asked the crowd for; then,
 // at 56, 100 and 500 live bullets, the median CPU per frame over the frames within a tenth of that
 // count (from the load with the fewest combatants that spends enough frames there), the same per live bullet, and beside it the
 // raw Bullet half of physics_bench at that bullet count (when physics_bench is found next to this
@@ -13,6 +15,7 @@
 //
 //   arena_stress_bench [seconds] [combatants volley]...
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,13 +24,13 @@
 #include <vector>
 
 #include "app/game_services.h"
-#include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/navigation/navigation_system.h"
 #include "scenes/sample_scene_arena.h"
 #include "scenes/sample_scene_values.h"
 
@@ -54,6 +57,7 @@ struct Frames {
   Load load;
   std::vector<double> us;
   std::vector<int> bullets;
+  std::uint64_t path_requests = 0;  // destinations the bots handed the crowd over the run
   double mean_us() const {
     double t = 0;
     for (double u : us) t += u;
@@ -99,13 +103,11 @@ Frames run(const Load& load, float seconds) {
   if (player) player->transform().set_position({0, 0.05f, 0});
 
   const scenes::SampleSceneValues v;
-  InGameManager* battle = InGameManager::instance.get();
   TemplateRef bullet = player ? player->get<PlayerMovement>()->BulletObj : nullptr;
   for (int k = v.botCount + 1; k < load.combatants; ++k) {
     // Numbers past the palette's repeat it: the profile has one nickname slot per scene bot.
     const int number = 1 + (k - 1) % v.botCount;
-    auto& bot = scenes::build_bot(world, number, extra_bot_position(k), v, bullet);
-    if (battle) battle->Targets.emplace_back(&bot.transform());
+    scenes::join_battle(world, number, extra_bot_position(k), v, bullet);
   }
   for (auto& o : world.objects()) {
     if (auto* bot = o->get<AIMovement>()) {
@@ -137,6 +139,7 @@ Frames run(const Load& load, float seconds) {
     world.for_each_component<Bullet>([&](Bullet& b) { live += !b.object().destroying() && b.object().get<Bullet>() == &b; });
     out.bullets.push_back(live);
   }
+  if (const auto* navigation = world.system<NavigationSystem>()) out.path_requests = navigation->path_requests();
   return out;
 }
 
@@ -170,15 +173,16 @@ int main(int argc, char** argv) {
   if (loads.empty()) loads = {{8, 1}, {8, 7}, {16, 7}, {64, 1}, {64, 7}, {64, 12}, {64, 16}};
   set_log_quiet(true);
   std::printf("SampleScene headless under load, %.0f s of game time at 60 frames per second, health held\n", seconds);
-  std::printf("%11s %7s %12s %14s %13s\n", "combatants", "volley", "cpu us/fr", "mean bullets", "peak bullets");
+  std::printf("%11s %7s %12s %14s %13s %14s\n", "combatants", "volley", "cpu us/fr", "mean bullets", "peak bullets",
+              "path requests");
   std::vector<Frames> all;
   for (const Load& load : loads) {
     Frames f = run(load, seconds);
     double mean_b = 0;
     for (int b : f.bullets) mean_b += b;
     mean_b /= static_cast<double>(std::max<std::size_t>(1, f.bullets.size()));
-    std::printf("%11d %7d %12.1f %14.1f %13d\n", load.combatants, load.volley, f.mean_us(), mean_b,
-                *std::max_element(f.bullets.begin(), f.bullets.end()));
+    std::printf("%11d %7d %12.1f %14.1f %13d %14llu\n", load.combatants, load.volley, f.mean_us(), mean_b,
+                *std::max_element(f.bullets.begin(), f.bullets.end()), static_cast<unsigned long long>(f.path_requests));
     all.push_back(std::move(f));
   }
 

@@ -1,6 +1,7 @@
 // One run of the game that plays a thousand battles one after another, as a player does: each
 // battle is played by the fair autopilot, a defeat is followed by the defeat screen's retry and a
-// victory by the victory screen's return, a moment on the menu, and the next battle. Prints the
+// victory by the victory screen's return, a moment on the menu (where an app-open ad that covers
+// it is closed with a tap, as the player would), and the next battle. Prints the
 // process's peak and current resident memory every 100 battles, with what the world holds, so a
 // leak shows as a column that climbs; and checks that every battle's result was its own.
 //
@@ -19,6 +20,8 @@
 #include "battle/battle_outcome.h"
 #include "battle/game_manager.h"
 #include "flow/game_scene_canvas_script_holder.h"
+#include "platform/ads/simulated_ads.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "results/failed_panel.h"
@@ -43,6 +46,15 @@ double CurrentMb() {
 double HeapMb() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A tap in the middle of the screen, down in one frame and up in the next.
+void Tap(platform::World& world) {
+  const platform::Vec2 middle = world.input().screen_size() * 0.5f;
+  world.input().queue(platform::PointerEvent{platform::PointerEvent::Kind::Down, middle});
+  world.frame(1.0f / 60.0f);
+  world.input().queue(platform::PointerEvent{platform::PointerEvent::Kind::Up, middle});
+  world.frame(1.0f / 60.0f);
 }
 
 }  // namespace
@@ -79,6 +91,13 @@ int main(int argc, char** argv) {
       }
     });
     for (int f = 0; f < 30; ++f) world.frame(1.0f / 60.0f);
+    // The menu's app-open ad covers the screen and stops the game's clock until it is closed.
+    auto* ads = world.system<platform::ads::SimulatedAds>();
+    for (int taps = 0; taps < 3 && ads && ads->full_screen(); ++taps) Tap(world);
+    if (ads && ads->full_screen()) {
+      std::fprintf(stderr, "battle %d: the full-screen ad on the menu did not close with a tap\n", i);
+      return 1;
+    }
     // A battle that reads as decided on the menu, before the next one has begun, is a stale result.
     if (GameManager* profile = GameManager::instance.in(world); profile && profile->DieCheck) ++stale;
     if (i % every == 0 || i == battles)

@@ -14,6 +14,7 @@ namespace platform::ads {
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 constexpr const char* kLoadError = "No fill from the simulated ad network.";
+constexpr const char* kReplacedLoad = "Newer loads of this ad unit took its place.";
 constexpr const char* kPresentError = "The simulated ad network could not show the ad.";
 
 // Screens of phones are about 640 density-independent pixels tall, whatever their pixel count.
@@ -188,7 +189,7 @@ void SimulatedAds::note(std::string_view name, std::string detail) {
   world_.events().record("ads", std::string(name), std::move(detail), world_.time().frame());
 }
 
-void SimulatedAds::later(std::function<void()> answer) {
+std::uint64_t SimulatedAds::later(std::function<void()> answer) {
   const std::uint64_t id = next_id_++;
   answers_[id] = std::move(answer);
   {
@@ -199,6 +200,14 @@ void SimulatedAds::later(std::function<void()> answer) {
     waiting_.push_back({id, due});
   }
   wake_.notify_all();
+  return id;
+}
+
+void SimulatedAds::forget(std::uint64_t id) {
+  answers_.erase(id);
+  std::lock_guard lock(mutex_);
+  std::erase_if(waiting_, [id](const Waiting& w) { return w.id == id; });
+  std::erase(due_, id);
 }
 
 void SimulatedAds::soon(std::function<void()> answer) {
@@ -419,10 +428,12 @@ void SimulatedAds::banner_load(std::uint64_t id) {
   if (it == banners_.end()) return;
   note("load_banner");
   if (config_.loads == SimulatedAdsConfig::Loads::Never) return;
+  if (it->second.loading) return;  // the load under way answers this one too
   const bool fails = config_.loads == SimulatedAdsConfig::Loads::Fail || it->second.no_unit;
-  later([this, id, fails] {
+  it->second.loading = later([this, id, fails] {
     auto b = banners_.find(id);
-    if (b == banners_.end()) return;  // destroyed while it loaded
+    if (b == banners_.end()) return;
+    b->second.loading = 0;
     if (fails) {
       note("banner_failed_to_load", b->second.no_unit ? "the ad unit is missing" : kLoadError);
       return;
@@ -441,7 +452,12 @@ void SimulatedAds::banner_hide(std::uint64_t id) {
 }
 
 void SimulatedAds::banner_gone(std::uint64_t id) {
-  if (banners_.erase(id)) note("destroy_banner");
+  auto it = banners_.find(id);
+  if (it == banners_.end()) return;
+  // Nobody is left to hear its load.
+  if (it->second.loading) forget(it->second.loading);
+  banners_.erase(it);
+  note("destroy_banner");
 }
 
 std::vector<BannerOnScreen> SimulatedAds::banners_on_screen() const {
@@ -468,7 +484,24 @@ void SimulatedAds::load_app_open_ad(std::string_view unit_id, ScreenOrientation 
   if (!answer || config_.loads == SimulatedAdsConfig::Loads::Never) return;
   const bool no_unit = unit_id.empty();
   const bool fails = no_unit || config_.loads == SimulatedAdsConfig::Loads::Fail;
-  later([this, answer = std::move(answer), fails, no_unit] {
+  const std::string unit(unit_id);
+  std::deque<AppOpenLoad>& loads = app_open_loads_[unit];
+  while (loads.size() >= kLoadsPerUnit) {
+    // The oldest is answered, at once and with an error, instead of waiting beside the others.
+    forget(loads.front().answer);
+    soon([this, reply = std::move(loads.front().reply)] {
+      const AdError error{kReplacedLoad};
+      note("app_open_ad_failed_to_load", error.message);
+      reply(nullptr, &error);
+    });
+    loads.pop_front();
+  }
+  auto own = std::make_shared<std::uint64_t>(0);  // the answer's id, known once it is queued
+  *own = later([this, answer, fails, no_unit, unit, own] {
+    if (auto it = app_open_loads_.find(unit); it != app_open_loads_.end()) {
+      std::erase_if(it->second, [&](const AppOpenLoad& l) { return l.answer == *own; });
+      if (it->second.empty()) app_open_loads_.erase(it);
+    }
     if (fails) {
       const AdError error{no_unit ? "The ad unit is missing." : kLoadError};
       note("app_open_ad_failed_to_load", error.message);
@@ -481,6 +514,7 @@ void SimulatedAds::load_app_open_ad(std::string_view unit_id, ScreenOrientation 
     note("app_open_ad_loaded");
     answer(ad, nullptr);
   });
+  loads.push_back(AppOpenLoad{*own, std::move(answer)});
 }
 
 void SimulatedAds::show_app_open(std::uint64_t id) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,7 +73,9 @@ struct BannerOnScreen {
   AdPosition position = AdPosition::Bottom;
 };
 
-/// The simulated ad services of one world, found as world.system<AdService>() by the game.
+/// The simulated ad services of one world, found as world.system<AdService>() by the game. What
+/// waits for an answer is bounded whatever the clock does: a banner's load goes with the banner,
+/// and an app-open load beyond the few that may wait for one unit answers the oldest with an error.
 class SimulatedAds : public AdService {
  public:
   explicit SimulatedAds(World& world, SimulatedAdsConfig config = {}, AdIdentifiers identifiers = {});
@@ -144,14 +147,26 @@ class SimulatedAds : public AdService {
     bool loaded = false;
     bool hidden = false;
     bool no_unit = false;  // made without an ad unit: every load fails
+    std::uint64_t loading = 0;  // the answer its load waits for, if any
+  };
+  // An app-open load waiting for its answer. At most kLoadsPerUnit wait for one ad unit (the game
+  // asks for one as the menu starts and one after an ad is closed), so that loads asked for while
+  // the clock stands still cannot pile up.
+  static constexpr std::size_t kLoadsPerUnit = 2;
+  struct AppOpenLoad {
+    std::uint64_t answer = 0;
+    AppOpenLoadAnswer reply;
   };
   struct Waiting {
     std::uint64_t id;
     double due;  // seconds on the answer's clock: the wall clock's steady seconds, or game time
   };
 
-  /// Queues `answer` to run on the main thread once the configured delay has passed on its clock.
-  void later(std::function<void()> answer);
+  /// Queues `answer` to run on the main thread once the configured delay has passed on its clock;
+  /// returns its id.
+  std::uint64_t later(std::function<void()> answer);
+  /// Takes a queued answer back, waiting or due; it never runs.
+  void forget(std::uint64_t id);
   /// Queues `answer` for the next frame, whatever the clock.
   void soon(std::function<void()> answer);
   void note(std::string_view name, std::string detail = "");
@@ -178,6 +193,7 @@ class SimulatedAds : public AdService {
   std::map<std::uint64_t, std::function<void()>> answers_;
   std::map<std::uint64_t, BannerState> banners_;
   std::map<std::uint64_t, std::weak_ptr<OpenAd>> open_ads_;
+  std::map<std::string, std::deque<AppOpenLoad>, std::less<>> app_open_loads_;
   std::uint64_t next_id_ = 1;
   double game_time_ = 0;
   bool initialized_ = false;

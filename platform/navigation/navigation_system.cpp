@@ -41,6 +41,7 @@ struct NavigationSystem::Impl {
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
   dtQueryFilter filter;
   std::vector<NavAgent*> agents;  // every shown agent, in the order they came
+  std::uint64_t path_requests = 0;  // destinations handed to the crowd, for tests and tools
 
   bool nearest(Vec3 p, dtPolyRef& ref, float out[3]) const {
     if (!query) return false;
@@ -98,7 +99,10 @@ struct NavigationSystem::Impl {
     }
     float on[3];
     dtPolyRef ref;
-    if (nearest(a.destination_, ref, on)) crowd->requestMoveTarget(a.slot_, ref, on);
+    if (nearest(a.destination_, ref, on)) {
+      ++path_requests;
+      crowd->requestMoveTarget(a.slot_, ref, on);
+    }
     else crowd->resetMoveTarget(a.slot_);
   }
 };
@@ -239,5 +243,7 @@ void NavigationSystem::stop_changed(NavAgent& a) {
     for (int i = 0; i < 3; ++i) ag->vel[i] = ag->nvel[i] = ag->dvel[i] = 0;
   }
 }
+
+std::uint64_t NavigationSystem::path_requests() const { return impl_->path_requests; }
 
 }  // namespace platform

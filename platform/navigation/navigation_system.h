@@ -6,6 +6,7 @@
 // frame the crowd moves and every agent's transform follows it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,9 @@ class NavigationSystem : public System {
   void frame(World& world, float dt) override;
 
   const NavBuildSettings& settings() const { return settings_; }
+  /// How many destinations have been handed to the crowd to plan a path to since the start, for
+  /// tests and tools.
+  std::uint64_t path_requests() const;
 
   // Called by the agents.
   void add_agent(NavAgent& agent);

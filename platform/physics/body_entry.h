@@ -66,6 +66,10 @@ struct BodyEntry {
   BodySettings settings{};
   std::vector<ShapeSnapshot> shapes;
   bool dirty = false;
+  // Built at least once; the first build of a kinematic body puts it on the list of bodies whose
+  // first touches are looked for before the next step.
+  bool ever_built = false;
+  bool fresh = false;
   // Told of a change (a setting, a shape, a move, a layer) since the last check; `inbox` is the
   // physics system's list of such entries.
   bool heard = false;

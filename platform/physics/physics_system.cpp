@@ -30,19 +30,48 @@ bool sound_place(Vec3 p) { return finite_within(p, kMaxPlace); }
 
 // Which pairs the broadphase hands on: the layer matrix, and only pairs where something can
 // happen (a dynamic body, or a trigger that a moving body enters).
+bool pair_wanted(const std::array<std::uint32_t, 32>& matrix, const BodyEntry* ea, const BodyEntry* eb) {
+  if (!ea || !eb || ea == eb) return false;
+  if (!((matrix[ea->layer] >> eb->layer) & 1u)) return false;
+  const bool dynamic = ea->kind == BodyEntry::Kind::Dynamic || eb->kind == BodyEntry::Kind::Dynamic;
+  if (dynamic) return true;
+  const bool moving = ea->kind != BodyEntry::Kind::Static || eb->kind != BodyEntry::Kind::Static;
+  return moving && (ea->trigger || eb->trigger);
+}
+
 struct PairFilter : btOverlapFilterCallback {
   const std::array<std::uint32_t, 32>* matrix = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
-    auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
-    BodyEntry* ea = entry_of(oa);
-    BodyEntry* eb = entry_of(ob);
-    if (!ea || !eb) return false;
-    if (!(((*matrix)[ea->layer] >> eb->layer) & 1u)) return false;
-    const bool dynamic = ea->kind == BodyEntry::Kind::Dynamic || eb->kind == BodyEntry::Kind::Dynamic;
-    if (dynamic) return true;
-    const bool moving = ea->kind != BodyEntry::Kind::Static || eb->kind != BodyEntry::Kind::Static;
-    return moving && (ea->trigger || eb->trigger);
+    return pair_wanted(*matrix, entry_of(static_cast<btCollisionObject*>(a->m_clientObject)),
+                       entry_of(static_cast<btCollisionObject*>(b->m_clientObject)));
+  }
+};
+
+// The static bodies whose bounds meet a box, from the broadphase (theirs are kept up to date).
+struct StaticsInBox : btBroadphaseAabbCallback {
+  std::vector<BodyEntry*>* found = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    BodyEntry* e = entry_of(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    if (e && e->kind == BodyEntry::Kind::Static) found->push_back(e);
+    return true;
+  }
+};
+
+// The first point of a pair that touches, if any.
+struct TouchProbe : btCollisionWorld::ContactResultCallback {
+  bool touched = false;
+  Vec3 point{};
+  Vec3 normal{};  // from the second body towards the first
+  const btCollisionObject* first = nullptr;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (touched || cp.getDistance() > kTouchDistance) return 0;
+    touched = true;
+    // Bullet may hand the pair over swapped; the normal is kept pointing at the first body.
+    const bool swapped = a->getCollisionObject() != first;
+    point = from_bt(swapped ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+    normal = from_bt(swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+    return 0;
   }
 };
 
@@ -91,6 +120,18 @@ struct PhysicsSystem::Impl {
 
   std::vector<PairKey> touching, touching_now;
   std::vector<BegunContact> begun;
+  // Kinematic bodies built since the last step: game code may put one inside another body and
+  // move it off (or destroy it) before any step sees it there.
+  std::vector<BodyEntry*> fresh;
+  std::vector<BodyEntry*> candidates;
+  // What fresh bodies touched where they were put, waiting for the next step (which hands out
+  // those it no longer finds), or for the end of the next frame if that frame has no step.
+  struct FirstTouch {
+    PairKey key;
+    BegunContact contact;
+  };
+  std::vector<FirstTouch> first_touches;
+  std::uint64_t first_touches_frame = 0;
 
   Impl() {
     matrix.fill(0xffffffffu);
@@ -170,6 +211,7 @@ struct PhysicsSystem::Impl {
     if (e.body) e.body->entry_ = nullptr;
     std::erase(entries, &e);
     std::erase(dirty, &e);
+    if (e.fresh) std::erase(fresh, &e);
     if (e.heard) std::erase(heard, &e);
     e.owner->watch_changes(false);
     dynamic_stale = true;
@@ -287,6 +329,12 @@ struct PhysicsSystem::Impl {
     e.synced_version = t.version();
     if (body) body->entry_ = &e;
     dynamic_stale = true;
+    // A dynamic body stays where the next step finds it; a kinematic one may be moved off first.
+    if (!e.ever_built && e.kind == BodyEntry::Kind::Kinematic && !e.fresh) {
+      e.fresh = true;
+      fresh.push_back(&e);
+    }
+    e.ever_built = true;
   }
 
   // Applies added, removed and reshaped parts to the Bullet world.
@@ -414,6 +462,69 @@ struct PhysicsSystem::Impl {
     touching.swap(touching_now);
   }
 
+  // Notes what the kinematic bodies built since the last step touch where they stand now: game
+  // code may move one off, or destroy it, before any step sees it there.
+  void note_first_touches(std::uint64_t frame) {
+    if (fresh.empty()) return;
+    std::vector<BodyEntry*> list;
+    list.swap(fresh);
+    std::sort(list.begin(), list.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->id < b->id; });
+    std::vector<BodyEntry*> moving;
+    for (BodyEntry* e : entries)
+      if (e->rb && e->kind != BodyEntry::Kind::Static) moving.push_back(e);
+    for (BodyEntry* e : list) {
+      e->fresh = false;
+      if (!e->rb || !e->rb->isInWorld()) continue;
+      btVector3 lo, hi;
+      e->rb->getCollisionShape()->getAabb(e->rb->getWorldTransform(), lo, hi);
+      candidates.clear();
+      StaticsInBox statics;
+      statics.found = &candidates;
+      broadphase.aabbTest(lo, hi, statics);
+      // Moving bodies' broadphase bounds may be a step old; theirs are worked out here.
+      for (BodyEntry* m : moving) {
+        btVector3 mlo, mhi;
+        m->rb->getCollisionShape()->getAabb(m->rb->getWorldTransform(), mlo, mhi);
+        if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) candidates.push_back(m);
+      }
+      std::sort(candidates.begin(), candidates.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->id < b->id; });
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      for (BodyEntry* other : candidates) {
+        if (!other->rb || !other->rb->isInWorld() || !pair_wanted(matrix, e, other)) continue;
+        const PairKey key = e->id < other->id ? PairKey{e->id, other->id} : PairKey{other->id, e->id};
+        if (std::binary_search(touching.begin(), touching.end(), key) ||
+            std::any_of(first_touches.begin(), first_touches.end(), [&](const FirstTouch& t) { return t.key == key; }))
+          continue;
+        TouchProbe probe;
+        probe.first = e->rb.get();
+        bt.contactPairTest(e->rb.get(), other->rb.get(), probe);
+        if (!probe.touched) continue;
+        first_touches.push_back({key, {e->owner_handle, other->owner_handle, probe.point, probe.normal, e->trigger, other->trigger}});
+      }
+    }
+    first_touches_frame = frame;
+  }
+
+  // At a step: the noted touches that the step did not find begin now, after the step's own.
+  void add_first_touches_not_found() {
+    for (const FirstTouch& t : first_touches)
+      if (!std::binary_search(touching.begin(), touching.end(), t.key)) begun.push_back(t.contact);
+    first_touches.clear();
+  }
+
+  // At the end of a frame that had no step: the touches noted in an earlier frame begin now, and
+  // count as touching so that the next step does not begin them again.
+  void take_first_touches_due(std::uint64_t frame) {
+    if (first_touches.empty() || first_touches_frame >= frame) return;
+    for (const FirstTouch& t : first_touches) {
+      begun.push_back(t.contact);
+      touching.push_back(t.key);
+    }
+    first_touches.clear();
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+  }
+
   void deliver(World& w) {
     // Handlers may spawn, hide or destroy: they get a copy and only handles are kept here.
     std::vector<BegunContact> list;
@@ -443,7 +554,23 @@ void PhysicsSystem::physics_step(World& world, float dt) {
   s.write_back();
   s.transforms_synced_frame = world.time().frame();
   s.find_begun_contacts();
+  s.add_first_touches_not_found();
+  // Every body built so far has been through this step, which found its touches.
+  for (BodyEntry* e : s.fresh) e->fresh = false;
+  s.fresh.clear();
   s.deliver(world);
+}
+
+void PhysicsSystem::frame(World& world, float) {
+  Impl& s = *impl_;
+  s.world = &world;
+  const std::uint64_t frame = world.time().frame();
+  s.begun.clear();
+  s.take_first_touches_due(frame);
+  s.deliver(world);
+  // Bodies spawned during the frame are built now, where they were put, before anything moves them.
+  if (!s.dirty.empty()) s.flush();
+  s.note_first_touches(frame);
 }
 
 void PhysicsSystem::object_removed(World&, GameObject& object) {

@@ -6,6 +6,10 @@
 //   3. steps the simulation by exactly the fixed step,
 //   4. writes moved dynamic bodies back to their transforms,
 //   5. hands every contact that began in this step to both sides, one after another.
+// After the frame steps it builds the bodies added during the frame and notes what the new
+// kinematic ones touch where they were put. The next step hands out those touches it no longer
+// finds, as begun contacts; when the next frame has no step, its end does. So a bullet spawned
+// inside a body and moved off or destroyed before any step sees it there still touches it, once.
 // Steps 1 and 2 look only at bodies told of a change: a collider's or a body's setters (and a
 // tool's writes to their fields) tell their body, and the world lists the objects that moved or
 // changed layer; a body nobody touched costs nothing there.
@@ -39,6 +43,9 @@ class PhysicsSystem : public System {
   ~PhysicsSystem() override;
 
   void physics_step(World& world, float dt) override;
+  /// After the frame steps: hands out touches noted in a frame without a step since, then builds the
+  /// bodies added during the frame and notes what the new kinematic ones touch.
+  void frame(World& world, float dt) override;
   void object_removed(World& world, GameObject& object) override;
 
   /// The nearest body struck by a ray from `origin` along `direction` within `max_distance`,

@@ -245,3 +245,16 @@ TEST_F(Arena, SkipsPickupCyclesWhileNoTileIsLeft) {
   for (int f = 0; f < 4 * 50; ++f) world.frame(0.02f);
   EXPECT_FALSE(box_times.empty());
 }
+
+TEST_F(Arena, StopsDroppingPickupsOnceTheBattleIsDecidedAndDoesNotStartAgain) {
+  Load();
+  for (int f = 0; f < 10 * 50; ++f) world.frame(0.02f);
+  ASSERT_FALSE(box_times.empty()) << "boxes drop while the battle goes on";
+  battle->OnlyOne = false;  // the victory has run
+  const std::size_t at_the_end = box_times.size();
+  for (int f = 0; f < 100 * 50; ++f) world.frame(0.02f);
+  EXPECT_EQ(box_times.size(), at_the_end) << "a box dropped under the victory screen";
+  maps->GetItemBox();
+  for (int f = 0; f < 10 * 50; ++f) world.frame(0.02f);
+  EXPECT_EQ(box_times.size(), at_the_end);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -196,6 +197,26 @@ TEST_F(Battle, DropsSpinningPickupBoxesShowingOneOfThreeModels) {
   Run(0.2f);
   ASSERT_TRUE(spinning) << "the box is still there";
   EXPECT_GT(angle_between(before, spinning->transform().rotation()), 15.0f);
+}
+
+TEST_F(Battle, DropsNoMoreBoxesWhileTheVictoryScreenWaitsForContinue) {
+  Run(12.0f);
+  std::set<std::uint64_t> before;  // by creation serial: a taken box's address is soon another's
+  for (auto& o : world.objects())
+    if (o->get<ItemBox>()) before.insert(o->serial());
+  ASSERT_FALSE(before.empty()) << "boxes drop while the battle goes on";
+  InGameManager::instance->Targets.resize(1);  // as the driver does: the player alone
+  Run(0.1f);
+  ASSERT_FALSE(InGameManager::instance->OnlyOne) << "the victory has run";
+  // A hundred seconds with Continue on screen and nobody pressing it.
+  int dropped = 0;
+  for (int i = 0; i < 100 * 50; ++i) {
+    world.frame(0.02f);
+    for (auto& o : world.objects())
+      if (o->get<ItemBox>() && before.insert(o->serial()).second) ++dropped;
+  }
+  ASSERT_NE(world.find("Continue"), nullptr);
+  EXPECT_EQ(dropped, 0);
 }
 
 TEST_F(Battle, RainDropsPaintTheFloorAndStayOverTheArena) {

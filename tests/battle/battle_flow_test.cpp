@@ -172,3 +172,45 @@ TEST(ReturnGame, CreditsTheWinOnlyWhenAskedAndLoadsTheMenu) {
     EXPECT_NE(b.world.find("MenuRoot"), nullptr);
   }
 }
+
+TEST(BattleDecided, OnceTheVictoryHasRunOrADefeatHasTakenThePlayerAway) {
+  enum class Then { Nothing, ABotDies, LastBotDies, EveryoneDestroyed };
+  const struct {
+    const char* name;
+    Then then;
+    bool decided;
+  } cases[] = {
+      {"the battle goes on", Then::Nothing, false},
+      {"one bot of two dies", Then::ABotDies, false},
+      {"the last bot dies: victory", Then::LastBotDies, true},
+      {"a defeat destroys every registered object", Then::EveryoneDestroyed, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::Battle b;
+    fixture::Load(b, {.bots = 2, .physics = false});
+    fixture::Run(b.world, 1.0f);
+    EXPECT_FALSE(b.battle->IsDecided());
+    if (c.then == Then::ABotDies || c.then == Then::LastBotDies) {
+      const std::size_t dying = c.then == Then::ABotDies ? 1 : 2;
+      for (std::size_t i = 0; i < dying; ++i) {
+        // A dying bot takes its own entry out and goes at the end of the frame.
+        Transform* bot = b.battle->Targets.back().get();
+        b.battle->Targets.pop_back();
+        b.world.destroy(&bot->object());
+      }
+    }
+    if (c.then == Then::EveryoneDestroyed)
+      for (auto& entry : b.battle->Targets)
+        if (entry) b.world.destroy(&entry->object());
+    b.world.frame(0.02f);
+    b.world.frame(0.02f);
+    EXPECT_EQ(b.battle->IsDecided(), c.decided);
+  }
+  // A registry the scene never filled decides nothing.
+  fixture::Battle empty;
+  fixture::Load(empty, {.physics = false});
+  empty.battle->Targets.clear();
+  empty.world.frame(0.02f);
+  EXPECT_FALSE(empty.battle->IsDecided());
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,18 +30,20 @@ TEST(AbsurdContent, DecalsAndDropsOfNoSoundSizeLeaveTheBattlePlayingAndSayItOnce
   world.random().reseed(3);
   tilefall::install_game(world, {.window = false, .font_text = false});
   world.load_scene("SampleScene");
-  std::set<const GameObject*> spoiled;
+  // Each spoiled object once, by its place in the world's creation order: a freed object's address
+  // is soon another's.
+  std::set<std::uint64_t> spoiled;
   for (int frame = 0; frame < 15 * 50; ++frame) {
     for (auto& o : world.objects()) {
       if (o->destroying()) continue;
       if (auto* decal = o->get<render::PaintDecal>(); decal && decal->scale.x != 1e-40f) {
         decal->scale = {1e-40f, 1e-40f, 1e-40f};
-        spoiled.insert(o.get());
+        spoiled.insert(o->serial());
       }
       if (o->name() == "RainDrop")
         if (auto* sphere = o->get<SphereCollider>(); sphere && sphere->radius() != 3.4e38f) {
           sphere->set_radius(3.4e38f);
-          spoiled.insert(o.get());
+          spoiled.insert(o->serial());
         }
     }
     world.frame(0.02f);

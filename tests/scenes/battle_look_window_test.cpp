@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "combatants/player_movement.h"
 #include "game_world.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
@@ -74,6 +75,8 @@ TEST(BattleLookWindow, AtThirtySecondsThePlayersMarkerIsUnpaintedAndTheFloorRead
   ASSERT_NE(b.renderer, nullptr) << error;
   b.world.input().set_screen_size({kWidth, kHeight});
   b.world.load_scene("SampleScene");
+  // Held up, so that the bots' shots cannot end the battle before the thirtieth second.
+  b.world.find("Player")->get<PlayerMovement>()->HealthCount = 1000;
   b.Run(30);
   const scenes::SampleSceneValues values;
 

@@ -191,3 +191,28 @@ TEST(MainSceneAds, AMenuBattleMenuLoopRunsWithTheServiceAnsweringFromItsOwnThrea
   EXPECT_EQ(g.Count("app_open_ad_dismissed"), 2);
   EXPECT_EQ(g.errors, "");
 }
+
+TEST(MainSceneAds, MenuVisitsUnderAnAppOpenAdThatNobodyClosesLeaveNoMoreThanAFewLoadsWaiting) {
+  Game g(Config(ads::AdsMode::Ok, SimulatedAdsConfig::Clock::Game));
+  g.world.load_scene("Main");
+  g.Run(1.5f);  // the first visit's app-open ad loads
+  g.world.load_scene("SampleScene");
+  g.Run(0.5f);
+  g.world.load_scene("Main");
+  g.Run(0.1f);
+  ASSERT_EQ(g.ads.full_screen(), FullScreenKind::AppOpen) << "the ad covers the menu and stops the game's clock";
+  // Three hundred more visits to the menu (a retry after each battle, say) while it stays up:
+  // each asks for a banner and an app-open ad, and the clock that would answer them stands still.
+  for (int visit = 0; visit < 300; ++visit) {
+    g.world.load_scene("Main");
+    g.Run(0.1f);
+    ASSERT_LE(g.ads.waiting_answers(), 3u) << "after " << visit + 1 << " visits";
+  }
+  // The player closes the ad: the clock runs again and what still waits is answered.
+  ASSERT_TRUE(g.Tap(kStart));
+  EXPECT_FALSE(g.ads.full_screen());
+  g.Run(1.5f);
+  EXPECT_EQ(g.ads.waiting_answers(), 0u);
+  EXPECT_EQ(g.ads.banners_on_screen().size(), 1u) << "the menu's own banner loaded";
+  EXPECT_EQ(g.errors, "");
+}

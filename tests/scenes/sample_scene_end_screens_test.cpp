@@ -123,6 +123,9 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     ASSERT_LE(g.world.find_all_with_tag("Player").size(), static_cast<std::size_t>(c.standing_before));
     ASSERT_EQ(BattleOutcome(g.world), "");
     if (c.how == Defeat::Fell) {
+      // The stick takes no press before the battle opens.
+      for (int i = 0; i < 5 * 50 && !InGameManager::instance->GameStart; ++i) g.world.frame(kFrame);
+      ASSERT_TRUE(InGameManager::instance->GameStart);
       JoyStick* joy = JoyStick::instance.get();
       ASSERT_NE(joy, nullptr);
       // Steer straight down the screen (world -z) until off the edge.

@@ -464,6 +464,8 @@ TEST(SampleScene, TheBlinkingRingNearestThePlayerIsOnScreenBelowTheTopPanels) {
   const Vec2 screen{540, 960};
   g.world.input().set_screen_size(screen);
   g.world.load_scene("SampleScene");
+  // Held up, so that the bots' shots cannot end the battle before the third stage.
+  g.world.find("Player")->get<PlayerMovement>()->HealthCount = 1000;
   auto* ui = g.world.system<ui::UiSystem>();
   for (const float at : {7.0f, 17.0f, 27.0f}) {
     g.Run(at - g.world.time().now());

@@ -314,6 +314,43 @@ TEST(SimulatedAds, ABannerDestroyedWhileItLoadsIsNeverAnswered) {
   EXPECT_FALSE(a.Recorded("banner_loaded"));
 }
 
+TEST(SimulatedAds, LoadsAskedForWhileTheClockStandsStillDoNotPileUpAndEachIsAnsweredOnce) {
+  // The game's clock stopped (an ad on screen), and a menu that starts again and again: each start
+  // makes a banner, loads it, asks for an app-open ad, and takes its banner with it as it goes.
+  for (const auto clock : {SimulatedAdsConfig::Clock::Game, SimulatedAdsConfig::Clock::Manual}) {
+    SCOPED_TRACE(clock == SimulatedAdsConfig::Clock::Game ? "game clock, stopped" : "manual clock");
+    Ads a(On(clock));
+    a.world.time().set_time_scale(0);
+    std::vector<int> answered(300, 0), failed(300, 0);
+    std::unique_ptr<BannerView> banner;
+    for (int visit = 0; visit < 300; ++visit) {
+      banner = a.ads.create_banner("unit", a.ads.current_orientation_anchored_adaptive_banner_size(AdSize::kFullWidth),
+                                   AdPosition::Bottom);
+      banner->load(AdRequest{});
+      banner->load(AdRequest{});  // asked twice: the load under way answers both
+      a.ads.load_app_open_ad("unit", ScreenOrientation::Portrait, AdRequest{}, [&, visit](auto, const AdError* e) {
+        ++answered[visit];
+        failed[visit] += e != nullptr;
+      });
+      a.Frames(6);
+      ASSERT_LE(a.ads.waiting_answers(), 3u) << "after " << visit + 1 << " visits";
+    }
+    // Every load but the last two has had its answer: an error, once.
+    for (int visit = 0; visit < 298; ++visit) {
+      EXPECT_EQ(answered[visit], 1) << visit;
+      EXPECT_EQ(failed[visit], 1) << visit;
+    }
+    a.world.time().set_time_scale(1);
+    if (clock == SimulatedAdsConfig::Clock::Manual) a.ads.answer_now();
+    a.Frames(120);
+    EXPECT_EQ(a.ads.waiting_answers(), 0u);
+    EXPECT_EQ(answered[298], 1);
+    EXPECT_EQ(answered[299], 1);
+    EXPECT_EQ(failed[299], 0) << "the newest load brings an ad";
+    EXPECT_EQ(a.ads.banners_on_screen().size(), 1u) << "the last banner, loaded once";
+  }
+}
+
 TEST(SimulatedAds, TheMediationServiceLoadsShowsAndTellsAboutItsInterstitialAndRewardedVideo) {
   Ads a;
   int shown = 0, closed = 0;

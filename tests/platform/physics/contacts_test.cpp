@@ -113,5 +113,78 @@ TEST(Contacts, ComeFromAKinematicBodyMovedByItsTransformIntoADynamicOne) {
   EXPECT_EQ((*shot_ears.heard)[0].other_name, "Target");
 }
 
+// Puts a small kinematic trigger ball where it is told, from its own frame step, as a volley
+// spawns a bullet.
+class ShotSpawner : public Component {
+  TILEFALL_COMPONENT(ShotSpawner)
+ public:
+  Vec3 at{};
+  ObjectHandle shot;
+  std::shared_ptr<std::vector<ContactRecorder::Heard>> shot_heard;
+
+ protected:
+  void on_frame() override {
+    if (shot_heard) return;
+    GameObject& o = world().create_object("Shot");
+    o.set_layer("Bullet");
+    o.transform().set_position(at);
+    auto& body = o.add<RigidBody>();
+    body.set_is_kinematic(true);
+    body.set_use_gravity(false);
+    auto& sphere = o.add<SphereCollider>();
+    sphere.set_radius(0.2f);
+    sphere.set_is_trigger(true);
+    shot_heard = o.add<ContactRecorder>().heard;
+    shot = ObjectHandle(&o);
+  }
+};
+
+TEST(Contacts, BeginOnceForAKinematicBodyPutInsideAnotherEvenIfItGoesBeforeTheNextStep) {
+  enum class Then { MovedOff, Destroyed, Stays };
+  struct Case {
+    const char* name;
+    Vec3 at;
+    Then then;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"inside, moved off before a step", {0, 1, 0.3f}, Then::MovedOff, 1},
+      {"inside, destroyed before a step", {0, 1, 0.3f}, Then::Destroyed, 1},
+      {"inside, stays for many steps", {0, 1, 0.3f}, Then::Stays, 1},
+      {"overlapping the edge, moved off", {0, 1, 0.6f}, Then::MovedOff, 1},
+      {"clear of it", {0, 1, 1.0f}, Then::MovedOff, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.physics.set_gravity({0, 0, 0});
+    // A combatant's body: a capsule standing on its feet, static as a walking agent's is.
+    GameObject& target = s.world.create_object("Target");
+    auto& capsule = target.add<CapsuleCollider>();
+    capsule.set_center({0, 0.9f, 0});
+    capsule.set_radius(0.45f);
+    capsule.set_height(1.8f);
+    auto& target_ears = target.add<ContactRecorder>();
+    s.frames(2);
+    auto& spawner = s.world.create_object("Volley").add<ShotSpawner>();
+    spawner.at = c.at;
+    for (int i = 0; i < 3 && !spawner.shot_heard; ++i) s.frames(1);
+    ASSERT_TRUE(spawner.shot_heard);
+    GameObject* shot = spawner.shot.get();
+    ASSERT_NE(shot, nullptr);
+    // Half a step: no physics step runs in this frame, as happens with frames shorter than a step.
+    if (c.then == Then::MovedOff) shot->transform().set_position({0, 1, 5});
+    if (c.then == Then::Destroyed) s.world.destroy(shot);
+    s.world.frame(kStep / 2);
+    s.frames(20);
+    EXPECT_EQ(target_ears.heard->size(), c.expected);
+    EXPECT_EQ(spawner.shot_heard->size(), c.expected);
+    if (c.expected && target_ears.heard->size() == c.expected && spawner.shot_heard->size() == c.expected) {
+      EXPECT_EQ((*target_ears.heard)[0].other_name, "Shot");
+      EXPECT_EQ((*spawner.shot_heard)[0].other_name, "Target");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
