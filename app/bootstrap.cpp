@@ -166,7 +166,7 @@ int run_windowed(const platform::AppOptions& given) {
     pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
   auto finish_recording = [&]() -> int {
     if (!recorder) return 0;
-    const auto r = recorder->Finish(*w, frame, end.outcome().empty() ? "Undecided" : end.outcome());
+    const auto r = recorder->Finish(*w, frame, autopilot::OutcomeText(end.ending()));
     recorder.reset();
     if (!write_recording(*options.record, r)) return 1;
     std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),

@@ -13,15 +13,21 @@
 #include <nlohmann/json.hpp>
 
 #include "autopilot/autopilot.h"
-#include "battle/battle_outcome.h"
+#include "battle/in_game_manager.h"
 #include "platform/core/world.h"
 #include "results/kill_the_enemy.h"
 
 namespace autopilot {
 
 bool BattleEnd::Over(platform::World& world) {
-  if (outcome_.empty()) outcome_ = BattleOutcome(world);
-  return !outcome_.empty() && ++after_ > coda_frames_;
+  if (!ending_)
+    if (const InGameManager* battle = InGameManager::instance.in(world); battle && battle->Ending())
+      ending_ = battle->Ending()->cause;
+  return ending_ && ++after_ > coda_frames_;
+}
+
+std::string OutcomeText(const std::optional<BattleEndCause>& ending) {
+  return ending ? std::string(EndingText(*ending)) : "Undecided";
 }
 
 BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const BattlePlan& plan, const FrameHooks& hooks) {
@@ -37,19 +43,19 @@ BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const Battle
   int frame = 0;
   for (; frame < limit + plan.coda_frames; ++frame) {
     if (end.Over(world)) break;
-    if (end.outcome().empty() && frame >= limit) break;
+    if (!end.ending() && frame >= limit) break;
     if (pilot) pilot->Steer(world);
     float dt = plan.frame_time;
     if (hooks.before && !hooks.before(world, frame, dt)) break;
     world.frame(dt);
     if (hooks.after) hooks.after(world, frame);
   }
-  r.outcome = end.outcome().empty() ? "Undecided" : end.outcome();
+  r.ending = end.ending();
   r.frames = frame;
   r.game_seconds = world.time().now() - opened;
   if (const KilltheEnemy* feed = KilltheEnemy::instance.in(world)) {
     r.kills = feed->KillCount;
-    r.placing = r.outcome == "Victory" ? 1 : feed->RankCount;
+    r.placing = r.ending == BattleEndCause::Victory ? 1 : feed->RankCount;
   }
   r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return r;
@@ -108,11 +114,11 @@ Summary Summarise(const std::vector<BattleResult>& results, double wall_seconds,
   double wall_ms = 0;
   std::vector<double> lengths;
   for (const auto& r : results) {
-    s.win_rate += r.outcome == "Victory";
+    s.win_rate += r.ending == BattleEndCause::Victory;
     s.top_half_rate += r.placing >= 1 && r.placing <= 4;
     s.mean_placing += r.placing;
     s.kills_per_battle += r.kills;
-    s.undecided += r.outcome == "Undecided";
+    s.undecided += !r.ending;
     wall_ms += r.wall_ms;
     lengths.push_back(r.game_seconds);
   }
@@ -131,11 +137,11 @@ Summary Summarise(const std::vector<BattleResult>& results, double wall_seconds,
 
 std::string LineText(const BattleResult& r) {
   return fmt::format("seed {}: {} after {:.2f} s of game time ({} frames, {:.0f} ms); the player killed {} bot{} and placed {} of 8.",
-                     r.seed, r.outcome, r.game_seconds, r.frames, r.wall_ms, r.kills, r.kills == 1 ? "" : "s", r.placing);
+                     r.seed, OutcomeText(r.ending), r.game_seconds, r.frames, r.wall_ms, r.kills, r.kills == 1 ? "" : "s", r.placing);
 }
 
 std::string LineJson(const BattleResult& r) {
-  nlohmann::ordered_json j{{"seed", r.seed},     {"result", r.outcome}, {"placing", r.placing},
+  nlohmann::ordered_json j{{"seed", r.seed},     {"result", OutcomeText(r.ending)}, {"placing", r.placing},
                            {"kills", r.kills},   {"game_seconds", std::round(r.game_seconds * 1000) / 1000},
                            {"frames", r.frames}, {"wall_ms", std::round(r.wall_ms * 10) / 10}};
   return j.dump();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "autopilot/skill.h"
+#include "battle/battle_outcome.h"
 
 namespace platform { class World; }
 
@@ -19,7 +20,7 @@ namespace autopilot {
 /// How one battle went, as the headless run prints it.
 struct BattleResult {
   std::uint64_t seed = 0;
-  std::string outcome;  // "Victory", "Defeat (fell)", "Defeat (shot down)", "Defeat" or "Undecided"
+  std::optional<BattleEndCause> ending;  // none: still going at the limit, "Undecided"
   int placing = 0;      // 1 for a victory, else the player's place of 8
   int kills = 0;        // bots the player killed
   double game_seconds = 0;
@@ -28,7 +29,7 @@ struct BattleResult {
 
   /// Everything but the wall clock, which no two runs share.
   bool SameBattle(const BattleResult& o) const {
-    return seed == o.seed && outcome == o.outcome && placing == o.placing && kills == o.kills &&
+    return seed == o.seed && ending == o.ending && placing == o.placing && kills == o.kills &&
            game_seconds == o.game_seconds && frames == o.frames;
   }
 };
@@ -47,12 +48,12 @@ class BattleEnd {
  public:
   explicit BattleEnd(int coda_frames = BattlePlan{}.coda_frames) : coda_frames_(coda_frames) {}
   bool Over(platform::World& world);
-  /// How the battle ended; empty while it goes on.
-  const std::string& outcome() const { return outcome_; }
+  /// What decided the battle, as its battle state keeps it; none while it goes on.
+  const std::optional<BattleEndCause>& ending() const { return ending_; }
 
  private:
   int coda_frames_;
-  std::string outcome_;
+  std::optional<BattleEndCause> ending_;
   int after_ = 0;  // times asked since it was decided
 };
 
@@ -101,6 +102,9 @@ struct Summary {
   int jobs = 1;
 };
 Summary Summarise(const std::vector<BattleResult>& results, double wall_seconds, int jobs);
+
+/// "Victory", "Defeat (fell)", "Defeat (shot down)", or "Undecided" for a battle still going.
+std::string OutcomeText(const std::optional<BattleEndCause>& ending);
 
 /// "seed 7: Victory after 63.42 s of game time (3805 frames, 41 ms); the player killed 4 bots and placed 1 of 8."
 std::string LineText(const BattleResult& r);

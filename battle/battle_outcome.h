@@ -1,12 +1,28 @@
-// How the current battle stands, for the headless run and tools.
+// How a battle ended, as the battle state keeps it, and its text for the headless run and tools.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform { class World; }
 
-/// "Victory" once the victory sequence has run, "Defeat (fell)" or "Defeat (shot down)" once the
-/// player has lost this battle (earlier battles' defeats in the event record do not count),
-/// "Defeat" once the profile marks a defeat any other way (the mark lasts until the defeat
-/// screen's retry clears it), and "" while the battle goes on or outside a battle.
+/// What decided a battle: the player standing alone, or the player's defeat by a fall or a hit.
+enum class BattleEndCause { Victory, Fell, ShotDown };
+
+/// The end of a battle: what decided it and the frame in which it was decided.
+struct BattleEnding {
+  BattleEndCause cause = BattleEndCause::Victory;
+  std::uint64_t frame = 0;
+
+  /// True for the player's victory, false for either defeat.
+  bool victory() const { return cause == BattleEndCause::Victory; }
+  bool operator==(const BattleEnding&) const = default;
+};
+
+/// The cause as the headless line and a recording write it: "Victory", "Defeat (fell)" or
+/// "Defeat (shot down)".
+std::string_view EndingText(BattleEndCause cause);
+
+/// The text of the current battle's end, or "" while it goes on or outside a battle.
 std::string BattleOutcome(platform::World& world);

@@ -1,6 +1,7 @@
 #include "battle/in_game_manager.h"
 
-#include "battle/victory_steps.h"
+#include <algorithm>
+
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 
@@ -14,13 +15,27 @@ void InGameManager::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, GoBack);
 }
 
-void InGameManager::on_created() { instance.claim(this); }
+void InGameManager::on_created() {
+  instance.claim(this);
+  victory_.connect(VictoryStep::VictoryEffect, *this, &InGameManager::SpawnVictoryEffect);
+}
+
+void InGameManager::RegisterPlayer(platform::Transform& player) {
+  player_ = &player;
+  const auto it = std::find_if(Targets.begin(), Targets.end(), [&](const auto& t) { return t.get() == &player; });
+  if (it == Targets.end()) Targets.insert(Targets.begin(), platform::Handle<platform::Transform>(&player));
+}
 
 bool InGameManager::PlayerIsAlone() const {
   if (Targets.size() != 1) return false;
   // An entry whose object is gone is not the player.
   const platform::Transform* only = Targets[0].get();
-  return only && !only->object().destroying() && only->object().name() == "Player";
+  return only && only == player_.get() && !only->object().destroying();
+}
+
+void InGameManager::PlayerDefeated(BattleEndCause cause) {
+  if (cause == BattleEndCause::Victory || ending_) return;
+  ending_ = BattleEnding{cause, world().time().frame()};
 }
 
 bool InGameManager::IsDecided() const {
@@ -37,19 +52,12 @@ void InGameManager::on_frame() {
 
 void InGameManager::RunVictory() {
   OnlyOne = false;
-  VictorySteps* steps = VictorySteps::instance.get();
-  if (steps) steps->StopSteering();
-  if (steps) steps->PlayerDances();
+  if (!ending_) ending_ = BattleEnding{BattleEndCause::Victory, world().time().frame()};
+  victory_.publish();
+}
 
-  if (VictoryParticle) {
-    const platform::Vec3 at = VictoryParticleTransform ? VictoryParticleTransform->position() : transform().position();
-    world().spawn(VictoryParticle, at, platform::Quat::euler(90, 0, 0));
-  }
-
-  if (steps) {
-    steps->RemoveJoystick();
-    steps->RemoveClock();
-    steps->GameVictoryEnd();
-    steps->PlayerVictoryEnd();
-  }
+void InGameManager::SpawnVictoryEffect() {
+  if (!VictoryParticle) return;
+  const platform::Vec3 at = VictoryParticleTransform ? VictoryParticleTransform->position() : transform().position();
+  world().spawn(VictoryParticle, at, platform::Quat::euler(90, 0, 0));
 }

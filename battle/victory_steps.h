@@ -1,27 +1,21 @@
-// The steps of the victory sequence that belong to the rooms above the battle state.
+// The victory sequence as one ordered signal: the battle state publishes it once, and each room
+// connects its own step at its place in the order written here.
 #pragma once
 
-#include "platform/core/component.h"
-#include "platform/core/world.h"
+#include "platform/core/signal.h"
 
-/// The joystick's, the clock's, the interface's and the player's parts of the victory sequence.
-/// The battle interface holder plays them and registers itself here; InGameManager calls them in
-/// the sequence's fixed order. With none registered the sequence runs only its own steps.
-class VictorySteps : public platform::Component {
- public:
-  /// The steps of the scene.
-  static inline platform::Instance<VictorySteps> instance;
-
-  /// The joystick's direction goes to zero.
-  virtual void StopSteering() = 0;
-  /// The player dances and turns to face -z.
-  virtual void PlayerDances() = 0;
-  /// The joystick component goes (its interface root stays), so it no longer steers.
-  virtual void RemoveJoystick() = 0;
-  /// The match clock goes, with whatever it is drawn on.
-  virtual void RemoveClock() = 0;
-  /// The interface is laid out for the victory.
-  virtual void GameVictoryEnd() = 0;
-  /// The player stops, stops firing and the camera swings to its victory view.
-  virtual void PlayerVictoryEnd() = 0;
+/// The steps of the victory sequence, in the order they run. The battle state decides the
+/// victory, sets `OnlyOne` to false and then publishes; the battle interface holder connects
+/// every step but the effect, which is the battle state's own.
+enum class VictoryStep {
+  StopSteering,      // the joystick's direction goes to zero
+  PlayerDances,      // the player dances and turns to face -z
+  VictoryEffect,     // the victory effect is spawned where the scene placed it
+  RemoveJoystick,    // the joystick component goes (its interface root stays), so it no longer steers
+  RemoveClock,       // the match clock goes, with whatever it is drawn on
+  GameVictoryEnd,    // the interface is laid out for the victory
+  PlayerVictoryEnd,  // the player stops, stops firing and the camera swings to its victory view
 };
+
+/// The victory sequence's signal; a step whose component is gone is skipped.
+using VictorySignal = platform::OrderedSignal<VictoryStep>;

@@ -135,7 +135,8 @@ void PlayerMovement::Fall() {
 void PlayerMovement::FallDefeat() {
   OnlyOneDeath = false;
   HealthCount = 0;
-  // Tools and the headless run read how the battle ended from the event record.
+  if (auto* battle = InGameManager::instance.get()) battle->PlayerDefeated(BattleEndCause::Fell);
+  // Tools read how the battle ended from the event record too.
   world().events().record("battle", "Defeat (fell)", "", world().time().frame());
   if (auto* panel = DeathPanel.get()) panel->set_shown(true);
   if (auto* panel = GameScenePanel.get()) panel->set_shown(false);

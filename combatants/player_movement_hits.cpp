@@ -59,7 +59,8 @@ void PlayerMovement::ShotDownDefeat() {
   if (platform::GameObject* canvas = world().find("Canvas"))
     if (JoyStick* joy = canvas->get<JoyStick>()) world().destroy(joy);
   set_enabled(false);
-  // Tools and the headless run read how the battle ended from the event record.
+  if (InGameManager* battle = InGameManager::instance.get()) battle->PlayerDefeated(BattleEndCause::ShotDown);
+  // Tools read how the battle ended from the event record too.
   world().events().record("battle", "Defeat (shot down)", "", world().time().frame());
 }
 

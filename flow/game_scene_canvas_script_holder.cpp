@@ -4,6 +4,7 @@
 
 #include "arena/battle_maps.h"
 #include "battle/game_manager.h"
+#include "battle/in_game_manager.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/core/fields.h"
@@ -35,7 +36,16 @@ std::string GameSceneCanvasScriptHolder::ClockText(int minutes, int seconds) {
 
 void GameSceneCanvasScriptHolder::on_created() {
   instance.claim(this);
-  VictorySteps::instance.claim(this);
+  // The scene builds the battle state before its interface, so the victory is there to join.
+  if (InGameManager* battle = InGameManager::instance.in(world())) {
+    VictorySignal& victory = battle->OnVictory();
+    victory.connect(VictoryStep::StopSteering, *this, &GameSceneCanvasScriptHolder::StopSteering);
+    victory.connect(VictoryStep::PlayerDances, *this, &GameSceneCanvasScriptHolder::PlayerDances);
+    victory.connect(VictoryStep::RemoveJoystick, *this, &GameSceneCanvasScriptHolder::RemoveJoystick);
+    victory.connect(VictoryStep::RemoveClock, *this, &GameSceneCanvasScriptHolder::RemoveClock);
+    victory.connect(VictoryStep::GameVictoryEnd, *this, &GameSceneCanvasScriptHolder::GameVictoryEnd);
+    victory.connect(VictoryStep::PlayerVictoryEnd, *this, &GameSceneCanvasScriptHolder::PlayerVictoryEnd);
+  }
 }
 
 void GameSceneCanvasScriptHolder::StopSteering() {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "battle/victory_steps.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
@@ -18,8 +17,9 @@ class Text;
 
 /// Keeps the battle interface current. The clock advances every physics step from the scene's
 /// first one; the arena shrinks first 6 s after this holder's first frame, then every 10 s. It
-/// also plays the victory sequence's steps for the joystick, the clock and the player.
-class GameSceneCanvasScriptHolder : public VictorySteps {
+/// also connects the victory sequence's steps for the joystick, the clock, the layout and the
+/// player to the battle state's victory, each at its place (see VictoryStep).
+class GameSceneCanvasScriptHolder : public platform::Component {
   TILEFALL_COMPONENT(GameSceneCanvasScriptHolder)
  public:
   /// The single interface holder of the scene.
@@ -45,7 +45,7 @@ class GameSceneCanvasScriptHolder : public VictorySteps {
   bool OneChance = true;
 
   /// Lays out the interface for the victory; fills the board at most once.
-  void GameVictoryEnd() override;
+  void GameVictoryEnd();
   /// The scheduled shrink step: asks the arena to lose its next set of tiles.
   void GameStartDeleteMapCheck();
   /// Called by result-screen buttons: credits a win when asked, then loads "Main".
@@ -54,13 +54,6 @@ class GameSceneCanvasScriptHolder : public VictorySteps {
   /// The clock text for minutes and whole seconds, each at least two digits: "01:15".
   static std::string ClockText(int minutes, int seconds);
 
-  // The victory sequence's steps (see VictorySteps).
-  void StopSteering() override;
-  void PlayerDances() override;
-  void RemoveJoystick() override;
-  void RemoveClock() override;
-  void PlayerVictoryEnd() override;
-
   void describe(platform::FieldVisitor& v) override;
 
  protected:
@@ -68,4 +61,12 @@ class GameSceneCanvasScriptHolder : public VictorySteps {
   void on_first_frame() override;
   void on_frame() override;
   void on_physics_step() override;
+
+ private:
+  // The victory sequence's steps, described where VictoryStep names them.
+  void StopSteering();
+  void PlayerDances();
+  void RemoveJoystick();
+  void RemoveClock();
+  void PlayerVictoryEnd();
 };

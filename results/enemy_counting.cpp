@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/game_manager.h"
+#include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
 #include "services/haptic_events.h"
 
@@ -23,7 +24,17 @@ void EnemyCounting::on_first_frame() {
 void EnemyCounting::on_frame() {
   ShowCount();
   RemoveDestroyed();
-  if (Enemys.size() == 1) ShowVictory();
+  if (VictoryShows()) ShowVictory();
+}
+
+bool EnemyCounting::VictoryShows() const {
+  // The battle state's decision, not a count of its own. The panel follows it by a frame, as
+  // this list follows the last bot's destruction: its object goes at the end of the frame in
+  // which its death decided the victory.
+  const InGameManager* battle = InGameManager::instance.in(world());
+  if (!battle || !battle->Ending()) return false;
+  const BattleEnding& ending = *battle->Ending();
+  return ending.victory() && world().time().frame() > ending.frame;
 }
 
 void EnemyCounting::ShowCount() {

@@ -10,7 +10,8 @@
 #include "platform/ui/text.h"
 
 /// Shows how many opponents are still standing. Every frame it counts, lets the destroyed
-/// combatants go, and while exactly one is left shows the victory panel and plays a medium haptic.
+/// combatants go, and from the frame after the battle state decided the victory shows the victory
+/// panel and plays a medium haptic.
 class EnemyCounting : public platform::Component {
   TILEFALL_COMPONENT(EnemyCounting)
  public:
@@ -36,6 +37,8 @@ class EnemyCounting : public platform::Component {
   void ShowCount();
   /// Drops every entry whose object is gone.
   void RemoveDestroyed();
+  /// True from the frame after the battle state decided the player's victory.
+  bool VictoryShows() const;
   /// The victory steps: the panels, the haptic and the profile's clear flag.
   void ShowVictory();
 };

@@ -294,7 +294,7 @@ void BuildSampleScene(platform::World& world) {
 
   auto tiles = build_floor(world, v.floor);
   auto& player = BuildPlayer(world, v);
-  battle.Targets.emplace_back(&player.transform());
+  battle.RegisterPlayer(player.transform());
   // The bots start evenly round a circle about the middle, facing it.
   for (int i = 0; i < v.botCount; ++i) {
     const float angle = 360.0f / static_cast<float>(v.botCount) * static_cast<float>(i) + v.botFirstAngle;

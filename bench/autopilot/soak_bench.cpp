@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= battles; ++i) {
     world.random().reseed(static_cast<std::uint64_t>(i));
     const autopilot::BattleResult r = autopilot::PlayBattle(world, static_cast<std::uint64_t>(i), plan);
-    wins += r.outcome == "Victory";
+    wins += r.ending == BattleEndCause::Victory;
     // Back to the menu the way the end screens' buttons go.
     world.run_between_frames([&] {
-      if (r.outcome == "Victory") {
+      if (r.ending == BattleEndCause::Victory) {
         if (auto* holder = GameSceneCanvasScriptHolder::instance.in(world)) holder->ReturnGame(true);
       } else if (auto* panel = world.find_component<FailedPanel>()) {
         panel->RetryButton();

@@ -53,7 +53,7 @@ struct Arena : ::testing::Test {
       auto& state = w.create_object("InGameManager");
       battle = &state.add<InGameManager>();
       auto& player = w.create_object("Player");
-      battle->Targets.emplace_back(&player.transform());
+      battle->RegisterPlayer(player.transform());
       for (int i = 1; i <= 3; ++i) {
         auto& bot = w.create_object("Bot" + std::to_string(i));
         bot.add<AIMovement>().MyNum = i;

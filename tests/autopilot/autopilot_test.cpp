@@ -191,10 +191,10 @@ TEST(HeadlessBattles, AThreadTheSystemRefusesStopsTheRunWithAnErrorInsteadOfAbor
 
 TEST(HeadlessBattles, TheSummaryCountsWinsPlacingsLengthsAndKills) {
   std::vector<autopilot::BattleResult> results = {
-      {.seed = 1, .outcome = "Victory", .placing = 1, .kills = 4, .game_seconds = 60, .frames = 3000, .wall_ms = 100},
-      {.seed = 2, .outcome = "Defeat (shot down)", .placing = 5, .kills = 1, .game_seconds = 30, .frames = 1500, .wall_ms = 50},
-      {.seed = 3, .outcome = "Defeat (fell)", .placing = 3, .kills = 0, .game_seconds = 40, .frames = 2000, .wall_ms = 50},
-      {.seed = 4, .outcome = "Undecided", .placing = 2, .kills = 3, .game_seconds = 180, .frames = 9000, .wall_ms = 200},
+      {.seed = 1, .ending = BattleEndCause::Victory, .placing = 1, .kills = 4, .game_seconds = 60, .frames = 3000, .wall_ms = 100},
+      {.seed = 2, .ending = BattleEndCause::ShotDown, .placing = 5, .kills = 1, .game_seconds = 30, .frames = 1500, .wall_ms = 50},
+      {.seed = 3, .ending = BattleEndCause::Fell, .placing = 3, .kills = 0, .game_seconds = 40, .frames = 2000, .wall_ms = 50},
+      {.seed = 4, .ending = std::nullopt, .placing = 2, .kills = 3, .game_seconds = 180, .frames = 9000, .wall_ms = 200},
   };
   const auto s = autopilot::Summarise(results, 0.2, 2);
   EXPECT_DOUBLE_EQ(s.win_rate, 0.25);

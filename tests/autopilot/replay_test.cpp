@@ -48,7 +48,7 @@ Recorded Record(std::uint64_t seed, double seconds) {
   hooks.after = [&](World& w, int frame) { recorder->After(w, frame, plan.frame_time); };
   Recorded out;
   out.result = autopilot::PlayBattle(*world, seed, plan, hooks);
-  out.recording = recorder->Finish(*world, out.result.frames, out.result.outcome);
+  out.recording = recorder->Finish(*world, out.result.frames, autopilot::OutcomeText(out.result.ending));
   return out;
 }
 
@@ -78,7 +78,7 @@ Replayed Replay(const autopilot::Recording& r) {
   hooks.after = [&](World& w, int frame) { playback.After(w, frame); };
   Replayed out;
   out.result = autopilot::PlayBattle(*world, r.seed, plan, hooks);
-  playback.Finish(*world, out.result.frames, out.result.outcome);
+  playback.Finish(*world, out.result.frames, autopilot::OutcomeText(out.result.ending));
   out.difference = playback.difference();
   out.note = note;
   return out;

@@ -214,3 +214,112 @@ TEST(BattleDecided, OnceTheVictoryHasRunOrADefeatHasTakenThePlayerAway) {
   empty.world.frame(0.02f);
   EXPECT_FALSE(empty.battle->IsDecided());
 }
+
+namespace {
+
+/// Connects to every step of the victory (in reverse, so that only the written order can put them
+/// right) and writes down each step it hears with what the battle looks like then.
+class VictoryListener : public Component {
+  TILEFALL_COMPONENT(VictoryListener)
+ public:
+  struct Heard {
+    VictoryStep step;
+    bool decided;        // OnlyOne already false and the ending already a victory
+    int effects;         // victory effects spawned by then
+    bool steering_gone;  // the joystick component no longer active by then (marked for removal)
+  };
+  std::vector<Heard> heard;
+
+  void Join(InGameManager& battle) {
+    VictorySignal& v = battle.OnVictory();
+    v.connect(VictoryStep::PlayerVictoryEnd, *this, &VictoryListener::OnPlayerVictoryEnd);
+    v.connect(VictoryStep::GameVictoryEnd, *this, &VictoryListener::OnGameVictoryEnd);
+    v.connect(VictoryStep::RemoveClock, *this, &VictoryListener::OnRemoveClock);
+    v.connect(VictoryStep::RemoveJoystick, *this, &VictoryListener::OnRemoveJoystick);
+    v.connect(VictoryStep::VictoryEffect, *this, &VictoryListener::OnVictoryEffect);
+    v.connect(VictoryStep::PlayerDances, *this, &VictoryListener::OnPlayerDances);
+    v.connect(VictoryStep::StopSteering, *this, &VictoryListener::OnStopSteering);
+  }
+
+ private:
+  void Note(VictoryStep step) {
+    const InGameManager* battle = InGameManager::instance.in(world());
+    int effects = 0;
+    for (const auto& o : world().objects()) effects += o->name() == "VictoryEffect";
+    const JoyStick* joy = world().find("Canvas")->get<JoyStick>();
+    heard.push_back({step, !battle->OnlyOne && battle->Ending() && battle->Ending()->victory(), effects,
+                     !joy || !joy->active()});
+  }
+  void OnStopSteering() { Note(VictoryStep::StopSteering); }
+  void OnPlayerDances() { Note(VictoryStep::PlayerDances); }
+  void OnVictoryEffect() { Note(VictoryStep::VictoryEffect); }
+  void OnRemoveJoystick() { Note(VictoryStep::RemoveJoystick); }
+  void OnRemoveClock() { Note(VictoryStep::RemoveClock); }
+  void OnGameVictoryEnd() { Note(VictoryStep::GameVictoryEnd); }
+  void OnPlayerVictoryEnd() { Note(VictoryStep::PlayerVictoryEnd); }
+};
+
+}  // namespace
+
+TEST(Victory, RunsEveryConnectedStepOnceInTheWrittenOrderAndSkipsAListenerThatIsGone) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .physics = false});
+  b.battle->VictoryParticle =
+      make_template("VictoryEffect", [](World& w) -> GameObject& { return w.create_object("VictoryEffect"); });
+  auto& listener = b.world.create_object("Listener").add<VictoryListener>();
+  listener.Join(*b.battle);
+  auto& gone = b.world.create_object("GoneListener").add<VictoryListener>();
+  gone.Join(*b.battle);
+  b.world.destroy(&gone.object());
+  fixture::Run(b.world, 1.0f);  // the gone listener's object leaves at the end of the first frame
+  ASSERT_TRUE(listener.heard.empty()) << "nothing before the victory";
+
+  b.battle->Targets.pop_back();  // the last bot's own death removes its entry
+  b.world.destroy(b.bots[0]);
+  fixture::Run(b.world, 1.0f);
+
+  using S = VictoryStep;
+  const std::vector<S> order{S::StopSteering,   S::PlayerDances, S::VictoryEffect,   S::RemoveJoystick,
+                             S::RemoveClock,    S::GameVictoryEnd, S::PlayerVictoryEnd};
+  ASSERT_EQ(listener.heard.size(), order.size()) << "each step once, in one frame's victory";
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& h = listener.heard[i];
+    EXPECT_EQ(h.step, order[i]);
+    EXPECT_TRUE(h.decided) << "the decision comes before every step";
+    // Each of the battle's own steps has run by the time a later listener of its step hears it.
+    EXPECT_EQ(h.effects, h.step >= S::VictoryEffect ? 1 : 0);
+    EXPECT_EQ(h.steering_gone, h.step >= S::RemoveJoystick);
+  }
+  EXPECT_EQ(b.board->UpSortCalls, 1) << "the holder's layout step ran once too";
+}
+
+TEST(Victory, IsThePlayerTheSceneRegisteredWhateverTheNamesOfTheObjects) {
+  const struct {
+    const char* name;
+    bool rename_the_player;  // the registered player's object is called something else
+    bool alone_is_an_impostor;  // the entry left alone is an unregistered object named "Player"
+    bool won;
+  } cases[] = {
+      {"the registered player alone", false, false, true},
+      {"the registered player alone under another name", true, false, true},
+      {"an unregistered object named Player alone", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::Battle b;
+    fixture::Load(b, {.bots = 1, .physics = false});
+    b.world.frame(0.02f);
+    if (c.rename_the_player) b.player->object().set_name("Hero");
+    if (c.alone_is_an_impostor) {
+      b.player->object().set_name("Hero");
+      b.bots[0]->set_name("Player");
+      b.battle->Targets.erase(b.battle->Targets.begin());
+    } else {
+      b.battle->Targets.pop_back();
+    }
+    b.world.frame(0.02f);
+    EXPECT_EQ(!b.battle->OnlyOne, c.won);
+    EXPECT_EQ(b.battle->Ending().has_value(), c.won);
+  }
+}

@@ -89,7 +89,7 @@ struct BotScene {
 
     auto& player = w.create_object("Player");
     player.transform().set_position({-3, 0, 2});
-    battle->Targets.emplace_back(&player.transform());
+    battle->RegisterPlayer(player.transform());
 
     auto& obj = w.create_object("Bot3");
     obj.set_tag("Player");

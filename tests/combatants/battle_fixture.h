@@ -101,7 +101,7 @@ inline void Build(Battle& b, const Options& opt) {
     body.set_freeze_rotation({true, false, true});
     player.add<platform::CapsuleCollider>().set_height(1.0f);
   }
-  b.battle->Targets.emplace_back(&player.transform());
+  b.battle->RegisterPlayer(player.transform());
   for (int i = 0; i < opt.bots; ++i) {
     auto& bot = w.create_object("Bot" + std::to_string(i + 1));
     bot.set_tag("Player");

@@ -117,7 +117,7 @@ struct Hits {
     player->DeathPanel = death_panel;
     player->GameScenePanel = game_panel;
     player->Spine = p.child(2);
-    battle->Targets.emplace_back(&p.transform());
+    battle->RegisterPlayer(p.transform());
 
     for (int i = 1; i <= 2; ++i) {
       auto& b = w.create_object("Bot" + std::to_string(i));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/game_manager.h"
+#include "battle/in_game_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
@@ -17,10 +18,12 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-/// Combatants tagged "Player" (the first named "Player"), the profile, the haptics service, the
-/// battle panel, the hit overlay, a hidden victory panel and the counter with its label.
+/// The battle state with its registry, combatants tagged "Player" (the first, named "Player", the
+/// registered player), the profile, the haptics service, the battle panel, the hit overlay, a
+/// hidden victory panel and the counter with its label.
 struct Counter {
   platform::World world;
+  InGameManager* battle = nullptr;
   EnemyCounting* counting = nullptr;
   platform::ui::RichText* label = nullptr;
   GameManager* profile = nullptr;
@@ -32,10 +35,13 @@ struct Counter {
   Counter(int count, bool inside_game_scene_panel) {
     world.add_system<platform::haptics::Haptics>(world);
     profile = &world.create_object("GameManager").add<GameManager>();
+    battle = &world.create_object("InGameManager").add<InGameManager>();
     for (int i = 0; i < count; ++i) {
       auto& c = world.create_object(i == 0 ? "Player" : "Bot" + std::to_string(i));
       c.set_tag("Player");
       combatants.push_back(&c);
+      if (i == 0) battle->RegisterPlayer(c.transform());
+      else battle->Targets.emplace_back(&c.transform());
     }
     game_scene = &world.create_object("GameScenePanel");
     hit = &world.create_object("HitPanel");
@@ -50,9 +56,18 @@ struct Counter {
     counting->HitPanel = hit;
   }
 
-  /// Marks combatants for removal before the next frame's steps, as a contact in its physics step does.
+  /// Bots die before the next frame's steps, as a contact in its physics step kills them: each
+  /// takes its entry out of the registry and its object goes at the end of that frame.
   void Destroy(std::initializer_list<std::size_t> which) {
-    for (std::size_t i : which) world.destroy(combatants[i]);
+    for (std::size_t i : which) {
+      std::erase_if(battle->Targets, [&](const platform::Handle<platform::Transform>& t) { return t.get() == &combatants[i]->transform(); });
+      world.destroy(combatants[i]);
+    }
+  }
+
+  /// The player's defeat: every combatant goes at once and the registry keeps its entries.
+  void DestroyEveryoneAtOnce() {
+    for (GameObject* c : combatants) world.destroy(c);
   }
 
   /// The medium haptics recorded so far, by frame.
@@ -148,7 +163,7 @@ TEST(EnemyCounting, NoVictoryHapticIsFeltWhileVibrationIsOff) {
 TEST(EnemyCounting, AfterEveryCombatantIsDestroyedAtOnceTheVictoryStepsNeverRun) {
   Counter c(8, false);
   c.world.frame(kFrame);
-  c.Destroy({0, 1, 2, 3, 4, 5, 6, 7});
+  c.DestroyEveryoneAtOnce();
   for (int i = 0; i < 5; ++i) c.world.frame(kFrame);
 
   EXPECT_TRUE(c.counting->Enemys.empty());
