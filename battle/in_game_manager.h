@@ -1,4 +1,5 @@
-// The battle's shared state: the registry of combatants, the open flag and victory detection.
+// The battle's shared state: the registry of combatants, the open flag, victory detection and how
+// the battle ended.
 #pragma once
 
 #include <optional>

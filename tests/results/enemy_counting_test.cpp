@@ -175,6 +175,42 @@ TEST(EnemyCounting, AfterEveryCombatantIsDestroyedAtOnceTheVictoryStepsNeverRun)
   EXPECT_EQ(c.label->shown_text(), "0") << "a count of opponents never reads below zero";
 }
 
+TEST(EnemyCounting, RaisesTheVictoryPanelOnTheBattleStatesDecisionNotOnItsOwnCount) {
+  const struct {
+    const char* name;
+    bool decided;  // the battle state decides the victory
+  } cases[] = {
+      {"one combatant left in the list, the player gone without a decision", false},
+      {"the registry holds the player alone while every bot still stands", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Counter c(3, false);
+    c.world.frame(kFrame);
+    if (k.decided) {
+      c.battle->Targets.resize(1);
+    } else {
+      c.world.destroy(c.combatants[0]);
+      c.world.destroy(c.combatants[1]);
+    }
+    c.world.frame(kFrame);
+    const std::uint64_t decided_in = c.world.time().frame();
+    EXPECT_EQ(c.battle->Ending().has_value(), k.decided);
+    EXPECT_FALSE(c.win->shown_self()) << "not in the frame of the decision";
+    for (int i = 0; i < 3; ++i) c.world.frame(kFrame);
+    EXPECT_EQ(c.counting->Enemys.size(), k.decided ? 3u : 1u);
+    EXPECT_EQ(c.win->shown_self(), k.decided);
+    EXPECT_EQ(c.profile->GameClearCheck, k.decided);
+    const auto haptics = c.MediumHapticFrames();
+    if (k.decided) {
+      ASSERT_FALSE(haptics.empty());
+      EXPECT_EQ(haptics.front(), decided_in + 1) << "the panel follows the decision by one frame";
+    } else {
+      EXPECT_TRUE(haptics.empty());
+    }
+  }
+}
+
 TEST(EnemyCounting, MissingReferencesSkipTheirStepsWithoutStoppingTheCount) {
   platform::World world;
   auto& player = world.create_object("Player");
