@@ -166,11 +166,11 @@ int run_windowed(const platform::AppOptions& given) {
     pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
   auto finish_recording = [&]() -> int {
     if (!recorder) return 0;
-    const auto r = recorder->Finish(*w, frame, autopilot::OutcomeText(end.ending()));
+    const auto r = recorder->Finish(*w, frame, end.ending());
     recorder.reset();
     if (!write_recording(*options.record, r)) return 1;
     std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),
-                r.end_frame, r.outcome.c_str(), options.record->c_str());
+                r.end_frame, autopilot::OutcomeText(r.outcome).c_str(), options.record->c_str());
     return 0;
   };
   int record_status = 0;

@@ -137,7 +137,7 @@ int run_replay_headless(const platform::AppOptions& options) {
   };
   hooks.after = [&](platform::World& w, int frame) { playback.After(w, frame); };
   const autopilot::BattleResult r = autopilot::PlayBattle(*world, recording->seed, plan, hooks);
-  playback.Finish(*world, r.frames, autopilot::OutcomeText(r.ending));
+  playback.Finish(*world, r.frames, r.ending);
   if (!playback.difference().empty()) {
     std::fprintf(stderr, "tilefall: cannot replay %s: %s\n", options.replay->c_str(), playback.difference().c_str());
     return 1;
@@ -179,7 +179,7 @@ int run_headless_battles(const platform::AppOptions& options) {
     print_line(r, options.json);
     if (options.record) {
       if (!recorder) recorder.emplace(*world, seed);
-      if (!write_recording(*options.record, recorder->Finish(*world, r.frames, autopilot::OutcomeText(r.ending)))) return 1;
+      if (!write_recording(*options.record, recorder->Finish(*world, r.frames, r.ending))) return 1;
       if (!options.json) std::printf("Recorded the battle's input in %s.\n", options.record->c_str());
     }
     return 0;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "autopilot/headless_battles.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
@@ -113,7 +114,7 @@ std::string Recording::Write() const {
     if (f.steering) out += fmt::format("s {} {} {}\n", frame, Exact(f.steering->x), Exact(f.steering->y));
     if (f.checksum) out += fmt::format("c {} {:016x}\n", frame, *f.checksum);
   }
-  out += fmt::format("end {} {:016x} {}\n", end_frame, end_checksum, outcome);
+  out += fmt::format("end {} {:016x} {}\n", end_frame, end_checksum, OutcomeText(outcome));
   return out;
 }
 
@@ -220,7 +221,11 @@ std::optional<Recording> Recording::Read(const std::string& text, std::string& e
           r.frames.erase(static_cast<int>(frame));
           r.end_frame = static_cast<int>(frame);
           r.end_checksum = sum;
-          r.outcome = rest();
+          const std::string outcome = rest();
+          if (outcome != OutcomeText(std::nullopt)) {
+            r.outcome = EndingNamed(outcome);
+            if (!r.outcome) return bad("has an unknown outcome");
+          }
           ended = true;
         }
       }
@@ -277,7 +282,7 @@ void Recorder::After(platform::World& world, int frame, float dt) {
   if (f.dt || f.screen || !f.pointer.empty() || f.steering || f.checksum) r_.frames[frame] = std::move(f);
 }
 
-Recording Recorder::Finish(const platform::World& world, int frames, const std::string& outcome) {
+Recording Recorder::Finish(const platform::World& world, int frames, const std::optional<BattleEndCause>& outcome) {
   r_.end_frame = frames;
   r_.outcome = outcome;
   r_.end_checksum = BattleChecksum(world);
@@ -342,11 +347,11 @@ void Playback::After(const platform::World& world, int frame) {
   difference_ = Differs(fmt::format("the battle differs from the recording at frame {}", frame), frame);
 }
 
-void Playback::Finish(const platform::World& world, int frames, const std::string& outcome) {
+void Playback::Finish(const platform::World& world, int frames, const std::optional<BattleEndCause>& outcome) {
   if (!difference_.empty()) return;
   if (frames != r_.end_frame || outcome != r_.outcome || BattleChecksum(world) != r_.end_checksum)
     difference_ = Differs(fmt::format("the recording ends at frame {} in \"{}\", the replay at frame {} in \"{}\"",
-                                      r_.end_frame, r_.outcome, frames, outcome),
+                                      r_.end_frame, OutcomeText(r_.outcome), frames, OutcomeText(outcome)),
                           std::max(frames, 1) - 1);
 }
 

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_outcome.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 
@@ -64,7 +65,7 @@ struct Recording {
   };
   std::map<int, Frame> frames;  // by frame of the battle, from 0
   int end_frame = 0;
-  std::string outcome;
+  std::optional<BattleEndCause> outcome;  // none: the battle was still going when it stopped
   std::uint64_t end_checksum = 0;
 
   std::string Write() const;
@@ -88,7 +89,7 @@ class Recorder {
   Recorder(platform::World& world, std::uint64_t seed);
   void After(platform::World& world, int frame, float dt);
   /// Writes the end and hands back the whole recording.
-  Recording Finish(const platform::World& world, int frames, const std::string& outcome);
+  Recording Finish(const platform::World& world, int frames, const std::optional<BattleEndCause>& outcome);
 
  private:
   Recording r_;
@@ -113,7 +114,7 @@ class Playback {
   bool Before(platform::World& world, int frame, float& dt);
   void After(const platform::World& world, int frame);
   /// Checks the end against the recording (once the battle has stopped).
-  void Finish(const platform::World& world, int frames, const std::string& outcome);
+  void Finish(const platform::World& world, int frames, const std::optional<BattleEndCause>& outcome);
 
   /// Empty while the battle replays as recorded; otherwise what differs and where.
   const std::string& difference() const { return difference_; }

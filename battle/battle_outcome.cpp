@@ -12,6 +12,12 @@ std::string_view EndingText(BattleEndCause cause) {
   return "";
 }
 
+std::optional<BattleEndCause> EndingNamed(std::string_view text) {
+  for (BattleEndCause c : {BattleEndCause::Victory, BattleEndCause::Fell, BattleEndCause::ShotDown})
+    if (EndingText(c) == text) return c;
+  return std::nullopt;
+}
+
 std::string BattleOutcome(platform::World& world) {
   const InGameManager* battle = InGameManager::instance.in(world);
   if (!battle || !battle->Ending()) return "";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ struct BattleEnding {
 /// The cause as the headless line and a recording write it: "Victory", "Defeat (fell)" or
 /// "Defeat (shot down)".
 std::string_view EndingText(BattleEndCause cause);
+/// The cause whose text is `text`, or none for any other text (a recording read back).
+std::optional<BattleEndCause> EndingNamed(std::string_view text);
 
 /// The text of the current battle's end, or "" while it goes on or outside a battle.
 std::string BattleOutcome(platform::World& world);

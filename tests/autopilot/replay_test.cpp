@@ -48,7 +48,7 @@ Recorded Record(std::uint64_t seed, double seconds) {
   hooks.after = [&](World& w, int frame) { recorder->After(w, frame, plan.frame_time); };
   Recorded out;
   out.result = autopilot::PlayBattle(*world, seed, plan, hooks);
-  out.recording = recorder->Finish(*world, out.result.frames, autopilot::OutcomeText(out.result.ending));
+  out.recording = recorder->Finish(*world, out.result.frames, out.result.ending);
   return out;
 }
 
@@ -78,7 +78,7 @@ Replayed Replay(const autopilot::Recording& r) {
   hooks.after = [&](World& w, int frame) { playback.After(w, frame); };
   Replayed out;
   out.result = autopilot::PlayBattle(*world, r.seed, plan, hooks);
-  playback.Finish(*world, out.result.frames, autopilot::OutcomeText(out.result.ending));
+  playback.Finish(*world, out.result.frames, out.result.ending);
   out.difference = playback.difference();
   out.note = note;
   return out;
@@ -156,6 +156,7 @@ TEST(Replay, FilesThatAreNotRecordingsGetAClearError) {
       {head + "seed twelve\nend 4 00 Victory\n", "line 5 has a bad number"},
       {head + "jump 3\nend 4 00 Victory\n", "line 5 is not part of a recording"},
       {head + "end 4 00 Victory\np 5 up 1 2 0\n", "line 6 comes after the end"},
+      {head + "end 4 00 Defeat (bored)\n", "line 5 has an unknown outcome"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -167,9 +168,18 @@ TEST(Replay, FilesThatAreNotRecordingsGetAClearError) {
   ASSERT_TRUE(fine) << error;
   EXPECT_EQ(fine->seed, 3u);
   EXPECT_EQ(fine->end_frame, 4);
-  EXPECT_EQ(fine->outcome, "Victory");
+  EXPECT_EQ(fine->outcome, BattleEndCause::Victory);
   EXPECT_FLOAT_EQ(*fine->frames.at(0).dt, 0.02f);
   EXPECT_EQ(fine->frames.at(3).pointer.size(), 1u);
+  // Every end a battle can have reads back as the one written.
+  for (const std::optional<BattleEndCause> end :
+       {std::optional<BattleEndCause>{}, std::optional{BattleEndCause::Fell}, std::optional{BattleEndCause::ShotDown}}) {
+    autopilot::Recording r = *fine;
+    r.outcome = end;
+    const auto back = autopilot::Recording::Read(r.Write(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->outcome, end) << autopilot::OutcomeText(end);
+  }
 }
 
 TEST(Replay, ADifferenceNamesTheFramesBetweenTheLastMatchingCheckAndTheFirstDifferingOne) {
