@@ -4,6 +4,7 @@
 
 #include "arena/battle_maps.h"
 #include "battle/game_manager.h"
+#include "battle/scene_names.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/core/fields.h"
@@ -120,5 +121,5 @@ void GameSceneCanvasScriptHolder::GameVictoryEnd() {
 void GameSceneCanvasScriptHolder::ReturnGame(bool CheckVictory) {
   if (CheckVictory)
     if (auto* profile = GameManager::instance.get()) profile->GetExp = true;
-  world().load_scene("Main");
+  world().load_scene(kMainScene);
 }

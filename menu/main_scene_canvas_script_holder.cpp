@@ -1,6 +1,7 @@
 #include "menu/main_scene_canvas_script_holder.h"
 
 #include "battle/game_manager.h"
+#include "battle/scene_names.h"
 #include "platform/app/open_url.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -219,5 +220,5 @@ void MainSceneCanvasScriptHolder::LinkFailedClose() { Show(linkFailedPanel, fals
 
 void MainSceneCanvasScriptHolder::StartButtonClick() {
   if (Ads* ads = world().system<Ads>(); ads && ads->IsRewardedVideoAvailable()) ads->ShowFullScreen();
-  world().load_scene("SampleScene");
+  world().load_scene(kSampleScene);
 }

@@ -1,4 +1,7 @@
 // "Main", the menu scene: the profile, the sound manager, the menu that starts the battle and its ads.
+#include <string>
+
+#include "battle/scene_names.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "scenes/main_scene.h"
@@ -37,8 +40,8 @@ void BuildMainScene(platform::World& world) {
 }
 
 void RegisterScenes(platform::World& world) {
-  world.register_scene("Main", BuildMainScene);
-  world.register_scene("SampleScene", BuildSampleScene);
+  world.register_scene(std::string(kMainScene), BuildMainScene);
+  world.register_scene(std::string(kSampleScene), BuildSampleScene);
 }
 
 }  // namespace scenes
