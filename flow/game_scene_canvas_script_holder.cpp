@@ -1,5 +1,7 @@
 #include "flow/game_scene_canvas_script_holder.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "arena/battle_maps.h"
@@ -15,6 +17,13 @@
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
 
+namespace {
+
+// An hour: longer than any battle, so a tool's value past it is surely a slip.
+constexpr float kLongestShrinkWait = 3600;
+
+}  // namespace
+
 void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, KillCountText);
   TILEFALL_FIELD(v, GameEnd);
@@ -25,6 +34,8 @@ void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, _Min);
   TILEFALL_FIELD(v, TimerTxT);
   TILEFALL_FIELD(v, OneChance);
+  TILEFALL_FIELD_IN(v, FirstShrinkDelay, 0, kLongestShrinkWait);
+  TILEFALL_FIELD_IN(v, ShrinkInterval, 0, kLongestShrinkWait);
   v.method("GameVictoryEnd", [this](const platform::MethodCall&) { GameVictoryEnd(); });
   v.method("GameStartDeleteMapCheck", [this](const platform::MethodCall&) { GameStartDeleteMapCheck(); });
   v.method("ReturnGame", [this](const platform::MethodCall& c) { ReturnGame(c.boolean(0)); });
@@ -73,7 +84,10 @@ void GameSceneCanvasScriptHolder::PlayerVictoryEnd() {
 }
 
 void GameSceneCanvasScriptHolder::on_first_frame() {
-  invoke_repeating("GameStartDeleteMapCheck", 6.0f, 10.0f, [this] { GameStartDeleteMapCheck(); });
+  // Read once, when the schedule starts; std::max also takes a NaN to zero, which the engine's
+  // repeating call keeps as one physics step apart instead of a one-off call.
+  invoke_repeating("GameStartDeleteMapCheck", std::max(0.0f, FirstShrinkDelay), std::max(0.0f, ShrinkInterval),
+                   [this] { GameStartDeleteMapCheck(); });
 }
 
 void GameSceneCanvasScriptHolder::on_frame() {

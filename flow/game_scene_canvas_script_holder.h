@@ -17,8 +17,8 @@ class Text;
 }  // namespace platform::ui
 
 /// Keeps the battle interface current. The clock advances every physics step from the scene's
-/// first one; the arena shrinks first 6 s after this holder's first frame, then every 10 s. It
-/// also plays the victory sequence's steps for the joystick, the clock and the player.
+/// first one; the arena shrinks first `FirstShrinkDelay` seconds after this holder's first frame,
+/// then every `ShrinkInterval` seconds. It also plays the victory sequence's steps for the joystick, the clock and the player.
 class GameSceneCanvasScriptHolder : public VictorySteps {
   TILEFALL_COMPONENT(GameSceneCanvasScriptHolder)
  public:
@@ -43,6 +43,11 @@ class GameSceneCanvasScriptHolder : public VictorySteps {
   platform::Handle<platform::ui::Text> TimerTxT;
   /// The board has not been filled for a victory yet.
   bool OneChance = true;
+  /// Seconds from this holder's first frame to the arena's first shrink step; the scene sets it.
+  float FirstShrinkDelay = 6;
+  /// Seconds between the later shrink steps; the scene sets it. A value that is not above zero
+  /// shrinks once a physics step rather than ending the schedule.
+  float ShrinkInterval = 10;
 
   /// Lays out the interface for the victory; fills the board at most once.
   void GameVictoryEnd() override;

@@ -300,6 +300,58 @@ struct PickupLookValues {
   float markLift = 0.02f;                                             // the mark lies this high over the tile top
 };
 
+/// The battle interface on "Canvas", in canvas units (1080 by 1920): the top row of pills (the
+/// kill count and the clock), the joystick area, the hint, the start countdown, the veils over the
+/// battle and the victory view's title and button. Anchors are fractions of the screen from its
+/// bottom left; offsets are from the anchor.
+struct BattleInterfaceValues {
+  // The battle panel along the top: low pills, clear of the floor the camera shows.
+  platform::Vec2 clockSize{260, 84};
+  float clockFontSize = 56;
+  std::string clockFirstText = "00:00";                               // until the clock's first step writes it
+  float topRowOffset = -64;                                           // the pills' middles from the top
+  // Opaque, so that neither the 3D view nor a display under it shows through what they read.
+  platform::Color topRowPill = platform::Color::rgb8(236, 240, 247);
+  // Dark labels on light pills read over the sky and the floor alike.
+  platform::Color topRowInk = platform::Color::rgb8(34, 40, 64);
+  platform::Vec2 killPillSize{200, 84};
+  float killPillLeft = 130;                                           // the pill's middle from the left
+  std::string killIcon = "icons/skull";                               // beside the count, saying what it counts
+  float killIconSize = 56;
+  float killFontSize = 48;
+  std::string killFirstText = "x 0";                                  // until the first frame writes the count
+  platform::Color textOutline = platform::Color::rgb8(34, 40, 64);    // round labels over the 3D view
+  platform::Color hintOutline = platform::Color::white();             // round the dark hint
+  float outlineWidth = 5;                                             // canvas units
+  float bigOutlineScale = 1.6f;  // the countdown's and the victory title's outline, times outlineWidth
+  // The joystick area: the whole width, from the bottom up to this fraction of the screen.
+  float joystickAreaTop = 0.7f;
+  // The hint over the joystick area, gone once the player first drags.
+  std::string tutorialText = "Drag to move";
+  platform::Vec2 tutorialAnchor{0.5f, 0};
+  platform::Vec2 tutorialSize{900, 120};
+  platform::Vec2 tutorialOffset{0, 420};
+  float tutorialFontSize = 64;
+  platform::Color tutorialInk = platform::Color::rgb8(34, 40, 64);
+  // The start countdown, "Ready" then "Go!", large and gold over the floor.
+  platform::Vec2 countdownAnchor{0.5f, 0.74f};
+  platform::Vec2 countdownSize{900, 260};
+  float countdownFontSize = 170;
+  platform::Color countdownInk = platform::Color::rgb8(255, 214, 0);
+  // The veils over the battle, each over the whole screen.
+  platform::Color hitFlash{1, 0.2f, 0.2f, 0.25f};        // "HitPanel", its tint; its fade is the player's effects'
+  platform::Color defeatVeil{0.05f, 0.05f, 0.1f, 0.7f};  // "DeathPanel", under the defeat panel's parts
+  platform::Color endVeil{0.05f, 0.05f, 0.1f, 0.35f};    // dims the won battle behind the victory view
+  // The victory view: its title over the board and the button back to the menu.
+  std::string victoryTitle = "Victory!";
+  platform::Vec2 victoryTitleAnchor{0.5f, 0.86f};
+  platform::Vec2 victoryTitleSize{1000, 220};
+  float victoryTitleFontSize = 160;
+  platform::Color victoryTitleInk = platform::Color::rgb8(255, 214, 0);
+  std::string continueText = "Continue";
+  platform::Vec2 continueAnchor{0.5f, 0.1f};
+};
+
 /// How many bots a battle has; the menu's profile draws a nickname for each.
 inline constexpr int kBotCount = 7;
 
@@ -316,20 +368,9 @@ struct SampleSceneValues {
   float CameraRotation = 60.0f;                                       // degrees the camera looks down
   float cameraFieldOfView = 58.0f;                                    // degrees, top to bottom
   float cameraLowestHeight = 9.0f;  // a falling player drops away out of a view that stops here
-  // The battle panel along the top: low pills, clear of the floor the camera shows.
-  platform::Vec2 clockSize{260, 84};
-  float clockFontSize = 56;
-  float topRowOffset = -64;                                           // the pills' middles from the top
-  // Opaque, so that neither the 3D view nor a display under it shows through what they read.
-  platform::Color topRowPill = platform::Color::rgb8(236, 240, 247);
-  platform::Vec2 killPillSize{200, 84};
-  float killPillLeft = 130;                                           // the pill's middle from the left
-  std::string killIcon = "icons/skull";                               // beside the count, saying what it counts
-  float killIconSize = 56;
-  float killFontSize = 48;
-  platform::Color textOutline = platform::Color::rgb8(34, 40, 64);    // round labels over the 3D view
-  platform::Color hintOutline = platform::Color::white();             // round the dark hint
-  float outlineWidth = 5;                                             // canvas units
+  // The battle interface on "Canvas": the top row, the joystick area, the hint, the countdown,
+  // the veils and the victory view.
+  BattleInterfaceValues canvas{};
 
   // What every combatant shares.
   CombatantValues combatant{};
@@ -371,6 +412,10 @@ struct SampleSceneValues {
   // The arena.
   FloorValues floor{};
   platform::Color warningColor = platform::Color::rgb8(220, 30, 60);    // doomed tiles blink to it
+  // The shrink schedule: the first ring of tiles goes this long after the battle interface's first
+  // frame, then one more ring every interval (see FloorValues' tile count).
+  float firstShrinkDelay = 6.0f;                                        // seconds
+  float shrinkInterval = 10.0f;                                         // seconds
   float boxSpin = 120.0f;                                               // degrees per second of a pickup box
   platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);    // the pickup's yellow bolt
   platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // its fan of three orange shots
