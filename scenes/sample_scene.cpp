@@ -54,11 +54,7 @@ using platform::Vec3;
 // The bullet that every combatant fires: a small unlit sphere with a short tail in its colour,
 // whose decal paints where it lands and leaves a small splash there.
 platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneValues& values) {
-  struct Look {
-    float speed, scale, decalSize;
-    BulletLookValues bulletLook;
-  };
-  const Look look{values.bulletSpeed, values.bulletScale, values.decalSize, values.bulletLook};
+  const BulletLookValues look = values.bulletLook;
   const platform::TemplateRef splash =
       BurstTemplate(world, "LandingParticle", values.bulletLook.landingBurst, Color::white());
   return platform::make_scene_template(
@@ -76,9 +72,9 @@ platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneVa
         auto& sphere = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
         sphere.unlit = true;
         auto& tail = o.add<platform::render::Trail>();
-        tail.copies = look.bulletLook.trailCopies;
-        tail.seconds = look.bulletLook.trailSeconds;
-        tail.end_scale = look.bulletLook.trailEndScale;
+        tail.copies = look.trailCopies;
+        tail.seconds = look.trailSeconds;
+        tail.end_scale = look.trailEndScale;
         auto& decal = o.add<platform::render::PaintDecal>();
         decal.size = look.decalSize;
         o.add<PaintOnLanding>().LandingParticle = splash;

@@ -270,9 +270,12 @@ struct PlayerEffectValues {
   float crossThickness = 0.08f;
 };
 
-/// How a bullet shows in flight and where it lands: a short tail of shrinking copies in its
-/// shooter's colour, and a small splash in that colour where it paints the floor.
+/// How a bullet flies, shows in flight and lands: a small sphere with a short tail of shrinking
+/// copies in its shooter's colour, and a small splash in that colour where it paints the floor.
 struct BulletLookValues {
+  float speed = 18.0f;          // units per second
+  float scale = 0.35f;          // the unit sphere scaled: 0.35 across
+  float decalSize = 0.2f;       // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
   int trailCopies = 4;          // copies of the bullet behind it
   float trailSeconds = 0.05f;   // how far back the tail reaches: 0.9 units at the bullet's speed
   float trailEndScale = 0.35f;  // the last copy's size against the bullet's
@@ -280,10 +283,29 @@ struct BulletLookValues {
   BurstValues landingBurst{.count = 8, .speed = 2.6f, .lifetime = 0.4f, .size = 0.12f};
 };
 
+/// One stroke of a pickup kind's icon on the top of the box: its middle and its size across and up
+/// the face, in units, turned by `angle` degrees in the face.
+struct IconStroke {
+  platform::Vec2 at, size;
+  float angle = 0;
+};
+
 /// How a pickup box reads at a glance against the paint: a white shell, its rim glowing in and
 /// out, whose every face shows a panel in the kind's colour, with the kind's icon in dark ink on
 /// top; and, while it falls, a shaft of light down to the tile it lands on, with a mark on that tile.
 struct PickupLookValues {
+  float spin = 120.0f;                                                // degrees per second
+  platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);  // the yellow of the bolt's panels
+  platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // the orange of the fan of shots'
+  platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);     // the green of the cross's
+  // The icons, on a panel 0.62 across: a zigzag bolt, three shots fanning up from one point, a cross.
+  std::vector<IconStroke> speedUpIcon{{{0.04f, 0.13f}, {0.1f, 0.3f}, 28},
+                                      {{0, 0}, {0.24f, 0.08f}, 0},
+                                      {{-0.04f, -0.13f}, {0.1f, 0.3f}, 28}};
+  std::vector<IconStroke> multiShotIcon{{{-0.1f, 0.02f}, {0.08f, 0.3f}, -28},
+                                        {{0, 0.04f}, {0.08f, 0.3f}, 0},
+                                        {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
+  std::vector<IconStroke> hpUpIcon{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
   float boxSize = 0.9f;     // the box's collider, a cube; it rests half this high over the tile tops
   float crateSize = 0.8f;   // the white shell inside it
   float panelSize = 0.62f;  // each face's panel, leaving a white rim round it
@@ -352,6 +374,18 @@ struct BattleInterfaceValues {
   platform::Vec2 continueAnchor{0.5f, 0.1f};
 };
 
+/// The paint rain in the palette's colours: the drops that fall as the battle opens, and those the
+/// pool holds back.
+struct RainValues {
+  int drops = 6;                                 // drops falling from the start
+  platform::Vec3 firstDrop{-6.0f, 16.0f, 3.0f};  // the first drop, from the floor's middle
+  platform::Vec3 dropStep{2.4f, 1.0f, -1.5f};    // from one starting drop to the next
+  int pooledDrops = 6;                           // drops the pool holds back for tools
+  float dropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
+  float decalSize = 0.45f;                       // before the splat's scale
+  float decalScale = 4.0f;                       // a drop's splat is this many times its decal size
+};
+
 /// How many bots a battle has; the menu's profile draws a nickname for each.
 inline constexpr int kBotCount = 7;
 
@@ -395,10 +429,7 @@ struct SampleSceneValues {
   };
 
   // Bullets and effects.
-  float bulletSpeed = 18.0f;  // units per second
-  float bulletScale = 0.35f;  // the unit sphere scaled: 0.35 across
-  float decalSize = 0.2f;     // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
-  BulletLookValues bulletLook{};  // the tail in flight and the splash where it lands
+  BulletLookValues bulletLook{};  // its flight, its tail and the splash where it lands
   // A hit: a splash with a smaller one inside, both in the colour of the bullet that hit.
   BurstValues hitBurst{.count = 16, .speed = 4.0f, .coreCount = 8, .coreSpeed = 2.0f, .coreSize = 0.1f};
   BurstValues deathBurst{.count = 60, .speed = 7.0f};  // a bot's end, in its own colour
@@ -416,20 +447,10 @@ struct SampleSceneValues {
   // frame, then one more ring every interval (see FloorValues' tile count).
   float firstShrinkDelay = 6.0f;                                        // seconds
   float shrinkInterval = 10.0f;                                         // seconds
-  float boxSpin = 120.0f;                                               // degrees per second of a pickup box
-  platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);    // the pickup's yellow bolt
-  platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // its fan of three orange shots
-  platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);       // its green cross
-  PickupLookValues pickupLook{};                                        // the crate, its glow and its beacon
+  PickupLookValues pickupLook{};  // the pickup box: its spin, its kinds' colours and icons, its glow and beacon
 
   // The paint rain: drops high enough to land about when the battle opens, and a pool held back.
-  int rainDrops = 6;                                 // drops falling from the start
-  platform::Vec3 rainFirstDrop{-6.0f, 16.0f, 3.0f};  // the first drop, from the floor's middle
-  platform::Vec3 rainDropStep{2.4f, 1.0f, -1.5f};    // from one starting drop to the next
-  int pooledDrops = 6;                               // drops the pool holds back for tools
-  float rainDropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
-  float rainDecalSize = 0.45f;                       // before the splat's scale
-  float rainDecalScale = 4.0f;                       // a drop's splat is this many times its decal size
+  RainValues rain{};
 
   // The results on screen and the sounds.
   ResultsValues results{};
