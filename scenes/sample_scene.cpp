@@ -231,6 +231,10 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   count.CountDownText->outline = ui.textOutline;
   count.CountDownText->outline_width = ui.outlineWidth * ui.bigOutlineScale;
   count.JoyStickPanel = &area;
+  count.ReadyText = ui.readyText;
+  count.ReadySeconds = ui.readySeconds;
+  count.GoText = ui.goText;
+  count.GoSeconds = ui.goSeconds;
 
   move->HitPanel = &Panel(world, root, "HitPanel", ui.hitFlash, false);
   move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();

@@ -355,7 +355,11 @@ struct BattleInterfaceValues {
   platform::Vec2 tutorialOffset{0, 420};
   float tutorialFontSize = 64;
   platform::Color tutorialInk = platform::Color::rgb8(34, 40, 64);
-  // The start countdown, "Ready" then "Go!", large and gold over the floor.
+  // The start countdown, large and gold over the floor: the battle opens once both words have shown.
+  std::string readyText = "Ready";
+  float readySeconds = 1.0f;
+  std::string goText = "Go!";
+  float goSeconds = 0.5f;
   platform::Vec2 countdownAnchor{0.5f, 0.74f};
   platform::Vec2 countdownSize{900, 260};
   float countdownFontSize = 170;

@@ -121,6 +121,34 @@ TEST(Countdown, SaysReadyThenGoThenOpensTheBattle) {
   EXPECT_FALSE(count->shown_self());
 }
 
+TEST(Countdown, ShowsTheWordsForTheSecondsTheSceneGaveIt) {
+  struct Case {
+    float ready, go;
+    int readyFrames, goFrames;  // frames of 0.02 s each word shows
+  };
+  for (Case c : {Case{0.5f, 0.2f, 25, 10}, Case{2, 1, 100, 50},
+                 Case{std::numeric_limits<float>::quiet_NaN(), -1, 1, 1}}) {
+    fixture::Battle b;
+    fixture::Load(b, {.bots = 1, .countdown = true, .physics = false});
+    auto* script = b.world.find("CountDown")->get<CountDownScript>();
+    script->ReadyText = "Steady";
+    script->ReadySeconds = c.ready;
+    script->GoText = "Paint!";
+    script->GoSeconds = c.go;
+    auto* label = b.world.find("CountDown")->get<ui::Text>();
+    int ready = 0, go = 0;
+    for (int i = 0; i < 400 && !b.battle->GameStart; ++i) {
+      b.world.frame(0.02f);
+      if (b.battle->GameStart) break;
+      if (label->text == "Steady") ++ready;
+      else if (label->text == "Paint!") ++go;
+    }
+    EXPECT_TRUE(b.battle->GameStart) << c.ready;
+    EXPECT_EQ(ready, c.readyFrames) << c.ready;
+    EXPECT_EQ(go, c.goFrames) << c.ready;
+  }
+}
+
 TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   fixture::Battle b;
   fixture::Load(b, {.bots = 0, .countdown = true, .physics = true});
