@@ -21,6 +21,7 @@ namespace {
 struct MainSceneValues {
   platform::Vec3 cameraPosition{0, 3, -8};
   platform::Vec3 cameraAngles{10, 0, 0};  // degrees: looking slightly down at the characters
+  ViewValues view{};                      // the camera's field of view and the sun
   // The profile made here, when the game starts in the menu, names every bot of the battle.
   int nicknameSlots = kBotCount;
   SoundValues sounds{};  // the same clip table as the battle's
@@ -34,7 +35,7 @@ void BuildMainScene(platform::World& world) {
   const MainSceneValues v;
   BuildProfile(world, v.nicknameSlots);
   BuildSoundManager(world, v.sounds);
-  BuildCameraAndLight(world, v.cameraPosition, v.cameraAngles);
+  BuildCameraAndLight(world, v.cameraPosition, v.cameraAngles, v.view);
   BuildMenu(world, v.menu, v.cameraAngles);
   BuildAds(world, v.ads);
 }

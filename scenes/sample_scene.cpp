@@ -290,7 +290,7 @@ void BuildSampleScene(platform::World& world) {
   const auto offset = [&v](std::size_t axis) {
     return axis < v.CameraPositions.size() ? v.CameraPositions[axis] : PlayerMovement::kDefaultCameraPositions[axis];
   };
-  auto& camera = BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0});
+  auto& camera = BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0}, v.view);
   if (auto* view = camera.get<platform::render::Camera>()) {
     view->field_of_view = v.cameraFieldOfView;
     view->lowest_eye = v.cameraLowestHeight;

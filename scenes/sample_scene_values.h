@@ -64,6 +64,15 @@ struct SoundValues {
   std::vector<std::string> audioClip{"hit_splat", "kill_pop"};  // 0 a bullet hit, 1 a kill or the player's death
 };
 
+/// The camera's field of view and the sun, as both scenes make them.
+struct ViewValues {
+  float fieldOfView = 55;                // degrees, top to bottom; the battle then sets its own
+  platform::Vec3 sunAngles{50, -30, 0};  // degrees
+  // A softer sun than the renderer's default, so light floors and bright colours keep their shade.
+  float sunIntensity = 0.75f;
+  float ambientIntensity = 0.5f;
+};
+
 /// What the player reads of the battle's results: the kill feed under the clock, the
 /// remaining-enemies counter, the victory panel and its jingle.
 struct ResultsValues {
@@ -406,6 +415,7 @@ struct SampleSceneValues {
   float CameraRotation = 60.0f;                                       // degrees the camera looks down
   float cameraFieldOfView = 58.0f;                                    // degrees, top to bottom
   float cameraLowestHeight = 9.0f;  // a falling player drops away out of a view that stops here
+  ViewValues view{};                // the sun, as the menu's
   // The battle interface on "Canvas": the top row, the joystick area, the hint, the countdown,
   // the veils and the victory view.
   BattleInterfaceValues canvas{};
