@@ -99,7 +99,7 @@ platform::ui::Button& BuildDefeatPanel(platform::World& world, platform::GameObj
   // The placing sits low on the card, under its caption.
   Words<platform::ui::Text>(card.object(), "", v.placingFontSize, v.placingInk).v_align = platform::ui::VAlign::Bottom;
   auto& caption = Label(world, card.object(), "Caption", v.placingCaption, {0.5f, 1},
-                        {v.placingSize.x, v.placingCaptionSize * 1.6f}, v.placingCaptionSize,
+                        {v.placingSize.x, v.placingCaptionSize * v.placingCaptionLine}, v.placingCaptionSize,
                         {0, -v.placingCaptionSize});
   caption.color = v.placingInk;
   caption.wrap = false;
@@ -134,7 +134,7 @@ platform::ui::Button& BuildCountdown(platform::World& world, platform::GameObjec
   auto& disc = world.create_object("Timer", &countdown);
   Element(disc, {0, 0.5f}, {v.countdownDiscSize, v.countdownDiscSize}, {captionWidth + v.countdownDiscSize * 0.5f, 0});
   Backing(disc, v.countdownDiscColor, v.countdownDisc);
-  script.timerTxT = &Words<platform::ui::Text>(disc, "3", v.countdownFontSize, v.countdownInk);
+  script.timerTxT = &Words<platform::ui::Text>(disc, v.countdownFirstText, v.countdownFontSize, v.countdownInk);
 
   auto& button = world.create_object("NoThanks", &countdown);
   Element(button, {1, 0.5f}, v.noThanksSize, {-v.noThanksSize.x * 0.5f, 0});

@@ -73,6 +73,9 @@ void BuildKillFeed(platform::World& world, platform::GameObject& hud, const Resu
   auto& announcer = feed.add<KilltheEnemy>();
   announcer.KillPanel = &kill.transform();
   announcer.DefeatPanel = &defeat.transform();
+  announcer.KillHeadline = v.feedKillHeadline;
+  announcer.DefeatHeadline = v.feedDefeatHeadline;
+  announcer.NameColor = v.feedNameInk;
 }
 
 // The remaining-enemies counter in the battle panel, so that hiding the panel at the victory

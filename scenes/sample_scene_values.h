@@ -83,6 +83,9 @@ struct ResultsValues {
   platform::Vec2 feedLineSize{600, 76};                                // each of the notice's two lines
   platform::Vec2 feedHeadlineAt{0.5f, 0.74f};                          // "You Killed", "Defeated !", on top
   float feedHeadlineSize = 52;
+  std::string feedKillHeadline = "<color=#ff0000>You Killed</color>";  // a kill by the player, in rich text
+  std::string feedDefeatHeadline = "<color=#ff0000>Defeated !</color>";  // a bot killed by a bot
+  platform::Color feedNameInk = platform::Color::white();              // the victim's name, whoever it is
   platform::Vec2 feedNameAt{0.5f, 0.3f};                               // the victim's name under it
   float feedNameSize = 64;
   float feedNameMinSize = 40;                                          // a long name shrinks to this, then ends in "…"
@@ -135,6 +138,7 @@ struct EndScreenValues {
   platform::Color placingInk = platform::Color::rgb8(34, 40, 64);
   std::string placingCaption = "Your place";
   float placingCaptionSize = 56;
+  float placingCaptionLine = 1.6f;                                    // the caption's line, times its font size
   float placingFontSize = 200;
   platform::Vec2 retrySize{520, 160};
   platform::Color retryColor = platform::Color::rgb8(255, 196, 0);
@@ -151,6 +155,7 @@ struct EndScreenValues {
   platform::Color countdownDiscColor = platform::Color::rgb8(255, 214, 0);
   float countdownDiscSize = 170;
   float countdownFontSize = 110;
+  std::string countdownFirstText = "3";                               // until the countdown writes its seconds
   platform::Color countdownInk = platform::Color::rgb8(34, 40, 64);
   platform::Vec2 noThanksSize{400, 130};
   platform::Color noThanksColor = platform::Color::rgb8(240, 242, 248);
