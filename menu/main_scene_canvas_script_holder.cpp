@@ -56,6 +56,7 @@ void MainSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, VibeValue);
   TILEFALL_FIELD(v, linkFailedPanel);
   TILEFALL_FIELD(v, LinkFailedSeconds);
+  TILEFALL_FIELD(v, ComingSoonSeconds);
   TILEFALL_FIELD(v, TapGuard);
   v.method("StartButtonClick", [this](const platform::MethodCall&) { StartButtonClick(); });
   v.method("BtnSound", [this](const platform::MethodCall&) { BtnSound(); });
@@ -196,7 +197,7 @@ void MainSceneCanvasScriptHolder::ComingSoonPanel() {
   LinkFailedClose();
   Show(comingSoonPanel, true);
   // Every tap schedules its own close, so the notice goes 0.9 s after the first tap.
-  invoke("ComingSoonClose", kComingSoonSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this)] {
+  invoke("ComingSoonClose", ComingSoonSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this)] {
     if (MainSceneCanvasScriptHolder* holder = self.get()) holder->ComingSoonClose();
   });
 }

@@ -178,7 +178,7 @@ void BuildStartArea(platform::World& world, GameObject& root, MainSceneCanvasScr
     auto& shine = glint.add<ui::ShineEffect>();
     shine.width = v.shineWidth;
     shine.color = v.shine;
-    glint.add<ShinyScript>();
+    glint.add<ShinyScript>().SweepSeconds = v.shineSeconds;
   }
   holder.skinClose = {&row, &start};
   // The row rises with the start button, so that they keep their spacing.
@@ -342,6 +342,7 @@ void BuildMenu(platform::World& world, const MenuValues& v, Vec3 camera_angles) 
   link_notice.set_shown(false);
   holder.linkFailedPanel = &link_notice;
   holder.LinkFailedSeconds = v.linkFailedSeconds;
+  holder.ComingSoonSeconds = v.comingSoonSeconds;
   holder.TapGuard = v.tapGuard;
   BuildQuitPanel(world, root, root.add<MenuBack>(), v);
 }

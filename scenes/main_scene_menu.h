@@ -79,6 +79,7 @@ struct MenuValues {
   platform::Vec2 startSize{780, 210};
   float startFontSize = 110;
   float shineWidth = 0.22f;                                            // of the button's width
+  float shineSeconds = 0.9f;                                           // one sweep across it, again and again
   platform::Color shine{1, 1, 1, 0.6f};
   platform::Vec2 rowAt{0, 510};                                        // from the bottom middle
   platform::Vec2 rowButtonSize{320, 130};
@@ -136,6 +137,7 @@ struct MenuValues {
 
   // The notice for what is not there yet.
   std::string comingSoonText = "Coming soon!";
+  float comingSoonSeconds = 0.9f;                                      // up after the first tap
   platform::Vec2 noticeAt{0.5f, 0.665f};                               // anchor on the screen, over the name plates
   platform::Vec2 noticeSize{780, 170};
   float noticeFontSize = 76;

@@ -216,6 +216,8 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   for (platform::Transform* t : tiles) maps.Maps.emplace_back(t);
   maps.RealMap = &real.transform();
   maps.changeColor = v.warningColor;
+  maps.ItemWaitMin = v.pickupWaitMin;
+  maps.ItemWaitMax = v.pickupWaitMax;
   maps.BoxObject = BoxTemplate(world, v);
   world.templates().add(maps.BoxObject);
 

@@ -466,6 +466,9 @@ struct SampleSceneValues {
   // frame, then one more ring every interval (see FloorValues' tile count).
   float firstShrinkDelay = 6.0f;                                        // seconds
   float shrinkInterval = 10.0f;                                         // seconds
+  // The seconds before each pickup box drops, drawn anew for each between these two.
+  float pickupWaitMin = 1.0f;
+  float pickupWaitMax = 3.0f;
   PickupLookValues pickupLook{};  // the pickup box: its spin, its kinds' colours and icons, its glow and beacon
 
   // The paint rain: drops high enough to land about when the battle opens, and a pool held back.
