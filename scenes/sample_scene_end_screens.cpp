@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/scene_names.h"
 #include "flow/battle_back.h"
 #include "flow/game_scene_canvas_script_holder.h"
 #include "combatants/player_movement.h"
@@ -164,8 +165,9 @@ void BuildSampleSceneEndScreens(platform::World& world, platform::GameObject& pl
   auto* holder = canvas ? canvas->get<GameSceneCanvasScriptHolder>() : nullptr;
   if (!death || !counting || !counting->WinPanel || !holder || !holder->GameEnd) {
     platform::log_error(
-        "SampleScene: the interface lacks the defeat panel, the remaining-enemies counter with its victory panel or "
-        "the end-of-battle view; the end-of-battle screens are left out");
+        "{}: the interface lacks the defeat panel, the remaining-enemies counter with its victory panel or "
+        "the end-of-battle view; the end-of-battle screens are left out",
+        kSampleScene);
     return;
   }
   BuildVictoryReward(world, *counting->WinPanel, values);
