@@ -13,6 +13,7 @@
 #include "autopilot/autopilot.h"
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
+#include "battle/scene_names.h"
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/app/open_url.h"
@@ -132,12 +133,12 @@ int run_windowed(const platform::AppOptions& given) {
     options = replay_options(given, *recording);
   }
   if (options.record || options.replay) {
-    options.scene = "SampleScene";
+    options.scene = kSampleScene;
     if (!options.seed) options.seed = seed_from_the_clock();
   }
   auto world = make_world(options, Backend::Window);
   if (recording) give_recorded_profile(*world, *recording);
-  const std::string scene = options.scene.value_or(world->has_scene("Main") ? "Main" : "SampleScene");
+  const std::string scene = options.scene.value_or(std::string(world->has_scene(kMainScene) ? kMainScene : kSampleScene));
   world->load_scene(scene);
   platform::WindowAppConfig config;
   if (options.gles) config.window.api = platform::render::GlApi::Es;

@@ -13,6 +13,7 @@
 #include "app/bootstrap.h"
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
+#include "battle/scene_names.h"
 #include "platform/app/headless_loop.h"
 #include "platform/core/settings.h"
 #include "platform/core/small_file.h"
@@ -153,10 +154,10 @@ int run_headless_battles(const platform::AppOptions& options) {
   if (options.replay) return run_replay_headless(options);
   const auto make = world_maker(options);
   const std::uint64_t seed = first_seed(options);
-  const std::string scene = options.scene.value_or("SampleScene");
+  const std::string scene = options.scene.value_or(std::string(kSampleScene));
   // The first battle's world, which also tells whether the game has its battle to play.
-  std::unique_ptr<platform::World> world = scene == "SampleScene" ? make(seed) : nullptr;
-  if (!world || !world->has_scene("SampleScene")) {
+  std::unique_ptr<platform::World> world = scene == kSampleScene ? make(seed) : nullptr;
+  if (!world || !world->has_scene(kSampleScene)) {
     world.reset();
     auto probe = make_world(options, Backend::Headless);
     probe->load_scene(scene);  // the launch has refused a scene the game does not have

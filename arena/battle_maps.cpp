@@ -52,7 +52,10 @@ void BattleMaps::on_hidden() { spawning_ = false; }
 
 platform::Routine BattleMaps::GetItemCoroutine() {
   for (;;) {
-    co_await platform::wait_seconds(world().random().range(1.0f, 3.0f));
+    // Read at every wait, so that a change shows at the next box; std::max also takes a NaN to
+    // the lower bound.
+    const float shortest = std::max(0.0f, ItemWaitMin);
+    co_await platform::wait_seconds(world().random().range(shortest, std::max(shortest, ItemWaitMax)));
     // Once the battle is decided nobody collects boxes: the victory or defeat screen can stay up
     // for as long as the player likes, and boxes would pile up under it without end.
     if (const InGameManager* battle = InGameManager::instance.get(); battle && battle->IsDecided()) {
@@ -121,6 +124,13 @@ platform::Routine BattleMaps::RendererDangerousCheck(platform::Handle<platform::
   if (stage >= 0 && stage < static_cast<int>(SmokeDelete.size())) SmokeDelete[stage].Cubes.clear();
 }
 
+namespace {
+
+// A minute: a wait longer than that between boxes is surely a slip.
+constexpr float kLongestItemWait = 60;
+
+}  // namespace
+
 void BattleMaps::describe(platform::FieldVisitor& v) {
   // Each stage travels as two fields, "SmokeDelete[i].ScalePos" and "SmokeDelete[i].Cubes".
   for (std::size_t i = 0; i < SmokeDelete.size(); ++i) {
@@ -134,6 +144,8 @@ void BattleMaps::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, RealMap);
   TILEFALL_FIELD(v, navMeshSurface);
   TILEFALL_FIELD(v, BoxObject);
+  TILEFALL_FIELD_IN(v, ItemWaitMin, 0, kLongestItemWait);
+  TILEFALL_FIELD_IN(v, ItemWaitMax, 0, kLongestItemWait);
   v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
   v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
 }

@@ -37,11 +37,16 @@ class BattleMaps : public platform::Component {
   platform::Handle<platform::NavSurface> navMeshSurface;
   /// The pickup box template.
   platform::TemplateRef BoxObject;
+  /// The shortest wait before each pickup box, in seconds; the scene sets it.
+  float ItemWaitMin = 1.0f;
+  /// The longest wait before each pickup box, in seconds; the scene sets it. Below
+  /// `ItemWaitMin` it counts as `ItemWaitMin`.
+  float ItemWaitMax = 3.0f;
 
   /// One shrink stage; does nothing once the battle is won or every stage has run.
   void GetMapSizeDown();
   /// Starts the pickup drops, which stop once the battle is decided; a second call while they run
-  /// changes nothing, so that boxes stay at least a second apart.
+  /// changes nothing, so that boxes stay at least `ItemWaitMin` apart.
   void GetItemBox();
 
   void describe(platform::FieldVisitor& v) override;

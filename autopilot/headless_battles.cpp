@@ -14,6 +14,8 @@
 
 #include "autopilot/autopilot.h"
 #include "battle/in_game_manager.h"
+#include "battle/battle_outcome.h"
+#include "battle/scene_names.h"
 #include "platform/core/world.h"
 #include "results/kill_the_enemy.h"
 
@@ -34,7 +36,7 @@ BattleResult PlayBattle(platform::World& world, std::uint64_t seed, const Battle
   const auto started = std::chrono::steady_clock::now();
   BattleResult r;
   r.seed = seed;
-  world.load_scene("SampleScene");
+  world.load_scene(kSampleScene);
   std::optional<Autopilot> pilot;
   if (plan.skill) pilot.emplace(*plan.skill, seed);
   const int limit = static_cast<int>(std::min(std::ceil(plan.limit_seconds / plan.frame_time - 1e-6), 1e9));

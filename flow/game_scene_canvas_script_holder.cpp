@@ -1,10 +1,13 @@
 #include "flow/game_scene_canvas_script_holder.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "arena/battle_maps.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
+#include "battle/scene_names.h"
 #include "combatants/joy_stick.h"
 #include "combatants/player_movement.h"
 #include "platform/core/fields.h"
@@ -14,6 +17,13 @@
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
+
+namespace {
+
+// An hour: longer than any battle, so a tool's value past it is surely a slip.
+constexpr float kLongestShrinkWait = 3600;
+
+}  // namespace
 
 void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, KillCountText);
@@ -25,6 +35,8 @@ void GameSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, _Min);
   TILEFALL_FIELD(v, TimerTxT);
   TILEFALL_FIELD(v, OneChance);
+  TILEFALL_FIELD_IN(v, FirstShrinkDelay, 0, kLongestShrinkWait);
+  TILEFALL_FIELD_IN(v, ShrinkInterval, 0, kLongestShrinkWait);
   v.method("GameVictoryEnd", [this](const platform::MethodCall&) { GameVictoryEnd(); });
   v.method("GameStartDeleteMapCheck", [this](const platform::MethodCall&) { GameStartDeleteMapCheck(); });
   v.method("ReturnGame", [this](const platform::MethodCall& c) { ReturnGame(c.boolean(0)); });
@@ -82,7 +94,10 @@ void GameSceneCanvasScriptHolder::PlayerVictoryEnd() {
 }
 
 void GameSceneCanvasScriptHolder::on_first_frame() {
-  invoke_repeating("GameStartDeleteMapCheck", 6.0f, 10.0f, [this] { GameStartDeleteMapCheck(); });
+  // Read once, when the schedule starts; std::max also takes a NaN to zero, which the engine's
+  // repeating call keeps as one physics step apart instead of a one-off call.
+  invoke_repeating("GameStartDeleteMapCheck", std::max(0.0f, FirstShrinkDelay), std::max(0.0f, ShrinkInterval),
+                   [this] { GameStartDeleteMapCheck(); });
 }
 
 void GameSceneCanvasScriptHolder::on_frame() {
@@ -130,5 +145,5 @@ void GameSceneCanvasScriptHolder::GameVictoryEnd() {
 void GameSceneCanvasScriptHolder::ReturnGame(bool CheckVictory) {
   if (CheckVictory)
     if (auto* profile = GameManager::instance.get()) profile->GetExp = true;
-  world().load_scene("Main");
+  world().load_scene(kMainScene);
 }

@@ -16,9 +16,10 @@ class Text;
 }  // namespace platform::ui
 
 /// Keeps the battle interface current. The clock advances every physics step from the scene's
-/// first one; the arena shrinks first 6 s after this holder's first frame, then every 10 s. It
-/// also connects the victory sequence's steps for the joystick, the clock, the layout and the
-/// player to the battle state's victory, each at its place (see VictoryStep).
+/// first one; the arena shrinks first `FirstShrinkDelay` seconds after this holder's first frame,
+/// then every `ShrinkInterval` seconds. It also connects the victory sequence's steps for the
+/// joystick, the clock, the layout and the player to the battle state's victory, each at its place
+/// (see VictoryStep).
 class GameSceneCanvasScriptHolder : public platform::Component {
   TILEFALL_COMPONENT(GameSceneCanvasScriptHolder)
  public:
@@ -43,6 +44,11 @@ class GameSceneCanvasScriptHolder : public platform::Component {
   platform::Handle<platform::ui::Text> TimerTxT;
   /// The board has not been filled for a victory yet.
   bool OneChance = true;
+  /// Seconds from this holder's first frame to the arena's first shrink step; the scene sets it.
+  float FirstShrinkDelay = 6;
+  /// Seconds between the later shrink steps; the scene sets it. A value that is not above zero
+  /// shrinks once a physics step rather than ending the schedule.
+  float ShrinkInterval = 10;
 
   /// Lays out the interface for the victory; fills the board at most once.
   void GameVictoryEnd();

@@ -1,6 +1,7 @@
 #include "menu/main_scene_canvas_script_holder.h"
 
 #include "battle/game_manager.h"
+#include "battle/scene_names.h"
 #include "platform/app/open_url.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -55,6 +56,7 @@ void MainSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, VibeValue);
   TILEFALL_FIELD(v, linkFailedPanel);
   TILEFALL_FIELD(v, LinkFailedSeconds);
+  TILEFALL_FIELD(v, ComingSoonSeconds);
   TILEFALL_FIELD(v, TapGuard);
   v.method("StartButtonClick", [this](const platform::MethodCall&) { StartButtonClick(); });
   v.method("BtnSound", [this](const platform::MethodCall&) { BtnSound(); });
@@ -195,7 +197,7 @@ void MainSceneCanvasScriptHolder::ComingSoonPanel() {
   LinkFailedClose();
   Show(comingSoonPanel, true);
   // Every tap schedules its own close, so the notice goes 0.9 s after the first tap.
-  invoke("ComingSoonClose", kComingSoonSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this)] {
+  invoke("ComingSoonClose", ComingSoonSeconds, [self = platform::Handle<MainSceneCanvasScriptHolder>(this)] {
     if (MainSceneCanvasScriptHolder* holder = self.get()) holder->ComingSoonClose();
   });
 }
@@ -219,5 +221,5 @@ void MainSceneCanvasScriptHolder::LinkFailedClose() { Show(linkFailedPanel, fals
 
 void MainSceneCanvasScriptHolder::StartButtonClick() {
   if (Ads* ads = world().system<Ads>(); ads && ads->IsRewardedVideoAvailable()) ads->ShowFullScreen();
-  world().load_scene("SampleScene");
+  world().load_scene(kSampleScene);
 }

@@ -58,14 +58,14 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   platform::Handle<platform::GameObject> linkFailedPanel;
   /// How long that notice stays after the last failed link, in seconds.
   float LinkFailedSeconds = 2.0f;
+  /// How long the coming-soon notice stays after the first tap, in seconds; the scene sets it.
+  float ComingSoonSeconds = 0.9f;
   /// Seconds after the menu appears during which no button takes a tap, so that a tap meant for
   /// an app-open ad that never came does not start a battle.
   float TapGuard = 0.5f;
 
   /// What one won battle adds to the bar.
   static constexpr float kWinExp = 0.34f;
-  /// How long the notice stays after the first tap, in seconds.
-  static constexpr float kComingSoonSeconds = 0.9f;
   /// The flags shown for an English and a Korean device.
   static constexpr int kEnglishFlag = 229;
   static constexpr int kKoreanFlag = 119;

@@ -12,15 +12,15 @@ class ShineEffect;
 }
 
 /// Each time its object is shown, takes the object's shine effect and sweeps its factor from 1
-/// down to 0 in 0.9 seconds, starting over at once, until the object is hidden.
+/// down to 0 in `SweepSeconds`, starting over at once, until the object is hidden.
 class ShinyScript : public platform::Component {
   TILEFALL_COMPONENT(ShinyScript)
  public:
   /// The shine effect on this object, taken each time it is shown.
   platform::Handle<platform::ui::ShineEffect> shiny;
 
-  /// How long one sweep takes, in seconds.
-  static constexpr float kSweepSeconds = 0.9f;
+  /// How long one sweep takes, in seconds; the scene sets it.
+  float SweepSeconds = 0.9f;
 
   void describe(platform::FieldVisitor& v) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_manager.h"
+#include "battle/scene_names.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
@@ -47,5 +48,5 @@ void FailedPanel::ShowPlacing() {
 
 void FailedPanel::RetryButton() {
   if (GameManager* profile = GameManager::instance.in(world())) profile->DieCheck = false;
-  world().load_scene("Main");
+  world().load_scene(kMainScene);
 }

@@ -27,6 +27,9 @@ void KilltheEnemy::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, KillCount);
   TILEFALL_FIELD(v, RankCount);
   TILEFALL_FIELD(v, animator);
+  TILEFALL_FIELD(v, KillHeadline);
+  TILEFALL_FIELD(v, DefeatHeadline);
+  TILEFALL_FIELD(v, NameColor);
   v.method("KilltheEnemyPanel", [this](const platform::MethodCall& c) { KilltheEnemyPanel(c.text(0), ColourArgument(c)); });
   v.method("DeathEnemyPanel", [this](const platform::MethodCall& c) { DeathEnemyPanel(c.text(0), ColourArgument(c)); });
 }
@@ -38,21 +41,21 @@ void KilltheEnemy::on_created() {
 
 void KilltheEnemy::KilltheEnemyPanel(const std::string& _ainame, const platform::Color& /*_aiColor*/) {
   if (DefeatPanel) DefeatPanel->object().set_shown(false);
-  if (KillPanel) FillPanel(*KillPanel, "<color=#ff0000>You Killed</color>", _ainame);
+  if (KillPanel) FillPanel(*KillPanel, KillHeadline, _ainame);
   ++KillCount;
   PlayKillAnim();
 }
 
 void KilltheEnemy::DeathEnemyPanel(const std::string& _ainame, const platform::Color& /*_aiColor*/) {
   if (DefeatPanel) DefeatPanel->object().set_shown(true);
-  if (DefeatPanel) FillPanel(*DefeatPanel, "<color=#ff0000>Defeated !</color>", _ainame);
+  if (DefeatPanel) FillPanel(*DefeatPanel, DefeatHeadline, _ainame);
   PlayKillAnim();
 }
 
-void KilltheEnemy::FillPanel(platform::Transform& panel, const char* headline, const std::string& name) {
+void KilltheEnemy::FillPanel(platform::Transform& panel, const std::string& headline, const std::string& name) const {
   platform::ui::RichText* headline_label = LabelOf(panel, 0);
   platform::ui::RichText* name_label = LabelOf(panel, 1);
-  if (name_label) name_label->color = platform::Color::white();
+  if (name_label) name_label->color = NameColor;
   if (headline_label) headline_label->text = headline;
   // A nickname is the players' text, never markup: "<color=...>" in it shows as typed.
   if (name_label) name_label->set_literal_text(name);

@@ -31,9 +31,15 @@ class KilltheEnemy : public platform::Component {
   int RankCount = 8;
   /// Plays the feed's pop-up ("KillAnim"); the one on this object, taken when created.
   platform::Handle<platform::render::Animator> animator;
+  /// The headline of a kill by the player, in rich text; the scene sets it.
+  std::string KillHeadline = "<color=#ff0000>You Killed</color>";
+  /// The headline of a bot killed by a bot, in rich text; the scene sets it.
+  std::string DefeatHeadline = "<color=#ff0000>Defeated !</color>";
+  /// The colour of the victim's name, whoever the victim; the scene sets it.
+  platform::Color NameColor = platform::Color::white();
 
   /// Announces the player's kill of the bot named `_ainame` and counts it; called when a bullet
-  /// named "PlayerBullet" kills a bot. The colour is not shown: the name is always white.
+  /// named "PlayerBullet" kills a bot. The colour is not shown: the name takes `NameColor`.
   void KilltheEnemyPanel(const std::string& _ainame, const platform::Color& _aiColor);
   /// Announces a bot killed by another bot's bullet; no counter changes. The colour is not shown.
   void DeathEnemyPanel(const std::string& _ainame, const platform::Color& _aiColor);
@@ -46,7 +52,7 @@ class KilltheEnemy : public platform::Component {
  private:
   /// Writes the headline (child 0) and the victim's name (child 1) of one panel; a missing child
   /// or label skips its part.
-  static void FillPanel(platform::Transform& panel, const char* headline, const std::string& name);
+  void FillPanel(platform::Transform& panel, const std::string& headline, const std::string& name) const;
   /// Fires "KillAnim" on the feed's animator.
   void PlayKillAnim();
 };

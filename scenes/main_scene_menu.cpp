@@ -125,10 +125,11 @@ void BuildProfileCard(platform::World& world, GameObject& root, MainSceneCanvasS
 
   {
     GameObject& level = Box(world, face, "Level", kMiddle, v.levelSize, v.levelAt, v.accent, false);
-    auto& caption = Label(world, level, "Caption", v.levelCaption, {0.5f, 1}, {v.levelSize.x, 40}, v.levelCaptionSize,
-                          {0, -26});
+    auto& caption = Label(world, level, "Caption", v.levelCaption, {0.5f, 1}, {v.levelSize.x, v.levelCaptionHeight},
+                          v.levelCaptionSize, {0, -v.levelCaptionDrop});
     caption.color = v.darkInk;
-    auto& number = Label(world, level, "LevelText", "1", {0.5f, 0.5f}, {v.levelSize.x, 90}, v.levelFontSize, {0, -14});
+    auto& number = Label(world, level, "LevelText", v.levelFirstText, {0.5f, 0.5f}, {v.levelSize.x, v.levelNumberHeight},
+                         v.levelFontSize, {0, -v.levelNumberDrop});
     number.color = v.darkInk;
     holder.LevelText = &number;
   }
@@ -177,7 +178,7 @@ void BuildStartArea(platform::World& world, GameObject& root, MainSceneCanvasScr
     auto& shine = glint.add<ui::ShineEffect>();
     shine.width = v.shineWidth;
     shine.color = v.shine;
-    glint.add<ShinyScript>();
+    glint.add<ShinyScript>().SweepSeconds = v.shineSeconds;
   }
   holder.skinClose = {&row, &start};
   // The row rises with the start button, so that they keep their spacing.
@@ -189,11 +190,11 @@ void BuildStartArea(platform::World& world, GameObject& root, MainSceneCanvasScr
 void BuildToggle(platform::World& world, GameObject& card, const std::string& name, const std::string& words,
                  Vec2 at, const char* method, std::vector<Handle<GameObject>>& looks,
                  MainSceneCanvasScriptHolder& holder, const MenuValues& v) {
-  auto& label = Label(world, card, name + "Label", words, kMiddle, {440, v.toggleSize.y}, v.rowLabelSize,
-                      {at.x - 200, at.y});
+  auto& label = Label(world, card, name + "Label", words, kMiddle, {v.toggleLabelWidth, v.toggleSize.y}, v.rowLabelSize,
+                      {at.x + v.toggleLabelLeft, at.y});
   label.color = v.ink;
   label.h_align = ui::HAlign::Left;
-  GameObject& toggle = Box(world, card, name, kMiddle, v.toggleSize, {at.x + 250, at.y}, v.quietEdge);
+  GameObject& toggle = Box(world, card, name, kMiddle, v.toggleSize, {at.x + v.toggleRight, at.y}, v.quietEdge);
   toggle.add<ui::Button>().bind_click(holder, method);
   looks.clear();
   for (int look = 0; look < 2; ++look) {
@@ -341,6 +342,7 @@ void BuildMenu(platform::World& world, const MenuValues& v, Vec3 camera_angles) 
   link_notice.set_shown(false);
   holder.linkFailedPanel = &link_notice;
   holder.LinkFailedSeconds = v.linkFailedSeconds;
+  holder.ComingSoonSeconds = v.comingSoonSeconds;
   holder.TapGuard = v.tapGuard;
   BuildQuitPanel(world, root, root.add<MenuBack>(), v);
 }

@@ -53,6 +53,11 @@ struct MenuValues {
   std::string levelCaption = "LEVEL";
   float levelCaptionSize = 40;
   float levelFontSize = 76;
+  float levelCaptionHeight = 40;  // the caption's line, at the top of the level box
+  float levelCaptionDrop = 26;    // the caption's middle under the box's top
+  float levelNumberHeight = 90;   // the number's line, in the box's middle
+  float levelNumberDrop = 14;     // the number sits this far under the middle, clear of the caption
+  std::string levelFirstText = "1";  // the first level, shown until the menu reads the stored one
   platform::Vec2 barAt{90, -82};
   platform::Vec2 barSize{780, 64};
   float barBorder = 8;
@@ -74,6 +79,7 @@ struct MenuValues {
   platform::Vec2 startSize{780, 210};
   float startFontSize = 110;
   float shineWidth = 0.22f;                                            // of the button's width
+  float shineSeconds = 0.9f;                                           // one sweep across it, again and again
   platform::Color shine{1, 1, 1, 0.6f};
   platform::Vec2 rowAt{0, 510};                                        // from the bottom middle
   platform::Vec2 rowButtonSize{320, 130};
@@ -96,6 +102,9 @@ struct MenuValues {
   platform::Vec2 soundRowAt{0, 230}, vibeRowAt{0, 60};                 // from the card's middle
   std::string soundText = "Sound", vibeText = "Vibration";
   platform::Vec2 toggleSize{250, 116};
+  float toggleLabelWidth = 440;   // each toggle's words, to the left of it
+  float toggleLabelLeft = -200;   // the words' middle from the row's middle
+  float toggleRight = 250;        // the toggle's middle from the row's middle
   platform::Color toggleOn = platform::Color::rgb8(24, 128, 56);
   platform::Color toggleOff = platform::Color::rgb8(88, 94, 110);
   std::string onText = "ON", offText = "OFF";
@@ -128,6 +137,7 @@ struct MenuValues {
 
   // The notice for what is not there yet.
   std::string comingSoonText = "Coming soon!";
+  float comingSoonSeconds = 0.9f;                                      // up after the first tap
   platform::Vec2 noticeAt{0.5f, 0.665f};                               // anchor on the screen, over the name plates
   platform::Vec2 noticeSize{780, 170};
   float noticeFontSize = 76;

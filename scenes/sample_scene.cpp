@@ -54,11 +54,7 @@ using platform::Vec3;
 // The bullet that every combatant fires: a small unlit sphere with a short tail in its colour,
 // whose decal paints where it lands and leaves a small splash there.
 platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneValues& values) {
-  struct Look {
-    float speed, scale, decalSize;
-    BulletLookValues bulletLook;
-  };
-  const Look look{values.bulletSpeed, values.bulletScale, values.decalSize, values.bulletLook};
+  const BulletLookValues look = values.bulletLook;
   const platform::TemplateRef splash =
       BurstTemplate(world, "LandingParticle", values.bulletLook.landingBurst, Color::white());
   return platform::make_scene_template(
@@ -76,9 +72,9 @@ platform::TemplateRef BulletTemplate(platform::World& world, const SampleSceneVa
         auto& sphere = o.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere);
         sphere.unlit = true;
         auto& tail = o.add<platform::render::Trail>();
-        tail.copies = look.bulletLook.trailCopies;
-        tail.seconds = look.bulletLook.trailSeconds;
-        tail.end_scale = look.bulletLook.trailEndScale;
+        tail.copies = look.trailCopies;
+        tail.seconds = look.trailSeconds;
+        tail.end_scale = look.trailEndScale;
         auto& decal = o.add<platform::render::PaintDecal>();
         decal.size = look.decalSize;
         o.add<PaintOnLanding>().LandingParticle = splash;
@@ -150,6 +146,7 @@ platform::ui::Button& ButtonUnder(platform::World& world, platform::GameObject& 
 platform::GameObject& BuildInterface(platform::World& world, platform::GameObject& player, InGameManager& battle,
                                      BattleMaps& map, const SampleSceneValues& v) {
   const RankingBoardValues& board = v.rankingBoard;
+  const BattleInterfaceValues& ui = v.canvas;
   auto& root = world.create_object("Canvas");
   // Every phone's shape shows the whole interface, inside the safe area.
   root.add<platform::ui::Canvas>().fit_reference = true;
@@ -158,43 +155,44 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   joy.Player = &player;
   auto& holder = root.add<GameSceneCanvasScriptHolder>();
   holder.Map = &map;
+  holder.FirstShrinkDelay = v.firstShrinkDelay;
+  holder.ShrinkInterval = v.shrinkInterval;
   auto& back = root.add<BattleBack>();
   auto* move = player.get<PlayerMovement>();
 
   // The battle panel: clock and kill counter.
   auto& hud = world.create_object("GameScenePanel", &root);
   hud.add<platform::ui::RectTransform>().stretch();
-  // Dark labels on light pills read over the sky and the floor alike.
-  const Color ink = Color::rgb8(34, 40, 64);
-  const Color pill = v.topRowPill;
+  const Color ink = ui.topRowInk;
+  const Color pill = ui.topRowPill;
   // The clock is one object, its pill drawn under its label, so that the victory removes both.
   auto& clock = world.create_object("Timer", &hud);
-  Element(clock, {0.5f, 1}, v.clockSize, {0, v.topRowOffset});
+  Element(clock, {0.5f, 1}, ui.clockSize, {0, ui.topRowOffset});
   clock.add<platform::ui::ImageWidget>().color = pill;
   auto& clockLabel = clock.add<platform::ui::Text>();
-  clockLabel.text = "00:00";
-  clockLabel.font_size = v.clockFontSize;
+  clockLabel.text = ui.clockFirstText;
+  clockLabel.font_size = ui.clockFontSize;
   clockLabel.bold = true;
   clockLabel.wrap = false;
   clockLabel.color = ink;
   holder.TimerTxT = &clockLabel;
   auto& killPill = world.create_object("KillPill", &hud);
-  Element(killPill, {0, 1}, v.killPillSize, {v.killPillLeft, v.topRowOffset});
+  Element(killPill, {0, 1}, ui.killPillSize, {ui.killPillLeft, ui.topRowOffset});
   killPill.add<platform::ui::ImageWidget>().color = pill;
   // The skull says what the count counts: the left third of the pill, the count in the rest.
   auto& skull = world.create_object("KillIcon", &killPill);
-  Element(skull, {0, 0.5f}, {v.killIconSize, v.killIconSize}, {0.5f * v.killPillSize.y, 0});
+  Element(skull, {0, 0.5f}, {ui.killIconSize, ui.killIconSize}, {0.5f * ui.killPillSize.y, 0});
   auto& skullImage = skull.add<platform::ui::ImageWidget>();
-  skullImage.sprite = v.killIcon;
+  skullImage.sprite = ui.killIcon;
   skullImage.color = ink;
   skullImage.raycast_target = false;
   auto& kills = world.create_object("KillCount", &hud);
-  Element(kills, {0, 1}, {v.killPillSize.x - v.killPillSize.y, v.killPillSize.y},
-          {v.killPillLeft + 0.5f * v.killPillSize.y, v.topRowOffset});
+  Element(kills, {0, 1}, {ui.killPillSize.x - ui.killPillSize.y, ui.killPillSize.y},
+          {ui.killPillLeft + 0.5f * ui.killPillSize.y, ui.topRowOffset});
   auto& killLabel = kills.add<platform::ui::RichText>();
-  killLabel.font_size = v.killFontSize;
+  killLabel.font_size = ui.killFontSize;
   killLabel.bold = true;
-  killLabel.text = "x 0";
+  killLabel.text = ui.killFirstText;
   killLabel.color = ink;
   holder.KillCountText = &killLabel;
   move->GameScenePanel = &hud;
@@ -203,7 +201,7 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   auto& area = world.create_object("JoyStickArea", &root);
   auto& areaRect = area.add<platform::ui::RectTransform>();
   areaRect.anchor_min = {0, 0};
-  areaRect.anchor_max = {1, 0.7f};
+  areaRect.anchor_max = {1, ui.joystickAreaTop};
   areaRect.size_delta = {0, 0};
   area.add<platform::ui::ImageWidget>().color = Color{1, 1, 1, 0};
   auto& pointer = area.add<platform::ui::PointerArea>();
@@ -215,29 +213,34 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   view.add<JoyStickView>();
   area.set_shown(false);
 
-  auto& tutorial = Label(world, root, "Tutorial", "Drag to move", {0.5f, 0}, {900, 120}, 64, {0, 420});
-  tutorial.color = Color::rgb8(34, 40, 64);
-  tutorial.outline = v.hintOutline;
-  tutorial.outline_width = v.outlineWidth;
+  auto& tutorial = Label(world, root, "Tutorial", ui.tutorialText, ui.tutorialAnchor, ui.tutorialSize,
+                         ui.tutorialFontSize, ui.tutorialOffset);
+  tutorial.color = ui.tutorialInk;
+  tutorial.outline = ui.hintOutline;
+  tutorial.outline_width = ui.outlineWidth;
   move->Tutorial = &tutorial.object();
   auto& hint_hider = tutorial.object().add<platform::ui::HiddenUnder>();
 
   auto& countdown = world.create_object("CountDown", &root);
-  Element(countdown, {0.5f, 0.74f}, {900, 260});
+  Element(countdown, ui.countdownAnchor, ui.countdownSize);
   auto& count = countdown.add<CountDownScript>();
   count.CountDownText = &countdown.add<platform::ui::Text>();
-  count.CountDownText->font_size = 170;
+  count.CountDownText->font_size = ui.countdownFontSize;
   count.CountDownText->bold = true;
-  count.CountDownText->color = Color::rgb8(255, 214, 0);
-  count.CountDownText->outline = v.textOutline;
-  count.CountDownText->outline_width = v.outlineWidth * 1.6f;
+  count.CountDownText->color = ui.countdownInk;
+  count.CountDownText->outline = ui.textOutline;
+  count.CountDownText->outline_width = ui.outlineWidth * ui.bigOutlineScale;
   count.JoyStickPanel = &area;
+  count.ReadyText = ui.readyText;
+  count.ReadySeconds = ui.readySeconds;
+  count.GoText = ui.goText;
+  count.GoSeconds = ui.goSeconds;
 
-  move->HitPanel = &Panel(world, root, "HitPanel", Color{1, 0.2f, 0.2f, 0.25f}, false);
+  move->HitPanel = &Panel(world, root, "HitPanel", ui.hitFlash, false);
   move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();
 
   // The defeat panel's parts come with the end-of-battle screens.
-  auto& death = Panel(world, root, "DeathPanel", Color{0.05f, 0.05f, 0.1f, 0.7f}, false);
+  auto& death = Panel(world, root, "DeathPanel", ui.defeatVeil, false);
   move->DeathPanel = &death;
   hint_hider.panels.emplace_back(&death);
 
@@ -247,17 +250,18 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   hint_hider.panels.emplace_back(&end);
   // The view dims the won battle behind it; after a defeat the defeat panel has dimmed it already,
   // and the board that opens over it must not dim the retry button that stays the way out.
-  auto& veil = Panel(world, end, "Veil", Color{0.05f, 0.05f, 0.1f, 0.35f}, true);
+  auto& veil = Panel(world, end, "Veil", ui.endVeil, true);
   veil.add<platform::ui::HiddenUnder>().panels.emplace_back(&death);
   auto& rank = BuildRankingBoard(world, end, board);
   holder.Rank = &rank;
   auto& victory = world.create_object("Victory", &end);
   victory.add<platform::ui::RectTransform>().stretch();
-  auto& title = Label(world, victory, "Title", "Victory!", {0.5f, 0.86f}, {1000, 220}, 160);
-  title.color = Color::rgb8(255, 214, 0);
-  title.outline = v.textOutline;
-  title.outline_width = v.outlineWidth * 1.6f;
-  auto& leave = ButtonUnder(world, victory, "Continue", "Continue", {0.5f, 0.1f}, {});
+  auto& title = Label(world, victory, "Title", ui.victoryTitle, ui.victoryTitleAnchor, ui.victoryTitleSize,
+                      ui.victoryTitleFontSize);
+  title.color = ui.victoryTitleInk;
+  title.outline = ui.textOutline;
+  title.outline_width = ui.outlineWidth * ui.bigOutlineScale;
+  auto& leave = ButtonUnder(world, victory, "Continue", ui.continueText, ui.continueAnchor, {});
   leave.bind_click(holder, "ReturnGame", {true});
   back.WayOutButtons.emplace_back(&leave);
   victory.set_shown(false);
@@ -286,7 +290,7 @@ void BuildSampleScene(platform::World& world) {
   const auto offset = [&v](std::size_t axis) {
     return axis < v.CameraPositions.size() ? v.CameraPositions[axis] : PlayerMovement::kDefaultCameraPositions[axis];
   };
-  auto& camera = BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0});
+  auto& camera = BuildCameraAndLight(world, v.playerStart + Vec3{offset(0), offset(1), offset(2)}, {v.CameraRotation, 0, 0}, v.view);
   if (auto* view = camera.get<platform::render::Camera>()) {
     view->field_of_view = v.cameraFieldOfView;
     view->lowest_eye = v.cameraLowestHeight;

@@ -81,13 +81,6 @@ platform::Color BotColor(const SampleSceneValues& v, int number) {
   return v.botPalette[static_cast<std::size_t>(number - 1)];
 }
 
-// One stroke of a kind's icon as drawn on a face of the crate: its middle and size across and up
-// the face, turned by `angle` degrees in the face.
-struct Stroke {
-  platform::Vec2 at, size;
-  float angle = 0;
-};
-
 // A thin slab through the crate's middle along one axis (0 x, 1 y, 2 z), standing out of the two
 // faces it crosses: how the panels and the icons are drawn on opposite faces with one part.
 platform::GameObject& Through(platform::World& world, platform::GameObject& parent, const char* name, int axis,
@@ -108,14 +101,14 @@ platform::GameObject& Through(platform::World& world, platform::GameObject& pare
 // One kind's model: the kind's icon on the top, which the camera sees best, and the kind's colour
 // for the shared panels, given to them as the model is shown.
 platform::GameObject& KindModel(platform::World& world, platform::GameObject& box, const char* name,
-                                platform::Color color, const std::vector<Stroke>& icon,
+                                platform::Color color, const std::vector<IconStroke>& icon,
                                 const std::vector<platform::render::MeshRenderer*>& panels, const PickupLookValues& v) {
   auto& model = world.create_object(name, &box);
   auto& tint = model.add<platform::render::Tint>();
   tint.color = color;
   for (platform::render::MeshRenderer* panel : panels) tint.renderers.emplace_back(panel);
   const float depth = v.crateSize + 2 * (v.panelDepth + v.iconDepth);
-  for (const Stroke& s : icon)
+  for (const IconStroke& s : icon)
     Through(world, model, "Icon", 1, s.at, s.size, depth, s.angle, v.iconColor)
         .get<platform::render::MeshRenderer>()->unlit = true;
   return model;
@@ -157,13 +150,7 @@ std::vector<platform::render::MeshRenderer*> ShellAndBeacon(platform::World& wor
 /// orange ones with a fan of three shots and green ones with a cross, on a white shell that rims
 /// every face.
 platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValues& values) {
-  struct Look {
-    float spin;
-    platform::Color speedUp, multiShot, hpUp;
-    PickupLookValues box;
-  };
-  const Look look{values.boxSpin, values.speedUpColor, values.multiShotColor, values.hpUpColor,
-                  values.pickupLook};
+  const PickupLookValues look = values.pickupLook;
   return platform::make_scene_template(
       world.scene_load_serial(), "ItemBox", [look](platform::World& w) -> platform::GameObject& {
         auto& box = w.create_object("ItemBox");
@@ -172,22 +159,13 @@ platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValue
         item.ItemRotateSpeed = look.spin;
         auto& body = box.add<platform::RigidBody>();
         body.set_freeze_rotation({true, true, true});
-        const float size = look.box.boxSize;
+        const float size = look.boxSize;
         box.add<platform::BoxCollider>().set_size({size, size, size});
 
-        const auto panels = ShellAndBeacon(w, box, look.box);
-        // The icons, on a panel 0.62 across: a zigzag bolt, three shots fanning up from one
-        // point, a cross.
-        const std::vector<Stroke> bolt{{{0.04f, 0.13f}, {0.1f, 0.3f}, 28},
-                                       {{0, 0}, {0.24f, 0.08f}, 0},
-                                       {{-0.04f, -0.13f}, {0.1f, 0.3f}, 28}};
-        const std::vector<Stroke> fan{{{-0.1f, 0.02f}, {0.08f, 0.3f}, -28},
-                                      {{0, 0.04f}, {0.08f, 0.3f}, 0},
-                                      {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
-        const std::vector<Stroke> cross{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
-        auto& speed = KindModel(w, box, "SpeedUp", look.speedUp, bolt, panels, look.box);
-        auto& multi = KindModel(w, box, "MultiShot", look.multiShot, fan, panels, look.box);
-        auto& heal = KindModel(w, box, "HpUp", look.hpUp, cross, panels, look.box);
+        const auto panels = ShellAndBeacon(w, box, look);
+        auto& speed = KindModel(w, box, "SpeedUp", look.speedUpColor, look.speedUpIcon, panels, look);
+        auto& multi = KindModel(w, box, "MultiShot", look.multiShotColor, look.multiShotIcon, panels, look);
+        auto& heal = KindModel(w, box, "HpUp", look.hpUpColor, look.hpUpIcon, panels, look);
         for (platform::GameObject* model : {&speed, &multi, &heal}) {
           model->set_shown(false);
           item.ItemPacks.emplace_back(model);
@@ -199,16 +177,13 @@ platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValue
 /// One paint rain drop: a falling sphere whose decal marks what it lands on; it keeps to the floor
 /// `floor` for as long as that is there.
 platform::TemplateRef DropTemplate(platform::World& world, platform::Transform& floor, const SampleSceneValues& values) {
-  struct Look {
-    float scale, decalSize, decalScale;
-  };
-  const Look look{values.rainDropScale, values.rainDecalSize, values.rainDecalScale};
+  const RainValues look = values.rain;
   const platform::Handle<platform::Transform> map(&floor);
   return platform::make_scene_template(
       world.scene_load_serial(), "RainDrop", [look, map](platform::World& w) -> platform::GameObject& {
         auto& drop = w.create_object("RainDrop");
         drop.set_layer("Rain");
-        drop.transform().set_local_scale({look.scale, look.scale, look.scale});
+        drop.transform().set_local_scale({look.dropScale, look.dropScale, look.dropScale});
         drop.add<platform::render::MeshRenderer>(platform::render::MeshKind::Sphere).unlit = true;
         drop.add<platform::RigidBody>();
         drop.add<platform::SphereCollider>().set_radius(0.5f);
@@ -241,6 +216,8 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   for (platform::Transform* t : tiles) maps.Maps.emplace_back(t);
   maps.RealMap = &real.transform();
   maps.changeColor = v.warningColor;
+  maps.ItemWaitMin = v.pickupWaitMin;
+  maps.ItemWaitMax = v.pickupWaitMax;
   maps.BoxObject = BoxTemplate(world, v);
   world.templates().add(maps.BoxObject);
 
@@ -267,8 +244,8 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   auto rain = DropTemplate(world, real.transform(), v);
   world.templates().add(rain);
   auto& group = world.create_object("Rain");
-  for (int i = 0; i < v.rainDrops; ++i) {
-    const platform::Vec3 at = centre + (v.rainFirstDrop + v.rainDropStep * static_cast<float>(i));
+  for (int i = 0; i < v.rain.drops; ++i) {
+    const platform::Vec3 at = centre + (v.rain.firstDrop + v.rain.dropStep * static_cast<float>(i));
     platform::GameObject* drop = world.spawn(rain, at, platform::Quat::identity(), &group);
     if (drop && !v.botPalette.empty())
       drop->get<RainScript>()->rainColor = v.botPalette[static_cast<std::size_t>(i) % v.botPalette.size()];
@@ -276,7 +253,7 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   auto& pool_object = world.create_object("RainObjectPool");
   auto& pool = pool_object.add<RainObjectPool>();
   pool.poolingObjectPrefab = rain;
-  pool.RainCount = v.pooledDrops;
+  pool.RainCount = v.rain.pooledDrops;
   pool.colors = v.botPalette;
   return maps;
 }

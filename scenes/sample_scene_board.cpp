@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/scene_names.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -104,8 +105,8 @@ void WireRankingBoard(platform::GameObject& rank, RankingCheck& board) {
   platform::GameObject* headlineObject = title ? title->child(0) : nullptr;
   auto* headline = headlineObject ? headlineObject->get<platform::ui::TextGraphic>() : nullptr;
   if (!rows || !headline) {
-    platform::log_error("SampleScene: \"{}\" is not a board laid out by BuildRankingBoard; the board is left unwired",
-                        rank.path());
+    platform::log_error("{}: \"{}\" is not a board laid out by BuildRankingBoard; the board is left unwired",
+                        kSampleScene, rank.path());
     return;
   }
   // Resolved once here, so that a board of another shape fails at the load and not at the end.
@@ -119,7 +120,7 @@ void WireRankingBoard(platform::GameObject& rank, RankingCheck& board) {
     auto* flagImage = flag ? flag->get<platform::ui::ImageWidget>() : nullptr;
     auto* killsLabel = count ? count->get<platform::ui::TextGraphic>() : nullptr;
     if (!row->child(kMarkerChild) || !nameLabel || !flagImage || !killsLabel) {
-      platform::log_error("SampleScene: the board row \"{}\" lacks its highlight, flag, name or kill label",
+      platform::log_error("{}: the board row \"{}\" lacks its highlight, flag, name or kill label", kSampleScene,
                           row->path());
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/scene_names.h"
 #include "flow/battle_back.h"
 #include "flow/game_scene_canvas_script_holder.h"
 #include "combatants/player_movement.h"
@@ -99,7 +100,7 @@ platform::ui::Button& BuildDefeatPanel(platform::World& world, platform::GameObj
   // The placing sits low on the card, under its caption.
   Words<platform::ui::Text>(card.object(), "", v.placingFontSize, v.placingInk).v_align = platform::ui::VAlign::Bottom;
   auto& caption = Label(world, card.object(), "Caption", v.placingCaption, {0.5f, 1},
-                        {v.placingSize.x, v.placingCaptionSize * 1.6f}, v.placingCaptionSize,
+                        {v.placingSize.x, v.placingCaptionSize * v.placingCaptionLine}, v.placingCaptionSize,
                         {0, -v.placingCaptionSize});
   caption.color = v.placingInk;
   caption.wrap = false;
@@ -134,7 +135,7 @@ platform::ui::Button& BuildCountdown(platform::World& world, platform::GameObjec
   auto& disc = world.create_object("Timer", &countdown);
   Element(disc, {0, 0.5f}, {v.countdownDiscSize, v.countdownDiscSize}, {captionWidth + v.countdownDiscSize * 0.5f, 0});
   Backing(disc, v.countdownDiscColor, v.countdownDisc);
-  script.timerTxT = &Words<platform::ui::Text>(disc, "3", v.countdownFontSize, v.countdownInk);
+  script.timerTxT = &Words<platform::ui::Text>(disc, v.countdownFirstText, v.countdownFontSize, v.countdownInk);
 
   auto& button = world.create_object("NoThanks", &countdown);
   Element(button, {1, 0.5f}, v.noThanksSize, {-v.noThanksSize.x * 0.5f, 0});
@@ -164,8 +165,9 @@ void BuildSampleSceneEndScreens(platform::World& world, platform::GameObject& pl
   auto* holder = canvas ? canvas->get<GameSceneCanvasScriptHolder>() : nullptr;
   if (!death || !counting || !counting->WinPanel || !holder || !holder->GameEnd) {
     platform::log_error(
-        "SampleScene: the interface lacks the defeat panel, the remaining-enemies counter with its victory panel or "
-        "the end-of-battle view; the end-of-battle screens are left out");
+        "{}: the interface lacks the defeat panel, the remaining-enemies counter with its victory panel or "
+        "the end-of-battle view; the end-of-battle screens are left out",
+        kSampleScene);
     return;
   }
   BuildVictoryReward(world, *counting->WinPanel, values);

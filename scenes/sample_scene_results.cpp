@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/scene_names.h"
 #include "combatants/player_movement.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_on_show.h"
@@ -73,6 +74,9 @@ void BuildKillFeed(platform::World& world, platform::GameObject& hud, const Resu
   auto& announcer = feed.add<KilltheEnemy>();
   announcer.KillPanel = &kill.transform();
   announcer.DefeatPanel = &defeat.transform();
+  announcer.KillHeadline = v.feedKillHeadline;
+  announcer.DefeatHeadline = v.feedDefeatHeadline;
+  announcer.NameColor = v.feedNameInk;
 }
 
 // The remaining-enemies counter in the battle panel, so that hiding the panel at the victory
@@ -137,7 +141,7 @@ SampleSceneResults BuildSampleSceneResults(platform::World& world, platform::Gam
   platform::GameObject* hud = move ? move->GameScenePanel.get() : nullptr;
   platform::GameObject* canvas = hud ? hud->parent() : nullptr;
   if (!canvas) {
-    platform::log_error("SampleScene: the player has no battle panel on an interface; the results are left out");
+    platform::log_error("{}: the player has no battle panel on an interface; the results are left out", kSampleScene);
     return {};
   }
   SampleSceneResults made;

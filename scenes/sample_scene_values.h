@@ -64,6 +64,15 @@ struct SoundValues {
   std::vector<std::string> audioClip{"hit_splat", "kill_pop"};  // 0 a bullet hit, 1 a kill or the player's death
 };
 
+/// The camera's field of view and the sun, as both scenes make them.
+struct ViewValues {
+  float fieldOfView = 55;                // degrees, top to bottom; the battle then sets its own
+  platform::Vec3 sunAngles{50, -30, 0};  // degrees
+  // A softer sun than the renderer's default, so light floors and bright colours keep their shade.
+  float sunIntensity = 0.75f;
+  float ambientIntensity = 0.5f;
+};
+
 /// What the player reads of the battle's results: the kill feed under the clock, the
 /// remaining-enemies counter, the victory panel and its jingle.
 struct ResultsValues {
@@ -74,6 +83,9 @@ struct ResultsValues {
   platform::Vec2 feedLineSize{600, 76};                                // each of the notice's two lines
   platform::Vec2 feedHeadlineAt{0.5f, 0.74f};                          // "You Killed", "Defeated !", on top
   float feedHeadlineSize = 52;
+  std::string feedKillHeadline = "<color=#ff0000>You Killed</color>";  // a kill by the player, in rich text
+  std::string feedDefeatHeadline = "<color=#ff0000>Defeated !</color>";  // a bot killed by a bot
+  platform::Color feedNameInk = platform::Color::white();              // the victim's name, whoever it is
   platform::Vec2 feedNameAt{0.5f, 0.3f};                               // the victim's name under it
   float feedNameSize = 64;
   float feedNameMinSize = 40;                                          // a long name shrinks to this, then ends in "…"
@@ -126,6 +138,7 @@ struct EndScreenValues {
   platform::Color placingInk = platform::Color::rgb8(34, 40, 64);
   std::string placingCaption = "Your place";
   float placingCaptionSize = 56;
+  float placingCaptionLine = 1.6f;                                    // the caption's line, times its font size
   float placingFontSize = 200;
   platform::Vec2 retrySize{520, 160};
   platform::Color retryColor = platform::Color::rgb8(255, 196, 0);
@@ -142,6 +155,7 @@ struct EndScreenValues {
   platform::Color countdownDiscColor = platform::Color::rgb8(255, 214, 0);
   float countdownDiscSize = 170;
   float countdownFontSize = 110;
+  std::string countdownFirstText = "3";                               // until the countdown writes its seconds
   platform::Color countdownInk = platform::Color::rgb8(34, 40, 64);
   platform::Vec2 noThanksSize{400, 130};
   platform::Color noThanksColor = platform::Color::rgb8(240, 242, 248);
@@ -270,9 +284,12 @@ struct PlayerEffectValues {
   float crossThickness = 0.08f;
 };
 
-/// How a bullet shows in flight and where it lands: a short tail of shrinking copies in its
-/// shooter's colour, and a small splash in that colour where it paints the floor.
+/// How a bullet flies, shows in flight and lands: a small sphere with a short tail of shrinking
+/// copies in its shooter's colour, and a small splash in that colour where it paints the floor.
 struct BulletLookValues {
+  float speed = 18.0f;          // units per second
+  float scale = 0.35f;          // the unit sphere scaled: 0.35 across
+  float decalSize = 0.2f;       // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
   int trailCopies = 4;          // copies of the bullet behind it
   float trailSeconds = 0.05f;   // how far back the tail reaches: 0.9 units at the bullet's speed
   float trailEndScale = 0.35f;  // the last copy's size against the bullet's
@@ -280,10 +297,29 @@ struct BulletLookValues {
   BurstValues landingBurst{.count = 8, .speed = 2.6f, .lifetime = 0.4f, .size = 0.12f};
 };
 
+/// One stroke of a pickup kind's icon on the top of the box: its middle and its size across and up
+/// the face, in units, turned by `angle` degrees in the face.
+struct IconStroke {
+  platform::Vec2 at, size;
+  float angle = 0;
+};
+
 /// How a pickup box reads at a glance against the paint: a white shell, its rim glowing in and
 /// out, whose every face shows a panel in the kind's colour, with the kind's icon in dark ink on
 /// top; and, while it falls, a shaft of light down to the tile it lands on, with a mark on that tile.
 struct PickupLookValues {
+  float spin = 120.0f;                                                // degrees per second
+  platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);  // the yellow of the bolt's panels
+  platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // the orange of the fan of shots'
+  platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);     // the green of the cross's
+  // The icons, on a panel 0.62 across: a zigzag bolt, three shots fanning up from one point, a cross.
+  std::vector<IconStroke> speedUpIcon{{{0.04f, 0.13f}, {0.1f, 0.3f}, 28},
+                                      {{0, 0}, {0.24f, 0.08f}, 0},
+                                      {{-0.04f, -0.13f}, {0.1f, 0.3f}, 28}};
+  std::vector<IconStroke> multiShotIcon{{{-0.1f, 0.02f}, {0.08f, 0.3f}, -28},
+                                        {{0, 0.04f}, {0.08f, 0.3f}, 0},
+                                        {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
+  std::vector<IconStroke> hpUpIcon{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
   float boxSize = 0.9f;     // the box's collider, a cube; it rests half this high over the tile tops
   float crateSize = 0.8f;   // the white shell inside it
   float panelSize = 0.62f;  // each face's panel, leaving a white rim round it
@@ -298,6 +334,74 @@ struct PickupLookValues {
   float shaftWidth = 0.12f;                                           // the falling box's shaft, across
   float markSize = 1.1f;                                              // the mark on its tile, across
   float markLift = 0.02f;                                             // the mark lies this high over the tile top
+};
+
+/// The battle interface on "Canvas", in canvas units (1080 by 1920): the top row of pills (the
+/// kill count and the clock), the joystick area, the hint, the start countdown, the veils over the
+/// battle and the victory view's title and button. Anchors are fractions of the screen from its
+/// bottom left; offsets are from the anchor.
+struct BattleInterfaceValues {
+  // The battle panel along the top: low pills, clear of the floor the camera shows.
+  platform::Vec2 clockSize{260, 84};
+  float clockFontSize = 56;
+  std::string clockFirstText = "00:00";                               // until the clock's first step writes it
+  float topRowOffset = -64;                                           // the pills' middles from the top
+  // Opaque, so that neither the 3D view nor a display under it shows through what they read.
+  platform::Color topRowPill = platform::Color::rgb8(236, 240, 247);
+  // Dark labels on light pills read over the sky and the floor alike.
+  platform::Color topRowInk = platform::Color::rgb8(34, 40, 64);
+  platform::Vec2 killPillSize{200, 84};
+  float killPillLeft = 130;                                           // the pill's middle from the left
+  std::string killIcon = "icons/skull";                               // beside the count, saying what it counts
+  float killIconSize = 56;
+  float killFontSize = 48;
+  std::string killFirstText = "x 0";                                  // until the first frame writes the count
+  platform::Color textOutline = platform::Color::rgb8(34, 40, 64);    // round labels over the 3D view
+  platform::Color hintOutline = platform::Color::white();             // round the dark hint
+  float outlineWidth = 5;                                             // canvas units
+  float bigOutlineScale = 1.6f;  // the countdown's and the victory title's outline, times outlineWidth
+  // The joystick area: the whole width, from the bottom up to this fraction of the screen.
+  float joystickAreaTop = 0.7f;
+  // The hint over the joystick area, gone once the player first drags.
+  std::string tutorialText = "Drag to move";
+  platform::Vec2 tutorialAnchor{0.5f, 0};
+  platform::Vec2 tutorialSize{900, 120};
+  platform::Vec2 tutorialOffset{0, 420};
+  float tutorialFontSize = 64;
+  platform::Color tutorialInk = platform::Color::rgb8(34, 40, 64);
+  // The start countdown, large and gold over the floor: the battle opens once both words have shown.
+  std::string readyText = "Ready";
+  float readySeconds = 1.0f;
+  std::string goText = "Go!";
+  float goSeconds = 0.5f;
+  platform::Vec2 countdownAnchor{0.5f, 0.74f};
+  platform::Vec2 countdownSize{900, 260};
+  float countdownFontSize = 170;
+  platform::Color countdownInk = platform::Color::rgb8(255, 214, 0);
+  // The veils over the battle, each over the whole screen.
+  platform::Color hitFlash{1, 0.2f, 0.2f, 0.25f};        // "HitPanel", its tint; its fade is the player's effects'
+  platform::Color defeatVeil{0.05f, 0.05f, 0.1f, 0.7f};  // "DeathPanel", under the defeat panel's parts
+  platform::Color endVeil{0.05f, 0.05f, 0.1f, 0.35f};    // dims the won battle behind the victory view
+  // The victory view: its title over the board and the button back to the menu.
+  std::string victoryTitle = "Victory!";
+  platform::Vec2 victoryTitleAnchor{0.5f, 0.86f};
+  platform::Vec2 victoryTitleSize{1000, 220};
+  float victoryTitleFontSize = 160;
+  platform::Color victoryTitleInk = platform::Color::rgb8(255, 214, 0);
+  std::string continueText = "Continue";
+  platform::Vec2 continueAnchor{0.5f, 0.1f};
+};
+
+/// The paint rain in the palette's colours: the drops that fall as the battle opens, and those the
+/// pool holds back.
+struct RainValues {
+  int drops = 6;                                 // drops falling from the start
+  platform::Vec3 firstDrop{-6.0f, 16.0f, 3.0f};  // the first drop, from the floor's middle
+  platform::Vec3 dropStep{2.4f, 1.0f, -1.5f};    // from one starting drop to the next
+  int pooledDrops = 6;                           // drops the pool holds back for tools
+  float dropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
+  float decalSize = 0.45f;                       // before the splat's scale
+  float decalScale = 4.0f;                       // a drop's splat is this many times its decal size
 };
 
 /// How many bots a battle has; the menu's profile draws a nickname for each.
@@ -316,20 +420,10 @@ struct SampleSceneValues {
   float CameraRotation = 60.0f;                                       // degrees the camera looks down
   float cameraFieldOfView = 58.0f;                                    // degrees, top to bottom
   float cameraLowestHeight = 9.0f;  // a falling player drops away out of a view that stops here
-  // The battle panel along the top: low pills, clear of the floor the camera shows.
-  platform::Vec2 clockSize{260, 84};
-  float clockFontSize = 56;
-  float topRowOffset = -64;                                           // the pills' middles from the top
-  // Opaque, so that neither the 3D view nor a display under it shows through what they read.
-  platform::Color topRowPill = platform::Color::rgb8(236, 240, 247);
-  platform::Vec2 killPillSize{200, 84};
-  float killPillLeft = 130;                                           // the pill's middle from the left
-  std::string killIcon = "icons/skull";                               // beside the count, saying what it counts
-  float killIconSize = 56;
-  float killFontSize = 48;
-  platform::Color textOutline = platform::Color::rgb8(34, 40, 64);    // round labels over the 3D view
-  platform::Color hintOutline = platform::Color::white();             // round the dark hint
-  float outlineWidth = 5;                                             // canvas units
+  ViewValues view{};                // the sun, as the menu's
+  // The battle interface on "Canvas": the top row, the joystick area, the hint, the countdown,
+  // the veils and the victory view.
+  BattleInterfaceValues canvas{};
 
   // What every combatant shares.
   CombatantValues combatant{};
@@ -354,10 +448,7 @@ struct SampleSceneValues {
   };
 
   // Bullets and effects.
-  float bulletSpeed = 18.0f;  // units per second
-  float bulletScale = 0.35f;  // the unit sphere scaled: 0.35 across
-  float decalSize = 0.2f;     // a scale of 3 to 7 paints splats 0.6 to 1.4 units across
-  BulletLookValues bulletLook{};  // the tail in flight and the splash where it lands
+  BulletLookValues bulletLook{};  // its flight, its tail and the splash where it lands
   // A hit: a splash with a smaller one inside, both in the colour of the bullet that hit.
   BurstValues hitBurst{.count = 16, .speed = 4.0f, .coreCount = 8, .coreSpeed = 2.0f, .coreSize = 0.1f};
   BurstValues deathBurst{.count = 60, .speed = 7.0f};  // a bot's end, in its own colour
@@ -371,20 +462,17 @@ struct SampleSceneValues {
   // The arena.
   FloorValues floor{};
   platform::Color warningColor = platform::Color::rgb8(220, 30, 60);    // doomed tiles blink to it
-  float boxSpin = 120.0f;                                               // degrees per second of a pickup box
-  platform::Color speedUpColor = platform::Color::rgb8(255, 214, 0);    // the pickup's yellow bolt
-  platform::Color multiShotColor = platform::Color::rgb8(255, 140, 0);  // its fan of three orange shots
-  platform::Color hpUpColor = platform::Color::rgb8(40, 200, 90);       // its green cross
-  PickupLookValues pickupLook{};                                        // the crate, its glow and its beacon
+  // The shrink schedule: the first ring of tiles goes this long after the battle interface's first
+  // frame, then one more ring every interval (see FloorValues' tile count).
+  float firstShrinkDelay = 6.0f;                                        // seconds
+  float shrinkInterval = 10.0f;                                         // seconds
+  // The seconds before each pickup box drops, drawn anew for each between these two.
+  float pickupWaitMin = 1.0f;
+  float pickupWaitMax = 3.0f;
+  PickupLookValues pickupLook{};  // the pickup box: its spin, its kinds' colours and icons, its glow and beacon
 
   // The paint rain: drops high enough to land about when the battle opens, and a pool held back.
-  int rainDrops = 6;                                 // drops falling from the start
-  platform::Vec3 rainFirstDrop{-6.0f, 16.0f, 3.0f};  // the first drop, from the floor's middle
-  platform::Vec3 rainDropStep{2.4f, 1.0f, -1.5f};    // from one starting drop to the next
-  int pooledDrops = 6;                               // drops the pool holds back for tools
-  float rainDropScale = 0.35f;                       // the unit sphere scaled: 0.35 across
-  float rainDecalSize = 0.45f;                       // before the splat's scale
-  float rainDecalScale = 4.0f;                       // a drop's splat is this many times its decal size
+  RainValues rain{};
 
   // The results on screen and the sounds.
   ResultsValues results{};

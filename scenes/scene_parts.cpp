@@ -41,22 +41,22 @@ platform::GameObject& Part(platform::World& world, platform::GameObject& parent,
   return o;
 }
 
-platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler) {
+platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler,
+                                          const ViewValues& values) {
   auto& cam = world.create_object("Main Camera");
   cam.set_tag("MainCamera");
   cam.transform().set_position(position);
   cam.transform().set_euler_angles(euler);
   auto& view = cam.add<platform::render::Camera>();
-  view.field_of_view = 55;
+  view.field_of_view = values.fieldOfView;
   // A phone taller than the reference screen (9:16) sees as far to the sides as it does, so that
   // the menu's characters and their plates, and the battle's flanks, stay in sight.
   view.narrowest_aspect = 9.0f / 16.0f;
   auto& sun = world.create_object("Directional Light");
-  sun.transform().set_euler_angles({50, -30, 0});
-  // A softer sun than the renderer's default, so light floors and bright colours keep their shade.
+  sun.transform().set_euler_angles(values.sunAngles);
   auto& light = sun.add<platform::render::DirectionalLight>();
-  light.intensity = 0.75f;
-  light.ambient_intensity = 0.5f;
+  light.intensity = values.sunIntensity;
+  light.ambient_intensity = values.ambientIntensity;
   return cam;
 }
 

@@ -23,6 +23,7 @@ class Text;
 namespace scenes {
 
 struct BurstValues;
+struct ViewValues;
 
 /// The persistent profile object, with one nickname slot per bot.
 platform::GameObject& BuildProfile(platform::World& world, int nickname_slots);
@@ -33,8 +34,9 @@ platform::render::Animator& AddGameAnimator(platform::GameObject& object);
 platform::GameObject& Part(platform::World& world, platform::GameObject& parent, const char* name,
                            platform::render::MeshKind kind, platform::Color color, platform::Vec3 at,
                            platform::Vec3 scale);
-/// The main camera at `position`, turned by `euler`, and the sun.
-platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler);
+/// The main camera at `position`, turned by `euler`, and the sun, as `values` say.
+platform::GameObject& BuildCameraAndLight(platform::World& world, platform::Vec3 position, platform::Vec3 euler,
+                                          const ViewValues& values);
 /// A template of the current scene load: a one-shot particle burst "name" in `color`, with the
 /// inner burst as child 0 when the values ask for one.
 platform::TemplateRef BurstTemplate(platform::World& world, const std::string& name, const BurstValues& values,

@@ -1,5 +1,6 @@
 #include "services/mediation_ads_script.h"
 
+#include "battle/scene_names.h"
 #include "platform/ads/ad_service.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -67,5 +68,5 @@ void MediationAdsScript::InterstitialAdSuccess() { invoke("LoadFullScreen", kLoa
 
 void MediationAdsScript::RewardSuccess() {
   LoadFullScreen();
-  world().load_scene("SampleScene");
+  world().load_scene(kSampleScene);
 }

@@ -235,6 +235,24 @@ TEST_F(Arena, DropsPickupsAtLeastOneSecondApartAboveStandingTilesOnly) {
   }
 }
 
+TEST_F(Arena, WaitsBetweenPickupsAsTheSceneSaysAndTakesALongestWaitBelowTheShortestAsTheShortest) {
+  Load();
+  struct Phase {
+    float shortest, longest;
+    double gap;  // every gap between boxes once the wait already running has ended
+  };
+  const Phase phases[] = {{0.5f, 0.5f, 0.5}, {2, 0.5f, 2}, {0.3f, 0.3f, 0.3}};
+  for (const Phase& p : phases) {
+    maps->ItemWaitMin = p.shortest;
+    maps->ItemWaitMax = p.longest;
+    // The wait under way was drawn with the values before: two boxes let it end.
+    const std::size_t first = box_times.size() + 2;
+    while (box_times.size() < first + 4) world.frame(0.02f);
+    for (std::size_t i = first; i < box_times.size(); ++i)
+      EXPECT_NEAR(box_times[i] - box_times[i - 1], p.gap, 0.021) << p.shortest << " to " << p.longest << ", box " << i;
+  }
+}
+
 TEST_F(Arena, SkipsPickupCyclesWhileNoTileIsLeft) {
   Load();
   const auto kept = maps->Maps;

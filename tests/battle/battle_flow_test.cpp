@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "arena/battle_maps.h"
 #include "battle/game_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/combatants/battle_fixture.h"
@@ -35,6 +40,55 @@ TEST(MatchClock, WritesAtLeastTwoDigitsForEachPart) {
     EXPECT_EQ(GameSceneCanvasScriptHolder::ClockText(c.min, c.sec), c.text);
 }
 
+namespace {
+
+// When each shrink step ran over `seconds` of 0.02 s frames, with the holder's schedule set as
+// given before its first frame; the arena has more empty stages than the steps can use.
+std::vector<double> ShrinkTimes(float first, float interval, float seconds) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .physics = false});
+  b.holder->FirstShrinkDelay = first;
+  b.holder->ShrinkInterval = interval;
+  auto& map = b.world.create_object("Map").add<BattleMaps>();
+  map.SmokeDelete.resize(20);
+  b.holder->Map = &map;
+  std::vector<double> times;
+  for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
+    const int before = map.Count;
+    b.world.frame(0.02f);
+    if (map.Count != before) times.push_back(b.world.time().now());
+  }
+  return times;
+}
+
+}  // namespace
+
+TEST(ShrinkSchedule, ShrinksAfterTheFirstDelayThenAtEveryIntervalAsTheSceneSetsThem) {
+  struct Case {
+    float first, interval, seconds;
+    std::vector<double> times;
+  };
+  const Case cases[] = {{6, 10, 30, {6, 16, 26}},  // the component's own schedule
+                        {2, 3, 12, {2, 5, 8, 11}},
+                        {0.5f, 100, 60, {0.5}}};
+  for (const Case& c : cases) {
+    const std::vector<double> times = ShrinkTimes(c.first, c.interval, c.seconds);
+    ASSERT_EQ(times.size(), c.times.size()) << c.first << " then every " << c.interval;
+    // Each step in the frame in which its time comes, the first frame's time counted from zero.
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.times[i] + 0.02, 0.021) << i;
+  }
+}
+
+TEST(ShrinkSchedule, KeepsRepeatingEveryPhysicsStepWhenTheIntervalIsNotAboveZero) {
+  // A negative interval would otherwise make the engine's repeating call a one-off.
+  for (float interval : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    const std::vector<double> times = ShrinkTimes(1, interval, 1.2f);
+    ASSERT_GE(times.size(), 5u) << interval;
+    EXPECT_NEAR(times[0], 1.02, 0.021) << interval;
+    EXPECT_NEAR(times[1] - times[0], 0.02, 1e-3) << interval;
+  }
+}
+
 TEST(KillCounter, ShowsTheKillsAfterAnX) {
   fixture::Battle b;
   fixture::Load(b, {.bots = 1, .physics = false});
@@ -65,6 +119,34 @@ TEST(Countdown, SaysReadyThenGoThenOpensTheBattle) {
   EXPECT_TRUE(b.battle->GameStart);
   EXPECT_TRUE(panel->shown_self());
   EXPECT_FALSE(count->shown_self());
+}
+
+TEST(Countdown, ShowsTheWordsForTheSecondsTheSceneGaveIt) {
+  struct Case {
+    float ready, go;
+    int readyFrames, goFrames;  // frames of 0.02 s each word shows
+  };
+  for (Case c : {Case{0.5f, 0.2f, 25, 10}, Case{2, 1, 100, 50},
+                 Case{std::numeric_limits<float>::quiet_NaN(), -1, 1, 1}}) {
+    fixture::Battle b;
+    fixture::Load(b, {.bots = 1, .countdown = true, .physics = false});
+    auto* script = b.world.find("CountDown")->get<CountDownScript>();
+    script->ReadyText = "Steady";
+    script->ReadySeconds = c.ready;
+    script->GoText = "Paint!";
+    script->GoSeconds = c.go;
+    auto* label = b.world.find("CountDown")->get<ui::Text>();
+    int ready = 0, go = 0;
+    for (int i = 0; i < 400 && !b.battle->GameStart; ++i) {
+      b.world.frame(0.02f);
+      if (b.battle->GameStart) break;
+      if (label->text == "Steady") ++ready;
+      else if (label->text == "Paint!") ++go;
+    }
+    EXPECT_TRUE(b.battle->GameStart) << c.ready;
+    EXPECT_EQ(ready, c.readyFrames) << c.ready;
+    EXPECT_EQ(go, c.goFrames) << c.ready;
+  }
 }
 
 TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {

@@ -235,6 +235,20 @@ TEST(MainSceneCanvasScriptHolder, TheNoticeClosesNineTenthsOfASecondAfterTheFirs
   EXPECT_FALSE(m.Shown(kNotice)) << "the first tap's close, not the second's";
 }
 
+TEST(MainSceneCanvasScriptHolder, TheNoticeStaysForTheSecondsTheSceneGaveIt) {
+  Menu m;
+  m.Load();
+  m.Run(kPastTheTapGuard);
+  ASSERT_NE(m.Holder(), nullptr);
+  m.Holder()->ComingSoonSeconds = 2;
+  ASSERT_TRUE(m.Tap(kShop));
+  const double first = m.world.time().now() - 0.02;
+  while (m.world.time().now() < first + 1.96) m.world.frame(0.02f);
+  EXPECT_TRUE(m.Shown(kNotice));
+  while (m.world.time().now() < first + 2.04) m.world.frame(0.02f);
+  EXPECT_FALSE(m.Shown(kNotice));
+}
+
 TEST(MainSceneCanvasScriptHolder, TheNameIsStoredEveryFrameButTheFileIsWrittenOnlyWhenItChanges) {
   TempFolder folder;
   Menu m({.store = std::make_shared<SettingsStore>(folder.path)});

@@ -1,6 +1,8 @@
 // The shine sweep: 1 down to 0 in 0.9 seconds, again and again while its object is shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "menu/shiny_script.h"
@@ -45,6 +47,24 @@ TEST(ShinyScript, SweepsFromOneToZeroInNineTenthsOfASecondAndStartsOverInTheSame
   EXPECT_NEAR(seen[44], 0.0f, 1e-4f);
   EXPECT_NEAR(seen[45], 1.0f - 0.02f / 0.9f, 1e-4f) << "the next sweep's first step, in the very next frame";
   EXPECT_NEAR(seen[89], 1.0f - 0.02f * 45 / 0.9f, 1e-4f) << "the second sweep takes as long";
+}
+
+TEST(ShinyScript, SweepsInTheSecondsTheSceneGaveItAndInOneFrameWhenGivenNone) {
+  struct Case {
+    float seconds;
+    int frames;  // frames of 0.02 s from the top to 0
+  };
+  for (Case c : {Case{0.4f, 20}, Case{2, 100}, Case{0, 1}, Case{std::numeric_limits<float>::quiet_NaN(), 1}}) {
+    Shine s;
+    s.Glint().get<ShinyScript>()->SweepSeconds = c.seconds;
+    int frames = 0;
+    for (; frames < 200; ++frames) {
+      s.world.frame(0.02f);
+      if (s.Factor() <= 1e-4f) break;
+    }
+    EXPECT_EQ(frames + 1, c.frames) << c.seconds;
+    EXPECT_TRUE(std::isfinite(s.Factor())) << c.seconds;
+  }
 }
 
 TEST(ShinyScript, StopsWhileHiddenAndStartsAFreshSweepWhenShownAgain) {

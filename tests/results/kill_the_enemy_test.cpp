@@ -111,6 +111,22 @@ TEST(KilltheEnemy, WhateverColourIsPassedTheNameIsShownInOpaqueWhite) {
   }
 }
 
+TEST(KilltheEnemy, WritesTheHeadlinesAndNameColourThatTheSceneGaveIt) {
+  Feed f;
+  f.feed->KillHeadline = "<color=#00ff00>Splat!</color>";
+  f.feed->DefeatHeadline = "Out";
+  f.feed->NameColor = Color{1, 1, 0, 1};
+  f.feed->KilltheEnemyPanel("Kiwi", Color::white());
+  f.feed->DeathEnemyPanel("Plum", Color::white());
+  EXPECT_EQ(f.kill_headline->shown_text(), "Splat!");
+  ASSERT_FALSE(f.kill_headline->spans().empty());
+  EXPECT_EQ(f.kill_headline->spans()[0].color, (Color{0, 1, 0, 1}));
+  EXPECT_EQ(f.defeat_headline->shown_text(), "Out");
+  EXPECT_EQ(f.kill_name->color, (Color{1, 1, 0, 1}));
+  EXPECT_EQ(f.defeat_name->color, (Color{1, 1, 0, 1}));
+  EXPECT_EQ(f.feed->KillCount, 1);
+}
+
 TEST(KilltheEnemy, ANicknameWithMarkupIsShownLiterally) {
   const std::string nickname = "<color=#00ff00>x</color>";
   for (bool by_player : {true, false}) {

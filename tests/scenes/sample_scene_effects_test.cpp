@@ -218,7 +218,7 @@ TEST(SampleSceneEffects, AFallingPickupShowsItsBeaconAndStopsShowingItOnceItRest
 TEST(SampleSceneEffects, PickupBoxesAreRimmedCratesInTheirKindsColourAndNeverSpheres) {
   Battle b(11);
   const scenes::SampleSceneValues values;
-  const Color kinds[] = {values.speedUpColor, values.multiShotColor, values.hpUpColor};
+  const Color kinds[] = {values.pickupLook.speedUpColor, values.pickupLook.multiShotColor, values.pickupLook.hpUpColor};
   // Until a few boxes are down and each has drawn its kind.
   std::vector<GameObject*> boxes;
   for (int frame = 0; frame < 30 * 50 && boxes.size() < 3; ++frame) {

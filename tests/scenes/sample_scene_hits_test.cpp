@@ -22,7 +22,7 @@ namespace {
 // How far the scene's bullet reaches from its middle: the unit sphere, 0.5 round, scaled.
 float BulletRadius() {
   const scenes::SampleSceneValues values;
-  return 0.5f * values.bulletScale;
+  return 0.5f * values.bulletLook.scale;
 }
 
 // How far a bullet's middle is from a combatant's upright axis.

@@ -499,3 +499,32 @@ TEST(SampleScene, TheBlinkingRingNearestThePlayerIsOnScreenBelowTheTopPanels) {
     EXPECT_LT(seen->y, lowest_pill) << "the nearest blinking tile at " << at << " s is under a top pill";
   }
 }
+
+TEST(SampleScene, ItsInterfaceShowsTheTextsAndKeepsTheShrinkScheduleOfItsValues) {
+  Game g;
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  const scenes::BattleInterfaceValues& ui = scenes::SampleSceneDefaults().canvas;
+  const auto text = [&g](const char* name) -> std::string {
+    GameObject* o = g.world.find(name, true);
+    const ui::Text* label = o ? o->get<ui::Text>() : nullptr;
+    return label ? label->text : "(none)";
+  };
+  EXPECT_EQ(text("Tutorial"), ui.tutorialText);
+  EXPECT_EQ(text("Timer"), ui.clockFirstText);
+  // The victory view's own title; the board has one of its own.
+  GameObject* victory = g.world.find("Victory", true);
+  ASSERT_NE(victory, nullptr);
+  std::string title = "(none)";
+  for (GameObject* child : victory->children())
+    if (child->name() == "Title" && child->get<ui::Text>()) title = child->get<ui::Text>()->text;
+  EXPECT_EQ(title, ui.victoryTitle);
+  GameObject* button = g.world.find("Continue", true);
+  ASSERT_NE(button, nullptr);
+  ASSERT_GT(button->child_count(), 0u);
+  ASSERT_NE(button->child(0)->get<ui::Text>(), nullptr);
+  EXPECT_EQ(button->child(0)->get<ui::Text>()->text, ui.continueText);
+  auto* holder = g.world.find("Canvas")->get<GameSceneCanvasScriptHolder>();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->FirstShrinkDelay, scenes::SampleSceneDefaults().firstShrinkDelay);
+  EXPECT_EQ(holder->ShrinkInterval, scenes::SampleSceneDefaults().shrinkInterval);
+}

@@ -119,7 +119,7 @@ std::vector<Layer> Tile() {
 }  // namespace
 
 Icon make_speed_up_icon() {
-  const Color yellow = Opaque(scenes::SampleSceneDefaults().speedUpColor);
+  const Color yellow = Opaque(scenes::SampleSceneDefaults().pickupLook.speedUpColor);
   const Shape bolt = Polygon({{37, 7}, {16, 35}, {29, 35}, {25, 57}, {48, 27}, {35, 27}, {42, 7}});
   std::vector<Layer> layers = Tile();
   layers.push_back({Grown(bolt, 2.5f), kOutline});
@@ -130,7 +130,7 @@ Icon make_speed_up_icon() {
 }
 
 Icon make_multi_shot_icon() {
-  const Color orange = Opaque(scenes::SampleSceneDefaults().multiShotColor);
+  const Color orange = Opaque(scenes::SampleSceneDefaults().pickupLook.multiShotColor);
   Color trail = Mixed(orange, Color::white(), 0.3f);
   trail.a = 0.6f;
   struct Shot {

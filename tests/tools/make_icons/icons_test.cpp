@@ -33,8 +33,8 @@ TEST(Icons, EachPickupIconShowsItsBoxColourAtItsMiddleOnAnOpaqueTile) {
     platform::Color box;
     int x, y;  // a pixel inside the symbol
   };
-  const Case cases[] = {{tools::make_speed_up_icon(), v.speedUpColor, 31, 42},
-                        {tools::make_multi_shot_icon(), v.multiShotColor, 33, 23}};
+  const Case cases[] = {{tools::make_speed_up_icon(), v.pickupLook.speedUpColor, 31, 42},
+                        {tools::make_multi_shot_icon(), v.pickupLook.multiShotColor, 33, 23}};
   for (const Case& c : cases) {
     ASSERT_EQ(c.icon.image.width, tools::kIconSize) << c.icon.name;
     const platform::Color at = c.icon.image.pixel(c.x, c.y);
