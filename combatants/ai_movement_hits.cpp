@@ -63,8 +63,8 @@ void AIMovement::Die(const platform::GameObject& bullet) {
 
 void AIMovement::TakePickup(platform::GameObject& box) {
   const ItemBox* item = box.get<ItemBox>();
-  const int kind = item ? static_cast<int>(item->itemState) : -1;
+  const PickupKind* row = item ? item->Pickups().Find(static_cast<int>(item->itemState)) : nullptr;
   // A bot heals to 5 at most.
-  ApplyPickup(kind, 5, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
+  ApplyPickup(row, 5, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
   world().destroy(&box);
 }

@@ -1,9 +1,11 @@
 // The display that floats above every combatant: health bar, flag, pickup slots and nickname.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "arena/pickup_table.h"
 #include "battle/names_monobehaviour.h"
 #include "platform/core/handle.h"
 
@@ -43,7 +45,8 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::Handle<platform::ui::ImageWidget> nationImage;
   /// The front bar's fill image; a bot's panel tints it with the bot's colour.
   platform::Handle<platform::ui::ImageWidget> fill;
-  /// One icon sprite name per pickup kind, by `ItemState` value (0 SpeedUp, 1 MultiShot).
+  /// One icon sprite name per pickup kind, by `ItemState` value (0 SpeedUp, 1 MultiShot); a kind
+  /// past its end shows its row's icon.
   std::vector<std::string> itemSprite;
   /// The three pickup slots in slot order; a slot's object name says which pickup it shows.
   std::vector<platform::Handle<platform::ui::ImageWidget>> itemImage;
@@ -57,13 +60,16 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::Handle<PlayerMovement> playerMovement;
   /// The combatant that carries this panel.
   platform::Handle<platform::GameObject> Parent;
+  /// The pickups whose slot names and amounts this panel shows and takes back; the game's own when
+  /// unset.
+  std::shared_ptr<const PickupTable> pickups;
 
   /// Called by the hit rules after every change of the owner's health: the trailing bar starts
   /// following the front bar 0.5 seconds later.
   void HitTarget();
-  /// Called by the pickup rules when the owner takes a SpeedUp (0) or MultiShot (1) pickup, before
-  /// its effect applies: shows it in the next slot, or in the oldest one, taking back the effect
-  /// of the pickup shown there. Any other kind is refused with one log line.
+  /// Called by the pickup rules when the owner takes a pickup whose row has a slot name (SpeedUp 0,
+  /// MultiShot 1), before its effect applies: shows it in the next slot, or in the oldest one,
+  /// taking back the effect of the pickup shown there. Any other kind is refused with one log line.
   void GetItem(int value);
   /// The delayed call that `HitTarget` schedules: lets the trailing bar follow.
   void BackHpFun();
@@ -73,9 +79,6 @@ class CameraLookAt : public NamesMonobehaviour {
 
   /// The panel object's name that marks the player's panel.
   static constexpr const char* kPlayerPanelName = "LieCanvas";
-  /// Slot names that record which pickup a slot shows.
-  static constexpr const char* kSpeedUpSlot = "SpeedUp";
-  static constexpr const char* kMultishotSlot = "Multishot";
   /// Flags are "img_netional_flag/0" to "img_netional_flag/245".
   static constexpr const char* kFlagPath = "img_netional_flag/";
   static constexpr int kFlagCount = 246;
@@ -101,8 +104,9 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::ui::ImageWidget* Slot(int k) const;
   /// Takes back the effect of the pickup shown in slot `k`.
   void TakeBack(int k);
-  /// Shows pickup `value` in slot `k` and names the slot after it.
-  void ShowInSlot(int k, int value);
+  /// Shows pickup `row` in slot `k` and names the slot after it.
+  void ShowInSlot(int k, const PickupKind& row);
+  const PickupTable& Pickups() const;
 
   /// The main camera, looked up again whenever it is gone or hidden.
   platform::Handle<platform::render::Camera> camera_;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "arena/item_state.h"
+#include "arena/pickup_table.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "platform/core/object.h"
@@ -41,23 +41,15 @@ void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdol
   ragdoll->start_reaction(std::vector<int>{part->index}, {15 * a, 15 * b, 15 * c});
 }
 
-void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display) {
-  switch (kind) {
-    case static_cast<int>(ItemState::HpUp):
-      if (health <= heal_up_to - 1) {
-        health = health + 1;
-        if (display) display->HitTarget();
-      }
-      break;
-    case static_cast<int>(ItemState::MultiShot):
-      if (display) display->GetItem(1);
-      multi_shot = multi_shot + 2;
-      break;
-    case static_cast<int>(ItemState::SpeedUp):
-      if (display) display->GetItem(0);
-      if (stater) stater->speed = stater->speed - 0.2f;
-      break;
-    default:
-      break;
+void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_shot, BulletStater* stater,
+                 CameraLookAt* display) {
+  if (!row) return;
+  // The display takes back what it evicts before the new effect adds to it.
+  if (!row->slotName.empty() && display) display->GetItem(static_cast<int>(row->kind));
+  if (row->heal != 0 && health <= heal_up_to - 1) {
+    health = health + row->heal;
+    if (display) display->HitTarget();
   }
+  if (row->multiShot != 0) multi_shot = multi_shot + row->multiShot;
+  if (row->fireInterval != 0 && stater) stater->speed = stater->speed - row->fireInterval;
 }

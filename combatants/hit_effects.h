@@ -8,6 +8,7 @@
 
 class BulletStater;
 class CameraLookAt;
+struct PickupKind;
 
 namespace platform {
 class GameObject;
@@ -30,8 +31,9 @@ platform::GameObject* SpawnColouredEffect(platform::World& world, const platform
 void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdoll,
                const platform::Handle<platform::GameObject>& spine);
 
-/// A pickup's effect on a combatant, by the box's kind: HpUp heals one while health is at most
-/// `heal_up_to` - 1 (and tells the display), MultiShot adds two to the volley, SpeedUp takes 0.2
-/// off the fire interval (both shown in the display's slots first); any other kind does nothing.
-/// `kind` is -1 for a box without an ItemBox.
-void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display);
+/// A pickup's effect on a combatant, by its table row: a kind that takes a slot is first shown in
+/// the display's slots, then its heal applies while health is at most `heal_up_to` - 1 (and tells
+/// the display), its bullets join the volley and its seconds come off the fire interval. A null row
+/// (a box without an ItemBox, or a kind outside its table) does nothing.
+void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_shot, BulletStater* stater,
+                 CameraLookAt* display);

@@ -67,7 +67,7 @@ void PlayerMovement::TakePickup(platform::GameObject& box) {
   // Destruction waits for the end of the frame, so the box is still readable below.
   world().destroy(&box);
   const ItemBox* item = box.get<ItemBox>();
-  const int kind = item ? static_cast<int>(item->itemState) : -1;
+  const PickupKind* row = item ? item->Pickups().Find(static_cast<int>(item->itemState)) : nullptr;
   // The player heals to 4 at most, though it starts with 5.
-  ApplyPickup(kind, 4, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
+  ApplyPickup(row, 4, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
 }

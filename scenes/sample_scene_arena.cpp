@@ -1,5 +1,6 @@
 #include "scenes/sample_scene_arena.h"
 
+#include <memory>
 #include <string>
 
 #include "arena/battle_maps.h"
@@ -27,6 +28,7 @@
 #include "platform/render/pulse.h"
 #include "platform/render/tint.h"
 #include "scenes/combatant_body.h"
+#include "scenes/sample_scene_pickups.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
 
@@ -159,17 +161,17 @@ std::vector<platform::render::MeshRenderer*> ShellAndBeacon(platform::World& wor
 platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValues& values) {
   struct Look {
     float spin;
-    platform::Color speedUp, multiShot, hpUp;
+    std::shared_ptr<const PickupTable> pickups;  // the kinds the box draws from, in their colours
     PickupLookValues box;
   };
-  const Look look{values.boxSpin, values.speedUpColor, values.multiShotColor, values.hpUpColor,
-                  values.pickupLook};
+  const Look look{values.boxSpin, SamplePickups(values), values.pickupLook};
   return platform::make_scene_template(
       world.scene_load_serial(), "ItemBox", [look](platform::World& w) -> platform::GameObject& {
         auto& box = w.create_object("ItemBox");
         box.set_layer("ItemBox");
         auto& item = box.add<ItemBox>();
         item.ItemRotateSpeed = look.spin;
+        item.pickups = look.pickups;
         auto& body = box.add<platform::RigidBody>();
         body.set_freeze_rotation({true, true, true});
         const float size = look.box.boxSize;
@@ -185,9 +187,10 @@ platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValue
                                       {{0, 0.04f}, {0.08f, 0.3f}, 0},
                                       {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
         const std::vector<Stroke> cross{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
-        auto& speed = KindModel(w, box, "SpeedUp", look.speedUp, bolt, panels, look.box);
-        auto& multi = KindModel(w, box, "MultiShot", look.multiShot, fan, panels, look.box);
-        auto& heal = KindModel(w, box, "HpUp", look.hpUp, cross, panels, look.box);
+        const std::vector<PickupKind>& kinds = look.pickups->Rows();
+        auto& speed = KindModel(w, box, "SpeedUp", kinds[0].color, bolt, panels, look.box);
+        auto& multi = KindModel(w, box, "MultiShot", kinds[1].color, fan, panels, look.box);
+        auto& heal = KindModel(w, box, "HpUp", kinds[2].color, cross, panels, look.box);
         for (platform::GameObject* model : {&speed, &multi, &heal}) {
           model->set_shown(false);
           item.ItemPacks.emplace_back(model);

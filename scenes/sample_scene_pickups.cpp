@@ -1,0 +1,10 @@
+#include "scenes/sample_scene_pickups.h"
+
+namespace scenes {
+
+std::shared_ptr<const PickupTable> SamplePickups(const SampleSceneValues& values) {
+  return PickupTable::WithLook({values.speedUpColor, values.multiShotColor, values.hpUpColor},
+                               values.overhead.itemSprite);
+}
+
+}  // namespace scenes
