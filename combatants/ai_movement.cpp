@@ -140,6 +140,7 @@ platform::Routine AIMovement::AttackCoroutine(int value) {
   shot.bullet = BulletObj;
   shot.name = std::to_string(MyNum);
   shot.color = CombatantColor(object());
+  shot.shooter = &object();
   FireVolley(world(), shot, value);
   // Read once, after the volley; a bot without a holder fires at the quickest rate allowed.
   const float interval = bulletStater ? bulletStater->speed : BulletStater::kFloor;

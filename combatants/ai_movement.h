@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arena/tile_walker.h"
+#include "combatants/hit_effects.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
@@ -122,4 +123,6 @@ class AIMovement : public platform::Component, public TileWalker {
   /// Clears or sets the agent's stopped flag and the matching animation flags.
   void SetRunning(bool running);
   void SetAnimation(bool running);
+
+  ContactLayers layers_;
 };

@@ -19,18 +19,18 @@ void AIMovement::on_contact(const platform::Contact& contact) {
   platform::GameObject* other = contact.other;
   if (!other) return;
   // A body is a bullet or a pickup, never both.
-  if (other->layer() == world().layers().id("Bullet")) BulletHit(*other);
-  else if (other->layer() == world().layers().id("ItemBox")) TakePickup(*other);
+  if (other->layer() == layers_.Bullet(world())) BulletHit(*other);
+  else if (other->layer() == layers_.ItemBox(world())) TakePickup(*other);
 }
 
 void AIMovement::BulletHit(platform::GameObject& bullet) {
   // The bullet counts for no further contact.
-  bullet.set_layer("Default");
+  if (const int spent = layers_.Default(world()); spent >= 0) bullet.set_layer(spent);
   SpawnColouredEffect(world(), hitParticle, transform().position(), BulletColor(bullet), true);
   HealthCount = HealthCount - 1;
   if (CameraLookAt* display = cameraLookAt.get()) display->HitTarget();
   if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(0);
-  if (bullet.name() == "PlayerBullet") PlayHaptic(world(), HapticEvent::BotHitByPlayer);
+  if (FiredByPlayer(bullet)) PlayHaptic(world(), HapticEvent::BotHitByPlayer);
   PushSpine(world(), m_Ragdoll.get(), Spine);
   // Later bullets of the same frame take health below 0, so the death runs once.
   if (HealthCount == 0) Die(bullet);
@@ -41,7 +41,7 @@ void AIMovement::Die(const platform::GameObject& bullet) {
   if (DeathParticle) world().spawn(DeathParticle, {at.x, at.y + 1, at.z}, platform::Quat::identity());
   const platform::Color own = CombatantColor(object());
   KilltheEnemy* feed = KilltheEnemy::instance.get();
-  if (bullet.name() == "PlayerBullet") {
+  if (FiredByPlayer(bullet)) {
     if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(1);
     if (feed) {
       feed->RankCount = feed->RankCount - 1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "arena/pickup_table.h"
+#include "combatants/bullet.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "platform/core/object.h"
@@ -10,6 +11,19 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/ragdoll.h"
+
+int ContactLayers::Resolved(int& layer, platform::World& world, const char* name) {
+  // Layer names are never taken back, so a found index holds for the world's life; -1 (all 32
+  // layers named) is asked again.
+  if (layer < 0) layer = world.layers().id(name);
+  return layer;
+}
+
+bool FiredByPlayer(const platform::GameObject& bullet) {
+  const auto* fired = bullet.get<::Bullet>();
+  if (fired && fired->fired) return fired->byPlayer;
+  return bullet.name() == "PlayerBullet";
+}
 
 platform::Color BulletColor(const platform::GameObject& bullet) {
   const auto* look = bullet.get<platform::render::MeshRenderer>();

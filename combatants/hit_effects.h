@@ -18,6 +18,26 @@ class RagdollReaction;
 }
 }  // namespace platform
 
+/// The layers the contact rules tell bodies apart by, each looked up by name the first time a
+/// contact needs it instead of on every contact (naming it then if it is new, as a lookup does).
+class ContactLayers {
+ public:
+  /// Live bullets.
+  int Bullet(platform::World& world) { return Resolved(bullet_, world, "Bullet"); }
+  /// Pickup boxes.
+  int ItemBox(platform::World& world) { return Resolved(item_box_, world, "ItemBox"); }
+  /// Where a bullet goes once it has hit a bot.
+  int Default(platform::World& world) { return Resolved(default_, world, "Default"); }
+
+ private:
+  static int Resolved(int& layer, platform::World& world, const char* name);
+  int bullet_ = -1, item_box_ = -1, default_ = -1;
+};
+
+/// The player fired `bullet`: what its volley recorded on it, or, for a bullet no volley fired,
+/// its name being "PlayerBullet".
+bool FiredByPlayer(const platform::GameObject& bullet);
+
 /// The "_Color" of the material of the renderer on the bullet itself; white without one.
 platform::Color BulletColor(const platform::GameObject& bullet);
 

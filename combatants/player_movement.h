@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combatants/hit_effects.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
@@ -15,6 +16,7 @@
 
 class BulletStater;
 class CameraLookAt;
+class JoyStick;
 namespace platform {
 class GameObject;
 class RigidBody;
@@ -93,6 +95,11 @@ class PlayerMovement : public platform::Component {
   float CameraRotation = 55;
   /// The spine bone that a hit pushes.
   platform::Handle<platform::GameObject> Spine;
+  /// The camera's pitch in degrees once the battle is won.
+  float VictoryCameraRotation = 45;
+  /// The camera's height and its offset along z from the player once the battle is won.
+  float VictoryCameraHeight = 7;
+  float VictoryCameraDistance = -5;
 
   /// One volley of up to `value` bullets named "PlayerBullet", the fire interval, then re-arms.
   platform::Routine BulletInstantiateCoroutine(int value);
@@ -132,4 +139,10 @@ class PlayerMovement : public platform::Component {
   void ShotDownDefeat();
   /// The pickup rule: remove the box first, then read and apply its kind.
   void TakePickup(platform::GameObject& box);
+  /// The joystick on the battle interface root "Canvas", whose object is looked up again only once
+  /// the one found before is gone, hidden or going.
+  JoyStick* CanvasJoyStick();
+
+  ContactLayers layers_;
+  platform::Handle<platform::GameObject> canvas_;
 };

@@ -20,8 +20,8 @@ void PlayerMovement::on_contact(const platform::Contact& contact) {
   platform::GameObject* other = contact.other;
   if (!other) return;
   // A body is a bullet or a pickup, never both.
-  if (other->layer() == world().layers().id("Bullet")) BulletHit(*other);
-  else if (other->layer() == world().layers().id("ItemBox")) TakePickup(*other);
+  if (other->layer() == layers_.Bullet(world())) BulletHit(*other);
+  else if (other->layer() == layers_.ItemBox(world())) TakePickup(*other);
 }
 
 void PlayerMovement::BulletHit(platform::GameObject& bullet) {
@@ -56,8 +56,7 @@ void PlayerMovement::ShotDownDefeat() {
   if (InGameManager* battle = InGameManager::instance.get())
     for (std::size_t i = 0; i < battle->Targets.size(); ++i)
       if (platform::Transform* t = battle->Targets[i].get()) world().destroy(&t->object());
-  if (platform::GameObject* canvas = world().find("Canvas"))
-    if (JoyStick* joy = canvas->get<JoyStick>()) world().destroy(joy);
+  if (JoyStick* joy = CanvasJoyStick()) world().destroy(joy);
   set_enabled(false);
   // Tools and the headless run read how the battle ended from the event record.
   world().events().record("battle", "Defeat (shot down)", "", world().time().frame());

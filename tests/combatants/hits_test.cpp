@@ -11,6 +11,7 @@
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
+#include "combatants/bullet.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/joy_stick.h"
@@ -213,6 +214,39 @@ TEST(BotHits, ABotKilledByABotsBulletIsAnnouncedAsADefeatWithoutTheKillSound) {
   EXPECT_EQ(h.feed->KillCount, 0);
   EXPECT_TRUE(h.feed->DefeatPanel->object().shown_self());
   EXPECT_EQ(h.FeedName(h.feed->DefeatPanel), "Crusher");
+}
+
+TEST(BotHits, AKillIsThePlayersWhenThePlayersVolleyFiredTheBulletAndByNameOnlyForABulletNoVolleyFired) {
+  struct Case {
+    const char* name;
+    bool fired, byPlayer;
+    bool playersKill;
+  };
+  const Case cases[] = {
+      {"PlayerBullet", false, false, true},  // placed by hand: its name tells
+      {"2", false, false, false},
+      {"Bullet", true, true, true},          // the player's, whatever it is called
+      {"PlayerBullet", true, false, false},  // a bot's, whatever it is called
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << (c.fired ? " fired by a volley" : " placed by hand"));
+    Hits h;
+    AIMovement* bot = h.bots[0];
+    bot->HealthCount = 1;
+    GameObject& bullet = h.Bullet(c.name, kPlayerColour);
+    if (c.fired) {
+      auto& shot = bullet.add<::Bullet>();
+      shot.fired = true;
+      shot.byPlayer = c.byPlayer;
+      shot.shooter = c.byPlayer ? &h.player->object() : &h.bots[1]->object();
+    }
+    h.Touch(*bot, bullet);
+    EXPECT_EQ(h.feed->KillCount, c.playersKill ? 1 : 0);
+    EXPECT_EQ(h.FeedName(c.playersKill ? h.feed->KillPanel : h.feed->DefeatPanel), "Crusher");
+    EXPECT_EQ(h.FeedName(c.playersKill ? h.feed->DefeatPanel : h.feed->KillPanel), "") << "only one announcement";
+    EXPECT_EQ(h.Recorded("haptic").size(), c.playersKill ? 1u : 0u) << "the light impact is for the player's hits";
+    EXPECT_EQ(h.feed->RankCount, 7);
+  }
 }
 
 TEST(BotHits, TheHitEffectTakesTheBulletsColourOnItselfAndItsChild) {
