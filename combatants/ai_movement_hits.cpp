@@ -1,39 +1,17 @@
-// A bot's contacts: bullet hits, its death and pickups.
+// A bot's contacts: the bots' contact rule, and its death.
 #include <algorithm>
 
-#include "arena/item_box.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
-#include "combatants/camera_look_at.h"
 #include "combatants/hit_effects.h"
 #include "combatants/volley.h"
-#include "platform/core/contact.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/render/ragdoll.h"
 #include "results/kill_the_enemy.h"
-#include "services/haptic_events.h"
 #include "services/sound_manager.h"
 
 void AIMovement::on_contact(const platform::Contact& contact) {
-  platform::GameObject* other = contact.other;
-  if (!other) return;
-  // A body is a bullet or a pickup, never both.
-  if (other->layer() == layers_.Bullet(world())) BulletHit(*other);
-  else if (other->layer() == layers_.ItemBox(world())) TakePickup(*other);
-}
-
-void AIMovement::BulletHit(platform::GameObject& bullet) {
-  // The bullet counts for no further contact.
-  if (const int spent = layers_.Default(world()); spent >= 0) bullet.set_layer(spent);
-  SpawnColouredEffect(world(), hitParticle, transform().position(), BulletColor(bullet), true);
-  HealthCount = HealthCount - 1;
-  if (CameraLookAt* display = cameraLookAt.get()) display->HitTarget();
-  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(0);
-  if (FiredByPlayer(bullet)) PlayHaptic(world(), HapticEvent::BotHitByPlayer);
-  PushSpine(world(), m_Ragdoll.get(), Spine);
-  // Later bullets of the same frame take health below 0, so the death runs once.
-  if (HealthCount == 0) Die(bullet);
+  if (combatant.Touch(world(), object(), contact, CombatantRules::Bot()) == ContactOutcome::Died) Die(*contact.other);
 }
 
 void AIMovement::Die(const platform::GameObject& bullet) {
@@ -59,12 +37,4 @@ void AIMovement::Die(const platform::GameObject& bullet) {
     if (it != targets.end()) targets.erase(it);
   }
   world().destroy(&object());
-}
-
-void AIMovement::TakePickup(platform::GameObject& box) {
-  const ItemBox* item = box.get<ItemBox>();
-  const PickupKind* row = item ? item->Pickups().Find(static_cast<int>(item->itemState)) : nullptr;
-  // A bot heals to 5 at most.
-  ApplyPickup(row, 5, HealthCount, MultiShotCount, bulletStater.get(), cameraLookAt.get());
-  world().destroy(&box);
 }
