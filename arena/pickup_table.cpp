@@ -1,13 +1,18 @@
 #include "arena/pickup_table.h"
 
-#include <stdexcept>
 #include <utility>
+
+#include "platform/core/log.h"
 
 PickupTable::PickupTable(std::vector<PickupKind> rows) : rows_(std::move(rows)) {
   for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (static_cast<std::size_t>(rows_[i].kind) != i)
-      throw std::invalid_argument("PickupTable: row " + std::to_string(i) + " is of kind " +
-                                  std::to_string(static_cast<int>(rows_[i].kind)));
+    if (static_cast<std::size_t>(rows_[i].kind) != i) {
+      // A box's kind is its row's index, so a row out of place would apply another kind's effect.
+      platform::log_warning("PickupTable: row {} is of kind {}; the table ends before it", i,
+                            static_cast<int>(rows_[i].kind));
+      rows_.resize(i);
+      break;
+    }
 }
 
 std::shared_ptr<const PickupTable> PickupTable::Standard() {

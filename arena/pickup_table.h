@@ -33,7 +33,8 @@ struct PickupKind {
 /// from it and the displays that show and take back what was drawn.
 class PickupTable {
  public:
-  /// A table of these rows; row i must be of kind i, which is checked here.
+  /// A table of these rows; row i must be of kind i, and a row that is not ends the table there
+  /// with one log line.
   explicit PickupTable(std::vector<PickupKind> rows);
 
   /// The game's own three kinds with their amounts and slot names, and no look of their own.
