@@ -48,11 +48,23 @@ void CameraLookAt::describe(platform::FieldVisitor& v) {
   v.method("NameCheck", [this](const platform::MethodCall&) { NameCheck(); });
 }
 
-bool CameraLookAt::PlayerPanel() const { return object().name() == kPlayerPanelName; }
+bool CameraLookAt::PlayerPanel() const {
+  return player_panel_ >= 0 ? player_panel_ == 1 : object().name() == kPlayerPanelName;
+}
+
+Combatant* CameraLookAt::Owner() const {
+  if (PlayerPanel()) {
+    PlayerMovement* player = playerMovement.get();
+    return player ? &player->combatant : nullptr;
+  }
+  AIMovement* bot = aimovement.get();
+  return bot ? &bot->combatant : nullptr;
+}
 
 // --- set-up ---------------------------------------------------------------------------------------
 
 void CameraLookAt::on_first_frame() {
+  player_panel_ = object().name() == kPlayerPanelName ? 1 : 0;
   if (PlayerPanel()) SetUpPlayerPanel();
   else SetUpBotPanel();
 }
@@ -182,13 +194,8 @@ void CameraLookAt::TakeBack(int k) {
   if (!row) return;
   if (row->fireInterval != 0)
     if (auto* stater = bulletStater.get()) stater->speed += row->fireInterval;
-  if (row->multiShot != 0) {
-    if (PlayerPanel()) {
-      if (auto* player = playerMovement.get()) player->MultiShotCount -= row->multiShot;
-    } else if (auto* bot = aimovement.get()) {
-      bot->MultiShotCount -= row->multiShot;
-    }
-  }
+  if (row->multiShot != 0)
+    if (Combatant* owner = Owner()) owner->MultiShotCount -= row->multiShot;
 }
 
 void CameraLookAt::ShowInSlot(int k, const PickupKind& row) {

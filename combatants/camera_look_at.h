@@ -21,6 +21,7 @@ class Slider;
 }  // namespace platform
 class AIMovement;
 class BulletStater;
+struct Combatant;
 class PlayerMovement;
 
 /// The overhead display of a combatant, a world-space panel under it. The panel named "LieCanvas"
@@ -94,7 +95,10 @@ class CameraLookAt : public NamesMonobehaviour {
   void on_frame() override;
 
  private:
+  /// The panel is the player's: fixed by its name at set-up, read from the name until then.
   bool PlayerPanel() const;
+  /// The shared state of the combatant that owns this panel, or null before set-up or once it is gone.
+  Combatant* Owner() const;
   void SetUpPlayerPanel();
   void SetUpBotPanel();
   void FaceCamera();
@@ -110,4 +114,6 @@ class CameraLookAt : public NamesMonobehaviour {
 
   /// The main camera, looked up again whenever it is gone or hidden.
   platform::Handle<platform::render::Camera> camera_;
+  /// The mode fixed at set-up: 1 the player's panel, 0 a bot's, -1 not yet set up.
+  int player_panel_ = -1;
 };
