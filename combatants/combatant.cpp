@@ -2,6 +2,7 @@
 
 #include "arena/item_box.h"
 #include "battle/in_game_manager.h"
+#include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "platform/core/contact.h"
 #include "platform/core/object.h"
@@ -50,6 +51,23 @@ ContactOutcome Combatant::Touch(platform::World& world, platform::GameObject& se
     return ContactOutcome::Pickup;
   }
   return ContactOutcome::Nothing;
+}
+
+VolleyShot Combatant::Shot(platform::GameObject& self, std::string name, bool byPlayer) const {
+  VolleyShot shot;
+  shot.muzzles = &BulletTransform;
+  shot.mask = layerMask;
+  shot.bullet = BulletObj;
+  shot.name = std::move(name);
+  shot.color = CombatantColor(self);
+  shot.shooter = &self;
+  shot.byPlayer = byPlayer;
+  return shot;
+}
+
+float Combatant::FireInterval() const {
+  const BulletStater* stater = bulletStater.get();
+  return stater ? stater->speed : BulletStater::kFloor;
 }
 
 ContactOutcome Combatant::BulletHit(platform::World& world, platform::GameObject& self, platform::GameObject& bullet,

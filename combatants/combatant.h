@@ -2,9 +2,11 @@
 // that both kinds follow, their differences given as data.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "combatants/hit_effects.h"
+#include "combatants/volley.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
 #include "platform/core/template.h"
@@ -103,6 +105,11 @@ struct Combatant {
   /// the rules ask, the battle undecided): the caller runs its own death.
   ContactOutcome Touch(platform::World& world, platform::GameObject& self, const platform::Contact& contact,
                        const CombatantRules& rules);
+  /// A volley of `self`'s from these muzzles, rays and bullet, in its colour, its bullets named
+  /// `name` and remembering that `self` (the player when `byPlayer`) fired them.
+  VolleyShot Shot(platform::GameObject& self, std::string name, bool byPlayer) const;
+  /// The wait after a volley: the fire interval, or its floor without a holder.
+  float FireInterval() const;
 
  private:
   ContactOutcome BulletHit(platform::World& world, platform::GameObject& self, platform::GameObject& bullet,

@@ -166,17 +166,8 @@ void PlayerMovement::on_physics_step() {
 }
 
 platform::Routine PlayerMovement::BulletInstantiateCoroutine(int value) {
-  VolleyShot shot;
-  shot.muzzles = &BulletTransform;
-  shot.mask = layerMask;
-  shot.bullet = BulletObj;
-  shot.name = "PlayerBullet";
-  shot.color = CombatantColor(object());
-  shot.shooter = &object();
-  shot.byPlayer = true;
-  FireVolley(world(), shot, value);
-  const float wait = bulletStater ? bulletStater->speed : BulletStater::kFloor;
-  co_await platform::wait_seconds(wait);
+  FireVolley(world(), combatant.Shot(object(), "PlayerBullet", true), value);
+  co_await platform::wait_seconds(combatant.FireInterval());
   BulletCheck = true;
 }
 
