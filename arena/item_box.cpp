@@ -11,8 +11,10 @@ void ItemBox::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, FallLimit);
 }
 
+const PickupTable& ItemBox::Pickups() const { return pickups ? *pickups : *PickupTable::Standard(); }
+
 void ItemBox::on_first_frame() {
-  const int kind = world().random().range(0, 3);
+  const int kind = world().random().range(0, Pickups().Count());
   itemState = static_cast<ItemState>(kind);
   // A template with fewer models still gives a box of the drawn kind; it just shows nothing.
   if (kind >= static_cast<int>(ItemPacks.size()) || !ItemPacks[kind]) {

@@ -134,16 +134,9 @@ void AIMovement::SetAnimation(bool running) {
 // --- the volley ---------------------------------------------------------------------------------
 
 platform::Routine AIMovement::AttackCoroutine(int value) {
-  VolleyShot shot;
-  shot.muzzles = &BulletTransform;
-  shot.mask = layerMask;
-  shot.bullet = BulletObj;
-  shot.name = std::to_string(MyNum);
-  shot.color = CombatantColor(object());
-  FireVolley(world(), shot, value);
+  FireVolley(world(), combatant.Shot(object(), std::to_string(MyNum), false), value);
   // Read once, after the volley; a bot without a holder fires at the quickest rate allowed.
-  const float interval = bulletStater ? bulletStater->speed : BulletStater::kFloor;
-  co_await platform::wait_seconds(interval);
+  co_await platform::wait_seconds(combatant.FireInterval());
   AttackDelay = true;
 }
 

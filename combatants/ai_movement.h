@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arena/tile_walker.h"
+#include "combatants/combatant.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
@@ -37,20 +38,23 @@ class OffScreenIndicator;
 class AIMovement : public platform::Component, public TileWalker {
   TILEFALL_COMPONENT(AIMovement)
  public:
+  /// The state the bot fights with, the player's kind of state; the fields below that name a
+  /// member of it are that member under the bots' spelling.
+  Combatant combatant;
   /// The agent on the bot's own object, taken before the first frame.
   platform::Handle<platform::NavAgent> nav;
   /// The fire-interval holder on the bot's own object, taken before the first frame.
-  platform::Handle<BulletStater> bulletStater;
+  platform::Handle<BulletStater>& bulletStater = combatant.bulletStater;
   /// The muzzles, in firing order.
-  std::vector<platform::Handle<platform::Transform>> BulletTransform;
+  std::vector<platform::Handle<platform::Transform>>& BulletTransform = combatant.BulletTransform;
   /// Health; the hit rules lower it.
-  int HealthCount = 5;
+  int& HealthCount = combatant.HealthCount;
   /// The animation controller with the flags "_Run" and "_Idle", taken before the first frame.
-  platform::Handle<platform::render::Animator> animator;
+  platform::Handle<platform::render::Animator>& animator = combatant.animator;
   /// The bot's nickname, set by its overhead display.
   std::string ThisName;
   /// The hit reaction on the bot's own object, taken before the first frame.
-  platform::Handle<platform::render::RagdollReaction> m_Ragdoll;
+  platform::Handle<platform::render::RagdollReaction>& m_Ragdoll = combatant.ragdoll;
   /// The tiles this bot may pick as destinations; its own copy, handed out by the arena.
   std::vector<platform::Handle<platform::Transform>> Map;
   std::vector<platform::Handle<platform::Transform>>& TileList() override { return Map; }
@@ -61,27 +65,27 @@ class AIMovement : public platform::Component, public TileWalker {
   /// Shows Level + 1 above the bot.
   platform::Handle<platform::ui::Text> levelText;
   /// The cannon, tinted with the bot's colour at set-up.
-  platform::Handle<platform::render::MeshRenderer> CannonRenderer;
+  platform::Handle<platform::render::MeshRenderer>& CannonRenderer = combatant.CannonRenderer;
   /// The effect spawned when the bot is shot down.
-  platform::TemplateRef DeathParticle;
+  platform::TemplateRef& DeathParticle = combatant.DeathParticle;
   /// The effect spawned on every hit; its second effect is its child 0.
-  platform::TemplateRef hitParticle;
+  platform::TemplateRef& hitParticle = combatant.hitParticle;
   /// The bot's number; its bullets carry it as their name.
   int MyNum = 0;
   /// The spine body part for the hit reaction.
-  platform::Handle<platform::GameObject> Spine;
+  platform::Handle<platform::GameObject>& Spine = combatant.Spine;
   /// While true, arriving within 1 unit of the destination picks a new one.
   bool OnlyOne = true;
   /// The bot's overhead display.
-  platform::Handle<CameraLookAt> cameraLookAt;
+  platform::Handle<CameraLookAt>& cameraLookAt = combatant.cameraLookAt;
   /// Bullets per volley.
-  int MultiShotCount = 1;
+  int& MultiShotCount = combatant.MultiShotCount;
   /// The next volley may start.
   bool AttackDelay = true;
   /// The layers the muzzle rays strike.
-  platform::LayerMask layerMask;
+  platform::LayerMask& layerMask = combatant.layerMask;
   /// The bullet template.
-  platform::TemplateRef BulletObj;
+  platform::TemplateRef& BulletObj = combatant.BulletObj;
 
   /// A new destination: a tile of `Map` while more than three combatants are registered, a mix
   /// of registered positions after. Always at height 0.3.
@@ -109,16 +113,13 @@ class AIMovement : public platform::Component, public TileWalker {
  protected:
   void on_first_frame() override;
   void on_frame() override;
-  /// Resolves a touch: a live bullet costs one health (and may kill), a pickup box strengthens.
+  /// Resolves a touch by the bots' contact rule: a live bullet costs one health (and may kill), a
+  /// pickup box strengthens.
   void on_contact(const platform::Contact& contact) override;
 
  private:
-  /// The bullet rule, step by step; the death steps run only when health reaches exactly 0.
-  void BulletHit(platform::GameObject& bullet);
   /// The bot dies: its death effect, the announcement, its registry entry, its object.
   void Die(const platform::GameObject& bullet);
-  /// The pickup rule: read the kind, apply it, then remove the box.
-  void TakePickup(platform::GameObject& box);
   /// Clears or sets the agent's stopped flag and the matching animation flags.
   void SetRunning(bool running);
   void SetAnimation(bool running);

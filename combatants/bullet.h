@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 
 /// One bullet. The volley names it after its shooter, colours it and sets `target`; it flies at
@@ -14,6 +15,14 @@ class Bullet : public platform::Component {
   platform::Vec3 target{};
   /// Flight speed in units per second.
   float speed = 20;
+  /// The combatant that fired it, set by its volley; none for a bullet placed by hand, or once the
+  /// shooter has gone.
+  platform::Handle<platform::GameObject> shooter;
+  /// Set by its volley: the player fired it. The hit rules read it instead of the bullet's name,
+  /// which the game shows and changes.
+  bool byPlayer = false;
+  /// A volley fired it, so `shooter` and `byPlayer` say who did.
+  bool fired = false;
 
   /// Colours the bullet and its decal with `c` and gives the decal a random size of 3 to 7 on
   /// each axis.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "arena/item_state.h"
 #include "battle/game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
@@ -24,8 +23,6 @@ constexpr float kEaseRate = 5;
 constexpr float kPlayerBarPerHealth = 0.25f;
 constexpr float kBotFullHealth = 5;
 constexpr float kBackHpSnap = 0.01f;
-constexpr float kSpeedUpTakeBack = 0.2f;
-constexpr int kMultiShotTakeBack = 2;
 
 std::string FlagSprite(int number) { return CameraLookAt::kFlagPath + std::to_string(number); }
 }  // namespace
@@ -51,11 +48,23 @@ void CameraLookAt::describe(platform::FieldVisitor& v) {
   v.method("NameCheck", [this](const platform::MethodCall&) { NameCheck(); });
 }
 
-bool CameraLookAt::PlayerPanel() const { return object().name() == kPlayerPanelName; }
+bool CameraLookAt::PlayerPanel() const {
+  return player_panel_ >= 0 ? player_panel_ == 1 : object().name() == kPlayerPanelName;
+}
+
+Combatant* CameraLookAt::Owner() const {
+  if (PlayerPanel()) {
+    PlayerMovement* player = playerMovement.get();
+    return player ? &player->combatant : nullptr;
+  }
+  AIMovement* bot = aimovement.get();
+  return bot ? &bot->combatant : nullptr;
+}
 
 // --- set-up ---------------------------------------------------------------------------------------
 
 void CameraLookAt::on_first_frame() {
+  player_panel_ = object().name() == kPlayerPanelName ? 1 : 0;
   if (PlayerPanel()) SetUpPlayerPanel();
   else SetUpBotPanel();
 }
@@ -151,22 +160,26 @@ void CameraLookAt::HitTarget() { invoke("BackHpFun", kBackHpDelay, [this] { Back
 void CameraLookAt::BackHpFun() { backHpHit = true; }
 
 void CameraLookAt::GetItem(int value) {
-  if (value != static_cast<int>(ItemState::SpeedUp) && value != static_cast<int>(ItemState::MultiShot)) {
-    platform::log_warning("object \"{}\": CameraLookAt.GetItem({}): only SpeedUp (0) and MultiShot (1) take a slot",
+  const PickupKind* row = Pickups().Find(value);
+  if (!row || row->slotName.empty()) {
+    platform::log_warning("object \"{}\": CameraLookAt.GetItem({}): only kinds with a slot name (SpeedUp 0, "
+                          "MultiShot 1) take a slot",
                           object().path(), value);
     return;
   }
   if (valueCount < kSlots) {
-    ShowInSlot(valueCount, value);
+    ShowInSlot(valueCount, *row);
     if (auto* image = Slot(valueCount)) image->color = platform::Color::white();
     ++valueCount;
     return;
   }
   const int k = MinusCount;
   TakeBack(k);
-  ShowInSlot(k, value);
+  ShowInSlot(k, *row);
   MinusCount = k + 1 > kSlots - 1 ? 0 : k + 1;
 }
+
+const PickupTable& CameraLookAt::Pickups() const { return pickups ? *pickups : *PickupTable::Standard(); }
 
 platform::ui::ImageWidget* CameraLookAt::Slot(int k) const {
   if (k < 0 || static_cast<std::size_t>(k) >= itemImage.size()) return nullptr;
@@ -176,21 +189,20 @@ platform::ui::ImageWidget* CameraLookAt::Slot(int k) const {
 void CameraLookAt::TakeBack(int k) {
   const platform::ui::ImageWidget* image = Slot(k);
   if (!image) return;
-  const std::string& shown = image->object().name();
-  if (shown == kSpeedUpSlot) {
-    if (auto* stater = bulletStater.get()) stater->speed += kSpeedUpTakeBack;
-  } else if (shown == kMultishotSlot) {
-    if (PlayerPanel()) {
-      if (auto* player = playerMovement.get()) player->MultiShotCount -= kMultiShotTakeBack;
-    } else if (auto* bot = aimovement.get()) {
-      bot->MultiShotCount -= kMultiShotTakeBack;
-    }
-  }
+  // The slot's name is what records the pickup it shows; health is never taken back.
+  const PickupKind* row = Pickups().FindBySlot(image->object().name());
+  if (!row) return;
+  if (row->fireInterval != 0)
+    if (auto* stater = bulletStater.get()) stater->speed += row->fireInterval;
+  if (row->multiShot != 0)
+    if (Combatant* owner = Owner()) owner->MultiShotCount -= row->multiShot;
 }
 
-void CameraLookAt::ShowInSlot(int k, int value) {
+void CameraLookAt::ShowInSlot(int k, const PickupKind& row) {
   platform::ui::ImageWidget* image = Slot(k);
   if (!image) return;
-  if (static_cast<std::size_t>(value) < itemSprite.size()) image->sprite = itemSprite[static_cast<std::size_t>(value)];
-  image->object().set_name(value == static_cast<int>(ItemState::MultiShot) ? kMultishotSlot : kSpeedUpSlot);
+  const auto value = static_cast<std::size_t>(row.kind);
+  if (value < itemSprite.size()) image->sprite = itemSprite[value];
+  else if (!row.icon.empty()) image->sprite = row.icon;
+  image->object().set_name(row.slotName);
 }

@@ -1,9 +1,11 @@
 // The display that floats above every combatant: health bar, flag, pickup slots and nickname.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "arena/pickup_table.h"
 #include "battle/names_monobehaviour.h"
 #include "platform/core/handle.h"
 
@@ -19,6 +21,7 @@ class Slider;
 }  // namespace platform
 class AIMovement;
 class BulletStater;
+struct Combatant;
 class PlayerMovement;
 
 /// The overhead display of a combatant, a world-space panel under it. The panel named "LieCanvas"
@@ -43,7 +46,8 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::Handle<platform::ui::ImageWidget> nationImage;
   /// The front bar's fill image; a bot's panel tints it with the bot's colour.
   platform::Handle<platform::ui::ImageWidget> fill;
-  /// One icon sprite name per pickup kind, by `ItemState` value (0 SpeedUp, 1 MultiShot).
+  /// One icon sprite name per pickup kind, by `ItemState` value (0 SpeedUp, 1 MultiShot); a kind
+  /// past its end shows its row's icon.
   std::vector<std::string> itemSprite;
   /// The three pickup slots in slot order; a slot's object name says which pickup it shows.
   std::vector<platform::Handle<platform::ui::ImageWidget>> itemImage;
@@ -57,13 +61,16 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::Handle<PlayerMovement> playerMovement;
   /// The combatant that carries this panel.
   platform::Handle<platform::GameObject> Parent;
+  /// The pickups whose slot names and amounts this panel shows and takes back; the game's own when
+  /// unset.
+  std::shared_ptr<const PickupTable> pickups;
 
   /// Called by the hit rules after every change of the owner's health: the trailing bar starts
   /// following the front bar 0.5 seconds later.
   void HitTarget();
-  /// Called by the pickup rules when the owner takes a SpeedUp (0) or MultiShot (1) pickup, before
-  /// its effect applies: shows it in the next slot, or in the oldest one, taking back the effect
-  /// of the pickup shown there. Any other kind is refused with one log line.
+  /// Called by the pickup rules when the owner takes a pickup whose row has a slot name (SpeedUp 0,
+  /// MultiShot 1), before its effect applies: shows it in the next slot, or in the oldest one,
+  /// taking back the effect of the pickup shown there. Any other kind is refused with one log line.
   void GetItem(int value);
   /// The delayed call that `HitTarget` schedules: lets the trailing bar follow.
   void BackHpFun();
@@ -73,9 +80,6 @@ class CameraLookAt : public NamesMonobehaviour {
 
   /// The panel object's name that marks the player's panel.
   static constexpr const char* kPlayerPanelName = "LieCanvas";
-  /// Slot names that record which pickup a slot shows.
-  static constexpr const char* kSpeedUpSlot = "SpeedUp";
-  static constexpr const char* kMultishotSlot = "Multishot";
   /// Flags are "img_netional_flag/0" to "img_netional_flag/245".
   static constexpr const char* kFlagPath = "img_netional_flag/";
   static constexpr int kFlagCount = 246;
@@ -91,7 +95,10 @@ class CameraLookAt : public NamesMonobehaviour {
   void on_frame() override;
 
  private:
+  /// The panel is the player's: fixed by its name at set-up, read from the name until then.
   bool PlayerPanel() const;
+  /// The shared state of the combatant that owns this panel, or null before set-up or once it is gone.
+  Combatant* Owner() const;
   void SetUpPlayerPanel();
   void SetUpBotPanel();
   void FaceCamera();
@@ -101,9 +108,12 @@ class CameraLookAt : public NamesMonobehaviour {
   platform::ui::ImageWidget* Slot(int k) const;
   /// Takes back the effect of the pickup shown in slot `k`.
   void TakeBack(int k);
-  /// Shows pickup `value` in slot `k` and names the slot after it.
-  void ShowInSlot(int k, int value);
+  /// Shows pickup `row` in slot `k` and names the slot after it.
+  void ShowInSlot(int k, const PickupKind& row);
+  const PickupTable& Pickups() const;
 
   /// The main camera, looked up again whenever it is gone or hidden.
   platform::Handle<platform::render::Camera> camera_;
+  /// The mode fixed at set-up: 1 the player's panel, 0 a bot's, -1 not yet set up.
+  int player_panel_ = -1;
 };

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "arena/item_state.h"
+#include "arena/pickup_table.h"
+#include "combatants/bullet.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "platform/core/object.h"
@@ -10,6 +11,19 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/ragdoll.h"
+
+int ContactLayers::Resolved(int& layer, platform::World& world, const char* name) {
+  // Layer names are never taken back, so a found index holds for the world's life; -1 (all 32
+  // layers named) is asked again.
+  if (layer < 0) layer = world.layers().id(name);
+  return layer;
+}
+
+bool FiredByPlayer(const platform::GameObject& bullet) {
+  const auto* fired = bullet.get<::Bullet>();
+  if (fired && fired->fired) return fired->byPlayer;
+  return bullet.name() == "PlayerBullet";
+}
 
 platform::Color BulletColor(const platform::GameObject& bullet) {
   const auto* look = bullet.get<platform::render::MeshRenderer>();
@@ -41,23 +55,15 @@ void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdol
   ragdoll->start_reaction(std::vector<int>{part->index}, {15 * a, 15 * b, 15 * c});
 }
 
-void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display) {
-  switch (kind) {
-    case static_cast<int>(ItemState::HpUp):
-      if (health <= heal_up_to - 1) {
-        health = health + 1;
-        if (display) display->HitTarget();
-      }
-      break;
-    case static_cast<int>(ItemState::MultiShot):
-      if (display) display->GetItem(1);
-      multi_shot = multi_shot + 2;
-      break;
-    case static_cast<int>(ItemState::SpeedUp):
-      if (display) display->GetItem(0);
-      if (stater) stater->speed = stater->speed - 0.2f;
-      break;
-    default:
-      break;
+void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_shot, BulletStater* stater,
+                 CameraLookAt* display) {
+  if (!row) return;
+  // The display takes back what it evicts before the new effect adds to it.
+  if (!row->slotName.empty() && display) display->GetItem(static_cast<int>(row->kind));
+  if (row->heal != 0 && health <= heal_up_to - 1) {
+    health = health + row->heal;
+    if (display) display->HitTarget();
   }
+  if (row->multiShot != 0) multi_shot = multi_shot + row->multiShot;
+  if (row->fireInterval != 0 && stater) stater->speed = stater->speed - row->fireInterval;
 }

@@ -8,6 +8,7 @@
 
 class BulletStater;
 class CameraLookAt;
+struct PickupKind;
 
 namespace platform {
 class GameObject;
@@ -16,6 +17,26 @@ namespace render {
 class RagdollReaction;
 }
 }  // namespace platform
+
+/// The layers the contact rules tell bodies apart by, each looked up by name the first time a
+/// contact needs it instead of on every contact (naming it then if it is new, as a lookup does).
+class ContactLayers {
+ public:
+  /// Live bullets.
+  int Bullet(platform::World& world) { return Resolved(bullet_, world, "Bullet"); }
+  /// Pickup boxes.
+  int ItemBox(platform::World& world) { return Resolved(item_box_, world, "ItemBox"); }
+  /// Where a bullet goes once it has hit a bot.
+  int Default(platform::World& world) { return Resolved(default_, world, "Default"); }
+
+ private:
+  static int Resolved(int& layer, platform::World& world, const char* name);
+  int bullet_ = -1, item_box_ = -1, default_ = -1;
+};
+
+/// The player fired `bullet`: what its volley recorded on it, or, for a bullet no volley fired,
+/// its name being "PlayerBullet".
+bool FiredByPlayer(const platform::GameObject& bullet);
 
 /// The "_Color" of the material of the renderer on the bullet itself; white without one.
 platform::Color BulletColor(const platform::GameObject& bullet);
@@ -30,8 +51,9 @@ platform::GameObject* SpawnColouredEffect(platform::World& world, const platform
 void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdoll,
                const platform::Handle<platform::GameObject>& spine);
 
-/// A pickup's effect on a combatant, by the box's kind: HpUp heals one while health is at most
-/// `heal_up_to` - 1 (and tells the display), MultiShot adds two to the volley, SpeedUp takes 0.2
-/// off the fire interval (both shown in the display's slots first); any other kind does nothing.
-/// `kind` is -1 for a box without an ItemBox.
-void ApplyPickup(int kind, int heal_up_to, int& health, int& multi_shot, BulletStater* stater, CameraLookAt* display);
+/// A pickup's effect on a combatant, by its table row: a kind that takes a slot is first shown in
+/// the display's slots, then its heal applies while health is at most `heal_up_to` - 1 (and tells
+/// the display), its bullets join the volley and its seconds come off the fire interval. A null row
+/// (a box without an ItemBox, or a kind outside its table) does nothing.
+void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_shot, BulletStater* stater,
+                 CameraLookAt* display);

@@ -51,6 +51,9 @@ void PlayerMovement::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, CameraPositions);
   TILEFALL_FIELD(v, CameraRotation);
   TILEFALL_FIELD(v, Spine);
+  TILEFALL_FIELD(v, VictoryCameraRotation);
+  TILEFALL_FIELD(v, VictoryCameraHeight);
+  TILEFALL_FIELD(v, VictoryCameraDistance);
   v.method("GameVictoryEndCheck", [this](const platform::MethodCall&) { GameVictoryEndCheck(); });
 }
 
@@ -122,8 +125,7 @@ void PlayerMovement::CameraFollow() {
 void PlayerMovement::Fall() {
   const float height = transform().position().y;
   if (height > kFallHeight || !OnlyOneDeath) return;
-  if (auto* canvas = world().find("Canvas"))
-    if (auto* joy = canvas->get<JoyStick>()) world().destroy(joy);
+  if (JoyStick* joy = CanvasJoyStick()) world().destroy(joy);
   if (auto* anim = animator.get()) {
     anim->set_bool("_Run", false);
     anim->set_bool("_Idle", false);
@@ -152,8 +154,7 @@ void PlayerMovement::FallDefeat() {
 
 void PlayerMovement::on_physics_step() {
   if (!JoyStick::instance) return;
-  platform::GameObject* canvas = world().find("Canvas");
-  JoyStick* joy = canvas ? canvas->get<JoyStick>() : nullptr;
+  JoyStick* joy = CanvasJoyStick();
   platform::RigidBody* body = rb.get();
   if (!joy || !body) return;
   const platform::Vec3 dir = joy->joyVec;
@@ -166,24 +167,27 @@ void PlayerMovement::on_physics_step() {
 }
 
 platform::Routine PlayerMovement::BulletInstantiateCoroutine(int value) {
-  VolleyShot shot;
-  shot.muzzles = &BulletTransform;
-  shot.mask = layerMask;
-  shot.bullet = BulletObj;
-  shot.name = "PlayerBullet";
-  shot.color = CombatantColor(object());
-  FireVolley(world(), shot, value);
-  const float wait = bulletStater ? bulletStater->speed : BulletStater::kFloor;
-  co_await platform::wait_seconds(wait);
+  FireVolley(world(), combatant.Shot(object(), "PlayerBullet", true), value);
+  co_await platform::wait_seconds(combatant.FireInterval());
   BulletCheck = true;
 }
 
 void PlayerMovement::GameVictoryEndCheck() {
   if (auto* body = rb.get()) world().destroy(body);
   stop_all_routines();
-  CameraRotation = 45;
+  CameraRotation = VictoryCameraRotation;
   if (CameraPositions.size() >= 3) {
-    CameraPositions[1] = 7;
-    CameraPositions[2] = -5;
+    CameraPositions[1] = VictoryCameraHeight;
+    CameraPositions[2] = VictoryCameraDistance;
   }
+}
+
+JoyStick* PlayerMovement::CanvasJoyStick() {
+  const platform::GameObject* kept = canvas_.get();
+  // The lookup by name finds only a shown object that is not going, so a kept one must still be so.
+  if (!kept || kept->destroying() || !kept->shown_in_hierarchy()) {
+    canvas_ = world().find("Canvas");
+    kept = canvas_.get();
+  }
+  return kept ? kept->get<JoyStick>() : nullptr;
 }

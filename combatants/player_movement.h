@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combatants/combatant.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/layers.h"
@@ -15,6 +16,7 @@
 
 class BulletStater;
 class CameraLookAt;
+class JoyStick;
 namespace platform {
 class GameObject;
 class RigidBody;
@@ -39,27 +41,30 @@ class PlayerMovement : public platform::Component {
  public:
   /// The player of the scene.
   static inline platform::Instance<PlayerMovement> instance;
+  /// The state the player fights with, the bots' kind of state; the fields below that name a
+  /// member of it are that member under the player's spelling.
+  Combatant combatant;
 
   /// The body the physics step moves; taken before the first frame, destroyed at victory.
   platform::Handle<platform::RigidBody> rb;
   /// Running speed in units per second.
   float moveSpeed = 6;
   /// Hit points.
-  int HealthCount = 5;
+  int& HealthCount = combatant.HealthCount;
   /// The player's overhead display.
-  platform::Handle<CameraLookAt> cameraLookAt;
+  platform::Handle<CameraLookAt>& cameraLookAt = combatant.cameraLookAt;
   /// The camera that follows; the main camera, taken before the first frame.
   platform::Handle<platform::render::Camera> cam;
   /// The muzzles, in firing order.
-  std::vector<platform::Handle<platform::Transform>> BulletTransform;
+  std::vector<platform::Handle<platform::Transform>>& BulletTransform = combatant.BulletTransform;
   /// The fire interval; the one on the player's own object, taken before the first frame.
-  platform::Handle<BulletStater> bulletStater;
+  platform::Handle<BulletStater>& bulletStater = combatant.bulletStater;
   /// The hit reaction; the one on the player's own object, taken before the first frame.
-  platform::Handle<platform::render::RagdollReaction> m_ragdoll;
+  platform::Handle<platform::render::RagdollReaction>& m_ragdoll = combatant.ragdoll;
   /// The tutorial hint, removed by the first press after the battle opens.
   platform::Handle<platform::GameObject> Tutorial;
   /// Bullets per volley.
-  int MultiShotCount = 1;
+  int& MultiShotCount = combatant.MultiShotCount;
   /// The fall defeat has not run yet.
   bool OnlyOneDeath = true;
   /// A volley may start.
@@ -67,32 +72,37 @@ class PlayerMovement : public platform::Component {
   /// Kept for the designers; no behaviour reads it.
   platform::LayerMask playerLayerMask{};
   /// What the muzzle rays can strike.
-  platform::LayerMask layerMask{};
-  platform::TemplateRef HitParticle;
-  platform::TemplateRef DeathParticle;
+  platform::LayerMask& layerMask = combatant.layerMask;
+  platform::TemplateRef& HitParticle = combatant.hitParticle;
+  platform::TemplateRef& DeathParticle = combatant.DeathParticle;
   /// The defeat screen.
   platform::Handle<platform::GameObject> DeathPanel;
   /// The battle interface panel, hidden at defeat.
   platform::Handle<platform::GameObject> GameScenePanel;
   platform::TemplateRef GraveStone;
   /// The player's animations: "_Run", "_Idle", "_Fall", "_Dance".
-  platform::Handle<platform::render::Animator> animator;
+  platform::Handle<platform::render::Animator>& animator = combatant.animator;
   /// The hit overlay, hidden at defeat.
-  platform::Handle<platform::GameObject> HitPanel;
+  platform::Handle<platform::GameObject>& HitPanel = combatant.hitPanel;
   /// Tinted with the colour of the bullet that hit.
-  platform::Handle<platform::ui::ImageWidget> hitcolor;
+  platform::Handle<platform::ui::ImageWidget>& hitcolor = combatant.hitColor;
   /// The cannon; tinted with the body colour before the first frame.
-  platform::Handle<platform::render::MeshRenderer> CannonRenderer;
+  platform::Handle<platform::render::MeshRenderer>& CannonRenderer = combatant.CannonRenderer;
   /// Kept for the designers; no behaviour reads it.
   platform::Handle<platform::ui::RichText> LevelText;
   /// The bullet template.
-  platform::TemplateRef BulletObj;
+  platform::TemplateRef& BulletObj = combatant.BulletObj;
   /// The camera's offset from the player in world axes: x, y, z. Needs three entries.
   std::vector<float> CameraPositions{kDefaultCameraPositions.begin(), kDefaultCameraPositions.end()};
   /// The camera's pitch in degrees.
   float CameraRotation = 55;
   /// The spine bone that a hit pushes.
-  platform::Handle<platform::GameObject> Spine;
+  platform::Handle<platform::GameObject>& Spine = combatant.Spine;
+  /// The camera's pitch in degrees once the battle is won.
+  float VictoryCameraRotation = 45;
+  /// The camera's height and its offset along z from the player once the battle is won.
+  float VictoryCameraHeight = 7;
+  float VictoryCameraDistance = -5;
 
   /// One volley of up to `value` bullets named "PlayerBullet", the fire interval, then re-arms.
   platform::Routine BulletInstantiateCoroutine(int value);
@@ -119,17 +129,19 @@ class PlayerMovement : public platform::Component {
   void on_first_frame() override;
   void on_frame() override;
   void on_physics_step() override;
-  /// Resolves a touch: a bullet costs one health (and may defeat), a pickup box strengthens.
+  /// Resolves a touch by the player's contact rule: a bullet costs one health (and may defeat), a
+  /// pickup box strengthens.
   void on_contact(const platform::Contact& contact) override;
 
  private:
   void CameraFollow();
   void Fall();
   void FallDefeat();
-  /// The bullet rule, step by step; the defeat runs only at exactly 0 health before the victory.
-  void BulletHit(platform::GameObject& bullet);
   /// The defeat by a hit, in its twelve steps.
   void ShotDownDefeat();
-  /// The pickup rule: remove the box first, then read and apply its kind.
-  void TakePickup(platform::GameObject& box);
+  /// The joystick on the battle interface root "Canvas", whose object is looked up again only once
+  /// the one found before is gone, hidden or going.
+  JoyStick* CanvasJoyStick();
+
+  platform::Handle<platform::GameObject> canvas_;
 };

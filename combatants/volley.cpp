@@ -26,7 +26,12 @@ std::vector<platform::GameObject*> FireVolley(platform::World& world, const Voll
     Bullet* bullet = copy->get<Bullet>();
     if (bullet) bullet->ColorChange(shot.color);
     copy->set_name(shot.name);
-    if (bullet) bullet->target = hit->point;
+    if (bullet) {
+      bullet->target = hit->point;
+      bullet->shooter = shot.shooter;
+      bullet->byPlayer = shot.byPlayer;
+      bullet->fired = true;
+    }
     fired.push_back(copy);
   }
   return fired;

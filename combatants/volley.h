@@ -27,6 +27,10 @@ struct VolleyShot {
   std::string name;
   /// The shooter's colour.
   platform::Color color{};
+  /// The shooter, which every bullet of the volley remembers.
+  platform::Handle<platform::GameObject> shooter;
+  /// The shooter is the player.
+  bool byPlayer = false;
 };
 
 /// How far a muzzle's ray reaches.

@@ -1,5 +1,6 @@
 #include "scenes/sample_scene_arena.h"
 
+#include <memory>
 #include <string>
 
 #include "arena/battle_maps.h"
@@ -27,6 +28,7 @@
 #include "platform/render/pulse.h"
 #include "platform/render/tint.h"
 #include "scenes/combatant_body.h"
+#include "scenes/sample_scene_pickups.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
 
@@ -150,22 +152,25 @@ std::vector<platform::render::MeshRenderer*> ShellAndBeacon(platform::World& wor
 /// orange ones with a fan of three shots and green ones with a cross, on a white shell that rims
 /// every face.
 platform::TemplateRef BoxTemplate(platform::World& world, const SampleSceneValues& values) {
+  const std::shared_ptr<const PickupTable> pickups = SamplePickups(values);  // the kinds, in their colours
   const PickupLookValues look = values.pickupLook;
   return platform::make_scene_template(
-      world.scene_load_serial(), "ItemBox", [look](platform::World& w) -> platform::GameObject& {
+      world.scene_load_serial(), "ItemBox", [pickups, look](platform::World& w) -> platform::GameObject& {
         auto& box = w.create_object("ItemBox");
         box.set_layer("ItemBox");
         auto& item = box.add<ItemBox>();
         item.ItemRotateSpeed = look.spin;
+        item.pickups = pickups;
         auto& body = box.add<platform::RigidBody>();
         body.set_freeze_rotation({true, true, true});
         const float size = look.boxSize;
         box.add<platform::BoxCollider>().set_size({size, size, size});
 
         const auto panels = ShellAndBeacon(w, box, look);
-        auto& speed = KindModel(w, box, "SpeedUp", look.speedUpColor, look.speedUpIcon, panels, look);
-        auto& multi = KindModel(w, box, "MultiShot", look.multiShotColor, look.multiShotIcon, panels, look);
-        auto& heal = KindModel(w, box, "HpUp", look.hpUpColor, look.hpUpIcon, panels, look);
+        const std::vector<PickupKind>& kinds = pickups->Rows();
+        auto& speed = KindModel(w, box, "SpeedUp", kinds[0].color, look.speedUpIcon, panels, look);
+        auto& multi = KindModel(w, box, "MultiShot", kinds[1].color, look.multiShotIcon, panels, look);
+        auto& heal = KindModel(w, box, "HpUp", kinds[2].color, look.hpUpIcon, panels, look);
         for (platform::GameObject* model : {&speed, &multi, &heal}) {
           model->set_shown(false);
           item.ItemPacks.emplace_back(model);

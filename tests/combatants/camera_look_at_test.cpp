@@ -249,6 +249,17 @@ TEST(CameraLookAt, TheFrontBarEasesToThePlayersQuarterPerHealthOrTheBotsFifthPer
   }
 }
 
+TEST(CameraLookAt, ThePanelsModeIsFixedAtSetUpWhateverItsNameBecomesLater) {
+  Options o;
+  o.bot_health = 2;
+  OverheadScene s(o);
+  s.Run(1);
+  Panel& panel = s.botPanel;
+  panel.look->object().set_name(CameraLookAt::kPlayerPanelName);
+  for (int i = 0; i < 120; ++i) s.Run(1);
+  EXPECT_NEAR(panel.front->value(), 0.4f, 1e-3f) << "still a bot's panel: two fifths, its owner's health";
+}
+
 TEST(CameraLookAt, AfterAHitTheFrontBarFallsAtOnceAndTheTrailingBarFollowsHalfASecondLaterUntilItSnaps) {
   struct Case {
     bool player;

@@ -1,13 +1,17 @@
 // Hits, deaths and pickups of the bots and the player, through small fixtures and a whole battle.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "arena/item_box.h"
+#include "arena/pickup_table.h"
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
+#include "combatants/bullet.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/joy_stick.h"
@@ -212,6 +216,39 @@ TEST(BotHits, ABotKilledByABotsBulletIsAnnouncedAsADefeatWithoutTheKillSound) {
   EXPECT_EQ(h.FeedName(h.feed->DefeatPanel), "Crusher");
 }
 
+TEST(BotHits, AKillIsThePlayersWhenThePlayersVolleyFiredTheBulletAndByNameOnlyForABulletNoVolleyFired) {
+  struct Case {
+    const char* name;
+    bool fired, byPlayer;
+    bool playersKill;
+  };
+  const Case cases[] = {
+      {"PlayerBullet", false, false, true},  // placed by hand: its name tells
+      {"2", false, false, false},
+      {"Bullet", true, true, true},          // the player's, whatever it is called
+      {"PlayerBullet", true, false, false},  // a bot's, whatever it is called
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << (c.fired ? " fired by a volley" : " placed by hand"));
+    Hits h;
+    AIMovement* bot = h.bots[0];
+    bot->HealthCount = 1;
+    GameObject& bullet = h.Bullet(c.name, kPlayerColour);
+    if (c.fired) {
+      auto& shot = bullet.add<::Bullet>();
+      shot.fired = true;
+      shot.byPlayer = c.byPlayer;
+      shot.shooter = c.byPlayer ? &h.player->object() : &h.bots[1]->object();
+    }
+    h.Touch(*bot, bullet);
+    EXPECT_EQ(h.feed->KillCount, c.playersKill ? 1 : 0);
+    EXPECT_EQ(h.FeedName(c.playersKill ? h.feed->KillPanel : h.feed->DefeatPanel), "Crusher");
+    EXPECT_EQ(h.FeedName(c.playersKill ? h.feed->DefeatPanel : h.feed->KillPanel), "") << "only one announcement";
+    EXPECT_EQ(h.Recorded("haptic").size(), c.playersKill ? 1u : 0u) << "the light impact is for the player's hits";
+    EXPECT_EQ(h.feed->RankCount, 7);
+  }
+}
+
 TEST(BotHits, TheHitEffectTakesTheBulletsColourOnItselfAndItsChild) {
   Hits h;
   const Color shooter{0.1f, 0.9f, 0.2f, 1};
@@ -337,5 +374,89 @@ TEST(Pickups, MultiShotWidensTheVolleyAndSpeedUpShortensTheIntervalThroughTheDis
     EXPECT_EQ(display.valueCount, 2);
     EXPECT_EQ(display.itemImage[0]->object().name(), "Multishot");
     EXPECT_EQ(display.itemImage[1]->object().name(), "SpeedUp");
+  }
+}
+
+// --- a kind added to the table alone --------------------------------------------------------------
+
+namespace {
+
+// The game's three kinds and a fourth that exists only here: one more bullet a volley and 0.05 s
+// off the fire interval, with a slot and an icon of its own.
+std::shared_ptr<const PickupTable> WithAFourthKind() {
+  std::vector<PickupKind> rows = PickupTable::Standard()->Rows();
+  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", Color{0.6f, 0.2f, 0.9f, 1}, 0, 1, 0.05f});
+  return std::make_shared<const PickupTable>(std::move(rows));
+}
+
+}  // namespace
+
+TEST(Pickups, AFourthKindInTheTableIsDrawnByABoxTakenByEitherCombatantShownInASlotAndTakenBack) {
+  const auto table = WithAFourthKind();
+  {
+    // Boxes draw from the table's rows: over a seeded run every kind, the fourth included, turns up
+    // and shows its own model.
+    World world;
+    world.random().reseed(11);
+    std::vector<ItemBox*> boxes;
+    for (int i = 0; i < 40; ++i) {
+      auto& root = world.create_object("Box");
+      auto& box = root.add<ItemBox>();
+      box.pickups = table;
+      for (int k = 0; k < 4; ++k) {
+        auto& model = world.create_object("Model" + std::to_string(k), &root);
+        model.set_shown(false);
+        box.ItemPacks.emplace_back(&model);
+      }
+      boxes.push_back(&box);
+    }
+    world.frame(0.02f);
+    std::array<int, 4> seen{};
+    for (ItemBox* box : boxes) {
+      const int kind = static_cast<int>(box->itemState);
+      ASSERT_GE(kind, 0);
+      ASSERT_LT(kind, 4);
+      ++seen[static_cast<std::size_t>(kind)];
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(box->ItemPacks[static_cast<std::size_t>(k)]->shown_self(), k == kind);
+    }
+    for (int n : seen) EXPECT_GT(n, 0) << "every row turns up, the fourth too";
+  }
+  for (bool player : {true, false}) {
+    SCOPED_TRACE(player ? "player" : "bot");
+    Hits h;
+    Component& who = player ? static_cast<Component&>(*h.player) : *h.bots[0];
+    auto& panel = h.world.create_object(player ? "LieCanvas" : "Panel", &who.object());
+    auto& display = panel.add<CameraLookAt>();
+    display.pickups = table;
+    display.bulletStater = who.object().get<BulletStater>();
+    display.Parent = &who.object();
+    for (int i = 0; i < 3; ++i)
+      display.itemImage.emplace_back(&h.world.create_object("Slot" + std::to_string(i), &panel).add<ui::ImageWidget>());
+    display.itemSprite = {"speed", "multi"};
+    (player ? h.player->cameraLookAt : h.bots[0]->cameraLookAt) = &display;
+    h.world.frame(0.02f);  // the display takes its owner
+    int& shots = player ? h.player->MultiShotCount : h.bots[0]->MultiShotCount;
+    BulletStater* stater = who.object().get<BulletStater>();
+    const int shots_before = shots;
+    const float speed_before = stater->speed;
+    auto box = [&](int kind) -> GameObject& {
+      GameObject& b = h.Box(kind);
+      b.get<ItemBox>()->pickups = table;
+      return b;
+    };
+
+    GameObject& fourth = box(3);
+    h.Touch(who, fourth);
+    EXPECT_TRUE(fourth.destroying());
+    EXPECT_EQ(shots, shots_before + 1);
+    EXPECT_FLOAT_EQ(stater->speed, speed_before - 0.05f);
+    EXPECT_EQ(display.itemImage[0]->object().name(), "DoubleTap");
+    EXPECT_EQ(display.itemImage[0]->sprite, "icons/double_tap") << "past the display's own sprites, the row's icon";
+
+    // Three MultiShots fill the other slots and then evict the fourth kind, which is taken back.
+    for (int i = 0; i < 3; ++i) h.Touch(who, box(1));
+    EXPECT_EQ(display.itemImage[0]->object().name(), "Multishot");
+    EXPECT_EQ(shots, shots_before + 6);
+    EXPECT_FLOAT_EQ(stater->speed, speed_before);
   }
 }

@@ -77,6 +77,37 @@ TEST(Volley, NeverReachesPastTheLastMuzzle) {
   EXPECT_TRUE(FireVolley(b.world, shot, 4).empty());
 }
 
+TEST(Volley, EveryBulletRemembersItsShooterAndWhetherThePlayerFiredIt) {
+  fixture::Battle b;
+  fixture::Load(b, {.bots = 1, .multishot = 2, .fire_interval = 5.0f});
+  b.world.frame(0.02f);
+  const auto players = LiveBullets(b.world);
+  ASSERT_EQ(players.size(), 2u);
+  for (Bullet* bullet : players) {
+    EXPECT_TRUE(bullet->fired);
+    EXPECT_TRUE(bullet->byPlayer);
+    EXPECT_EQ(bullet->shooter.get(), &b.player->object());
+  }
+  GameObject& bot = b.world.create_object("Shooter");
+  VolleyShot shot;
+  shot.muzzles = &b.player->BulletTransform;
+  shot.mask = b.player->layerMask;
+  shot.bullet = b.player->BulletObj;
+  shot.name = "3";
+  shot.shooter = &bot;
+  const auto fired = FireVolley(b.world, shot, 1);
+  ASSERT_EQ(fired.size(), 1u);
+  const Bullet* bots = fired[0]->get<Bullet>();
+  ASSERT_NE(bots, nullptr);
+  EXPECT_TRUE(bots->fired);
+  EXPECT_FALSE(bots->byPlayer);
+  EXPECT_EQ(bots->shooter.get(), &bot);
+  EXPECT_EQ(fired[0]->name(), "3") << "the name the game shows stays";
+  b.world.destroy(&bot);
+  b.world.frame(0.02f);
+  EXPECT_EQ(bots->shooter.get(), nullptr) << "a shooter that has gone reads as none";
+}
+
 TEST(BulletStater, KeepsTheIntervalAtOneTenthOrMore) {
   struct Case {
     float set, after;

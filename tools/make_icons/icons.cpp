@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "scenes/sample_scene_values.h"
+#include "scenes/sample_scene_pickups.h"
 
 namespace tools {
 
@@ -116,10 +116,14 @@ std::vector<Layer> Tile() {
           {RoundedSquare(kTileInset + kRim, kTileCorner - kRim), kTile}};
 }
 
-}  // namespace
+// The scene's row of a kind, whose colour its icon is drawn in.
+const PickupKind& SceneRow(ItemState kind) {
+  static const std::shared_ptr<const PickupTable> pickups = scenes::SamplePickups(scenes::SampleSceneDefaults());
+  return *pickups->Find(static_cast<int>(kind));
+}
 
-Icon make_speed_up_icon() {
-  const Color yellow = Opaque(scenes::SampleSceneDefaults().pickupLook.speedUpColor);
+Icon SpeedUpIcon(const PickupKind& row) {
+  const Color yellow = Opaque(row.color);
   const Shape bolt = Polygon({{37, 7}, {16, 35}, {29, 35}, {25, 57}, {48, 27}, {35, 27}, {42, 7}});
   std::vector<Layer> layers = Tile();
   layers.push_back({Grown(bolt, 2.5f), kOutline});
@@ -129,8 +133,8 @@ Icon make_speed_up_icon() {
   return {"speed_up", Paint(layers)};
 }
 
-Icon make_multi_shot_icon() {
-  const Color orange = Opaque(scenes::SampleSceneDefaults().pickupLook.multiShotColor);
+Icon MultiShotIcon(const PickupKind& row) {
+  const Color orange = Opaque(row.color);
   Color trail = Mixed(orange, Color::white(), 0.3f);
   trail.a = 0.6f;
   struct Shot {
@@ -145,6 +149,37 @@ Icon make_multi_shot_icon() {
     layers.push_back({Circle(s.x - 2.5f, s.y - 2.5f, 2.5f), Mixed(orange, Color::white(), 0.7f)});
   }
   return {"multi_shot", Paint(layers)};
+}
+
+// The resource name of a row's icon without the folder the game loads it from.
+std::string IconName(const std::string& resource) {
+  const std::string folder = "icons/";
+  return resource.rfind(folder, 0) == 0 ? resource.substr(folder.size()) : resource;
+}
+
+}  // namespace
+
+Icon make_speed_up_icon() { return SpeedUpIcon(SceneRow(ItemState::SpeedUp)); }
+
+Icon make_multi_shot_icon() { return MultiShotIcon(SceneRow(ItemState::MultiShot)); }
+
+std::vector<Icon> make_pickup_icons(const PickupTable& pickups) {
+  std::vector<Icon> icons;
+  for (const PickupKind& row : pickups.Rows()) {
+    if (row.icon.empty()) continue;
+    Icon icon;
+    if (row.kind == ItemState::SpeedUp) icon = SpeedUpIcon(row);
+    else if (row.kind == ItemState::MultiShot) icon = MultiShotIcon(row);
+    else {
+      std::vector<Layer> layers = Tile();
+      layers.push_back({Circle(32, 32, 17), kOutline});
+      layers.push_back({Circle(32, 32, 14.5f), Opaque(row.color)});
+      icon.image = Paint(layers);
+    }
+    icon.name = IconName(row.icon);
+    icons.push_back(std::move(icon));
+  }
+  return icons;
 }
 
 Icon make_empty_slot_icon() {
@@ -185,8 +220,12 @@ Icon make_coin_icon() {
 }
 
 std::vector<Icon> make_all_icons() {
-  return {make_speed_up_icon(), make_multi_shot_icon(), make_empty_slot_icon(), make_chip_icon(), make_skull_icon(),
-          make_coin_icon()};
+  std::vector<Icon> icons = make_pickup_icons(*scenes::SamplePickups(scenes::SampleSceneDefaults()));
+  icons.push_back(make_empty_slot_icon());
+  icons.push_back(make_chip_icon());
+  icons.push_back(make_skull_icon());
+  icons.push_back(make_coin_icon());
+  return icons;
 }
 
 }  // namespace tools

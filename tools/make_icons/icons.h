@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/pickup_table.h"
 #include "platform/core/image.h"
 
 namespace tools {
@@ -20,10 +21,13 @@ struct Icon {
   platform::Image image;
 };
 
-/// A lightning bolt in the SpeedUp box's yellow on a dark rounded tile.
+/// A lightning bolt in the SpeedUp row's colour on a dark rounded tile.
 Icon make_speed_up_icon();
-/// Three shots in the MultiShot box's orange, fanning upwards with short trails, on a dark tile.
+/// Three shots in the MultiShot row's colour, fanning upwards with short trails, on a dark tile.
 Icon make_multi_shot_icon();
+/// The slot icon of every row of `pickups` that names one, in row order: the kind's own drawing in
+/// the row's colour, or a plain disc in it for a kind with no drawing of its own.
+std::vector<Icon> make_pickup_icons(const PickupTable& pickups);
 /// An empty slot: a faint white rounded tile with a white rim, tinted by the scene.
 Icon make_empty_slot_icon();
 /// A white disc with soft edges, tinted by the scene (the chip behind a bot's level).

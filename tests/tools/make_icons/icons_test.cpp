@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/sprites.h"
 #include "scenes/sample_scene_values.h"
@@ -46,6 +48,23 @@ TEST(Icons, EachPickupIconShowsItsBoxColourAtItsMiddleOnAnOpaqueTile) {
     EXPECT_EQ(c.icon.image.pixel(0, 0).a, 0.0f) << c.icon.name;
     EXPECT_GT(c.icon.image.pixel(8, 32).a, 0.9f) << c.icon.name;
   }
+}
+
+TEST(Icons, APickupTableRowWithAnIconGetsOneNamedAfterItInItsColourAndRowsWithoutOneGetNone) {
+  std::vector<PickupKind> rows = PickupTable::Standard()->Rows();
+  rows[0].icon = "icons/speed_up";
+  rows[0].color = platform::Color::rgb8(255, 214, 0);
+  const platform::Color violet = platform::Color::rgb8(150, 50, 230);
+  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", violet, 0, 1, 0.05f});
+  const std::vector<tools::Icon> icons = tools::make_pickup_icons(PickupTable(std::move(rows)));
+  ASSERT_EQ(icons.size(), 2u) << "the MultiShot and HpUp rows name no icon here";
+  EXPECT_EQ(icons[0].name, "speed_up");
+  EXPECT_EQ(icons[0].image.rgba, tools::make_speed_up_icon().image.rgba) << "the scene's row draws the same bolt";
+  EXPECT_EQ(icons[1].name, "double_tap");
+  const platform::Color middle = icons[1].image.pixel(32, 32);
+  EXPECT_EQ(Byte(middle.r), 150);
+  EXPECT_EQ(Byte(middle.g), 50);
+  EXPECT_EQ(Byte(middle.b), 230);
 }
 
 TEST(Icons, TheSkullAndTheCoinReadAsABrightShapeWithDarkMarksOnAClearGround) {

@@ -1,0 +1,11 @@
+#include "scenes/sample_scene_pickups.h"
+
+namespace scenes {
+
+std::shared_ptr<const PickupTable> SamplePickups(const SampleSceneValues& values) {
+  return PickupTable::WithLook({values.pickupLook.speedUpColor, values.pickupLook.multiShotColor,
+                                values.pickupLook.hpUpColor},
+                               values.overhead.itemSprite);
+}
+
+}  // namespace scenes
