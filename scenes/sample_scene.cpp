@@ -111,9 +111,9 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.MultiShotCount = v.combatant.MultiShotCount;
   move.CameraPositions = v.CameraPositions;
   move.CameraRotation = v.CameraRotation;
-  move.VictoryCameraRotation = v.VictoryCameraRotation;
-  move.VictoryCameraHeight = v.VictoryCameraHeight;
-  move.VictoryCameraDistance = v.VictoryCameraDistance;
+  move.VictoryCameraRotation = v.victoryCameraRotation;
+  move.VictoryCameraHeight = v.victoryCameraHeight;
+  move.VictoryCameraDistance = v.victoryCameraDistance;
   move.CannonRenderer = &built.cannon;
   move.BulletObj = BulletTemplate(world, v);
   move.layerMask = world.layers().mask({"Floor", "Default"});

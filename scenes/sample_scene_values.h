@@ -418,9 +418,9 @@ struct SampleSceneValues {
   // blinking ring comes closest, are on a phone's narrow screen.
   std::vector<float> CameraPositions{0, 17.0f, -10.0f};               // the camera's offset from the player
   float CameraRotation = 60.0f;                                       // degrees the camera looks down
-  float VictoryCameraRotation = 45.0f;                                // and once the battle is won,
-  float VictoryCameraHeight = 7.0f;                                   // from this high
-  float VictoryCameraDistance = -5.0f;                                // and this far behind the winner
+  float victoryCameraRotation = 45.0f;                                // and once the battle is won,
+  float victoryCameraHeight = 7.0f;                                   // from this high
+  float victoryCameraDistance = -5.0f;                                // and this far behind the winner
   float cameraFieldOfView = 58.0f;                                    // degrees, top to bottom
   float cameraLowestHeight = 9.0f;  // a falling player drops away out of a view that stops here
   ViewValues view{};                // the sun, as the menu's
