@@ -28,6 +28,7 @@
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
 #include "services/sound_manager.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -158,12 +159,7 @@ struct Hits {
     c.other_handle = Handle<GameObject>(&other);
     world.send_contact(target.object(), c);
   }
-  std::vector<std::string> Recorded(const char* kind) {
-    std::vector<std::string> out;
-    for (const auto& e : world.events().events())
-      if (e.kind == kind) out.push_back(e.name);
-    return out;
-  }
+  std::vector<std::string> Recorded(const char* kind) { return recorded::Names(world, kind); }
   int Spawned(const std::string& name) {
     int n = 0;
     for (const auto& o : world.objects())

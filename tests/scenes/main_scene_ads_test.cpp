@@ -19,6 +19,7 @@
 #include "platform/ui/ui_system.h"
 #include "services/app_open_ad_manager.h"
 #include "services/mediation_ads_script.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 using platform::ads::FullScreenKind;
@@ -79,12 +80,7 @@ struct Game {
     if (!manager) throw std::logic_error("the game's world has no app-open ad manager");
     return *manager;
   }
-  int Count(const std::string& name) {
-    int n = 0;
-    for (const auto& e : world.events().events())
-      if (e.kind == "ads" && e.name == name) ++n;
-    return n;
-  }
+  int Count(const std::string& name) { return recorded::Count(world, "ads", name); }
 };
 
 }  // namespace
