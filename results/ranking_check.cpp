@@ -17,8 +17,6 @@ void RankingCheck::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, killCountTexts);
   TILEFALL_FIELD(v, TitleText);
   TILEFALL_FIELD(v, CountryList);
-  TILEFALL_FIELD(v, UpSortCalls);
-  TILEFALL_FIELD(v, LastUpSortVictory);
   v.method("UpSort", [this](const platform::MethodCall& c) { UpSort(c.boolean(0)); });
 }
 
@@ -31,8 +29,8 @@ std::string RankingCheck::PlacingText(int rank) {
 }
 
 void RankingCheck::UpSort(bool B) {
-  ++UpSortCalls;
-  LastUpSortVictory = B;
+  // Noted for tools and tests: how often the board was filled, and for which end.
+  world().events().record("board", "UpSort", B ? "victory" : "defeat", world().time().frame());
   const KilltheEnemy* feed = KilltheEnemy::instance.in(world());
   if (!feed) {
     // Without the kill feed there is no placing; a made-up one would put the player on a wrong row.

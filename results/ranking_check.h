@@ -32,12 +32,9 @@ class RankingCheck : public platform::Component {
   /// One flag image per row, in the order of `NameTexts`.
   std::vector<platform::Handle<platform::ui::ImageWidget>> CountryList;
 
-  /// How often UpSort ran and with what, for tools and the callers' tests.
-  int UpSortCalls = 0;
-  bool LastUpSortVictory = false;
-
   /// Fills the board and the headline; `B` is true for the victory, false for a defeat, which also
-  /// starts filling the rows above the player. Called once per battle by its end.
+  /// starts filling the rows above the player. Called once per battle by its end, which the world's
+  /// event record notes (kind "board", name "UpSort", detail "victory" or "defeat").
   void UpSort(bool B);
   /// The timed fill of rows `value`, `value` - 1, ..., 0, each but row 0 after a pause of its own;
   /// started by UpSort.

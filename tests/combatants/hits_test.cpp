@@ -263,8 +263,7 @@ TEST(PlayerHits, ThePlayerShotAtOneHealthIsDefeatedOnceAndEveryoneGoes) {
   EXPECT_TRUE(GameManager::instance->DieCheck);
   EXPECT_EQ(h.Recorded("sound"), (std::vector<std::string>{"hit_splat", "kill_pop", "hit_splat"}));
   EXPECT_EQ(h.Recorded("haptic"), (std::vector<std::string>{"MediumImpact", "Failure", "MediumImpact"}));
-  EXPECT_EQ(h.board->UpSortCalls, 1);
-  EXPECT_FALSE(h.board->LastUpSortVictory);
+  EXPECT_EQ(recorded::Details(h.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
   EXPECT_EQ(h.Spawned("GraveStone"), 1);
   EXPECT_EQ(h.Spawned("PlayerDeath"), 1);
   GameObject* grave = h.world.find("GraveStone");
@@ -288,7 +287,7 @@ TEST(PlayerHits, AfterTheVictoryAHitAtOneHealthDefeatsNobody) {
   EXPECT_EQ(h.player->HealthCount, 0);
   EXPECT_FALSE(h.death_panel->shown_self());
   EXPECT_EQ(h.Spawned("GraveStone"), 0);
-  EXPECT_EQ(h.board->UpSortCalls, 0);
+  EXPECT_EQ(recorded::Count(h.world, "board", "UpSort"), 0);
   EXPECT_TRUE(h.player->enabled());
 }
 

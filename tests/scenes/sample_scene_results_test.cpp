@@ -204,8 +204,7 @@ TEST(SampleSceneResults, EachDefeatReachesTheRankingBoardOnce) {
     ASSERT_EQ(BattleOutcome(g.world), c.outcome);
     g.Run(3.0f);
     ASSERT_EQ(RankingCheck::instance.get(), board);
-    EXPECT_EQ(board->UpSortCalls, 1);
-    EXPECT_FALSE(board->LastUpSortVictory);
+    EXPECT_EQ(recorded::Details(g.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
     EXPECT_EQ(g.errors, "");
   }
 }
