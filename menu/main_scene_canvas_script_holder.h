@@ -66,9 +66,6 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   static constexpr float kWinExp = 0.34f;
   /// How long the notice stays after the first tap, in seconds.
   static constexpr float kComingSoonSeconds = 0.9f;
-  /// The flags shown for an English and a Korean device.
-  static constexpr int kEnglishFlag = 229;
-  static constexpr int kKoreanFlag = 119;
 
   /// The start button: shows an interstitial when a rewarded video is reported available, then
   /// loads "SampleScene".

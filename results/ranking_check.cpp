@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_manager.h"
+#include "battle/player_flag.h"
 #include "battle/names_monobehaviour.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -81,9 +82,7 @@ void RankingCheck::FillPlayerRow(int row) {
   if (auto* flag = Flag(row)) {
     flag->color = platform::Color::white();
     // Any other language keeps the picture the scene gives the flag.
-    const std::string& language = world().language();
-    if (language == "English") flag->sprite = platform::ui::flag_resource(kEnglishFlag);
-    else if (language == "Korean") flag->sprite = platform::ui::flag_resource(kKoreanFlag);
+    if (const auto number = PlayerFlag(world().language())) flag->sprite = platform::ui::flag_resource(*number);
   }
 }
 

@@ -42,9 +42,6 @@ class RankingCheck : public platform::Component {
   /// The headline for placing `rank`: "1st", "2nd", "3rd", and "th" after every other number.
   static std::string PlacingText(int rank);
 
-  /// Flags are "img_netional_flag/" and a number; the player's flag by system language.
-  static constexpr int kEnglishFlag = 229;
-  static constexpr int kKoreanFlag = 119;
   /// The pause before each row above the player fills, in seconds, either end possible.
   static constexpr float kFillPauseMin = 0.3f;
   static constexpr float kFillPauseMax = 3.0f;
