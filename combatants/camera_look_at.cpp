@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/game_manager.h"
+#include "battle/player_flag.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
 #include "combatants/player_movement.h"
@@ -75,9 +76,7 @@ void CameraLookAt::SetUpPlayerPanel() {
   platform::ui::ImageWidget* flag = nationImage.get();
   if (!flag) return;
   // Any other language keeps the flag the scene placed.
-  const std::string& language = world().language();
-  if (language == "English") flag->sprite = FlagSprite(kEnglishFlag);
-  else if (language == "Korean") flag->sprite = FlagSprite(kKoreanFlag);
+  if (const auto number = PlayerFlag(world().language())) flag->sprite = FlagSprite(*number);
 }
 
 void CameraLookAt::SetUpBotPanel() {

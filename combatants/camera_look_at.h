@@ -83,8 +83,6 @@ class CameraLookAt : public NamesMonobehaviour {
   /// Flags are "img_netional_flag/0" to "img_netional_flag/245".
   static constexpr const char* kFlagPath = "img_netional_flag/";
   static constexpr int kFlagCount = 246;
-  static constexpr int kEnglishFlag = 229;
-  static constexpr int kKoreanFlag = 119;
   /// Seconds between a change of health and the trailing bar's start.
   static constexpr float kBackHpDelay = 0.5f;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combatants/off_screen_arrow.h"
+#include "combatants/screen_projection.h"
 #include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
@@ -47,8 +48,9 @@ std::optional<OffScreenIndicator::View> OffScreenIndicator::CameraView() const {
   return View{camera->view_projection(screen.x / screen.y), screen, input.safe_min()};
 }
 
-std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(const std::optional<View>& view, platform::Vec3 point) {
-  if (Project) return Project(point);
+std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(const ScreenProjection* projection,
+                                                                const std::optional<View>& view, platform::Vec3 point) {
+  if (projection) return projection->Project(point);
   if (!view) return std::nullopt;
   float w = 0;
   const platform::Vec3 ndc = platform::render::project(view->view_projection, point, w);
@@ -57,10 +59,11 @@ std::optional<platform::Vec3> OffScreenIndicator::ProjectPoint(const std::option
                         (ndc.y + 1) * 0.5f * view->screen.y - view->origin.y, w};
 }
 
-std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(const std::optional<View>& view,
+std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(const ScreenProjection* projection,
+                                                                     const std::optional<View>& view,
                                                                      platform::Vec3 feet) const {
-  const auto low = ProjectPoint(view, feet);
-  const auto high = ProjectPoint(view, feet + platform::Vec3{0, BoxHeight, 0});
+  const auto low = ProjectPoint(projection, view, feet);
+  const auto high = ProjectPoint(projection, view, feet + platform::Vec3{0, BoxHeight, 0});
   if (!low || !high || low->z <= 0 || high->z <= 0) return std::nullopt;
   // As wide as a third of its height on screen: the body, its cannon and its overhead display.
   const float half = 0.34f * std::abs(high->y - low->y) + 4;
@@ -72,10 +75,12 @@ void OffScreenIndicator::on_frame() {
   // The arrows stand inside the screen's safe area, as the rest of the interface does, so that
   // none sits under a notch or a rounded corner: `screen` is that area, its corner the origin.
   const platform::Input& input = world().input();
-  const platform::Vec2 screen = Project ? ScreenSize : input.safe_max() - input.safe_min();
+  const ScreenProjection* given = world().system<ScreenProjection>();
+  const ScreenProjection* projection = given && given->Project ? given : nullptr;
+  const platform::Vec2 screen = projection ? projection->ScreenSize : input.safe_max() - input.safe_min();
   // The camera is looked up and its matrix worked out once for every point of this frame.
-  const std::optional<View> view = Project ? std::nullopt : CameraView();
-  const std::optional<platform::Vec3> projected = ProjectPoint(view, transform().position());
+  const std::optional<View> view = projection ? std::nullopt : CameraView();
+  const std::optional<platform::Vec3> projected = ProjectPoint(projection, view, transform().position());
   if (!projected) {
     // No camera to see the bot through: no arrow either.
     placement_ = {};
@@ -90,9 +95,9 @@ void OffScreenIndicator::on_frame() {
   placement_ = Place(*projected, screen, EdgeMargin + half, top);
   // A bot whose feet are off screen but whose body still shows needs no arrow.
   if (placement_.off_screen)
-    if (const auto own = ScreenBox(view, transform().position()))
+    if (const auto own = ScreenBox(projection, view, transform().position()))
       if (own->max.x > 0 && own->min.x < screen.x && own->max.y > 0 && own->min.y < screen.y) placement_ = {};
-  if (placement_.off_screen) AvoidCombatants(view, screen, half, top);
+  if (placement_.off_screen) AvoidCombatants(projection, view, screen, half, top);
   arrow.set_shown(placement_.off_screen);
   if (!placement_.off_screen) return;
   placed_frame_ = world().time().frame();
@@ -106,8 +111,8 @@ void OffScreenIndicator::on_frame() {
   }
 }
 
-void OffScreenIndicator::AvoidCombatants(const std::optional<View>& view, platform::Vec2 screen, float half,
-                                         float top) {
+void OffScreenIndicator::AvoidCombatants(const ScreenProjection* projection, const std::optional<View>& view,
+                                         platform::Vec2 screen, float half, float top) {
   const InGameManager* battle = InGameManager::instance.get();
   if (!battle) return;
   const std::uint64_t now = world().time().frame();
@@ -115,7 +120,7 @@ void OffScreenIndicator::AvoidCombatants(const std::optional<View>& view, platfo
   for (const auto& entry : battle->Targets) {
     const platform::Transform* t = entry.get();
     if (!t || &t->object() == &object() || t->object().destroying()) continue;
-    if (const auto box = ScreenBox(view, t->position())) bodies.push_back(*box);
+    if (const auto box = ScreenBox(projection, view, t->position())) bodies.push_back(*box);
     // The arrows other bots have already placed this frame.
     if (const auto* other = t->object().get<OffScreenIndicator>();
         other && other->placed_frame_ == now && other->placement_.off_screen) {

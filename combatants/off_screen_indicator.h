@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "platform/core/component.h"
@@ -12,6 +11,7 @@
 namespace platform {
 class GameObject;
 }
+class ScreenProjection;
 
 /// Put on a bot: every frame it places its arrow on the screen edge towards the bot, in
 /// `OffScreenSpriteColor`, or hides it while the bot is on screen.
@@ -30,13 +30,6 @@ class OffScreenIndicator : public platform::Component {
   /// Interface units along the top of the screen that the battle panel's pills take: arrows
   /// stand below them.
   float TopInset = 130;
-
-  /// A world point on screen: x, y in pixels (y up) and the depth in front of the camera, below
-  /// zero when behind it. Empty (the default): the scene's main camera on the input's screen.
-  using Projector = std::function<platform::Vec3(platform::Vec3)>;
-  static inline Projector Project;
-  /// The screen size in pixels that `Project` maps to (only used with `Project`).
-  static inline platform::Vec2 ScreenSize{1080, 1920};
 
   /// Where an arrow stands and which way it points.
   struct Placement {
@@ -73,14 +66,17 @@ class OffScreenIndicator : public platform::Component {
   platform::GameObject& EnsureArrow();
   /// This frame's view; none without a main camera or a screen.
   std::optional<View> CameraView() const;
-  /// A world point seen through `Project` or else `view`, in pixels from the safe area's corner;
-  /// none without either.
-  static std::optional<platform::Vec3> ProjectPoint(const std::optional<View>& view, platform::Vec3 point);
+  /// A world point seen through the world's `ScreenProjection` or else `view`, in pixels from the
+  /// safe area's corner; none without either.
+  static std::optional<platform::Vec3> ProjectPoint(const ScreenProjection* projection,
+                                                    const std::optional<View>& view, platform::Vec3 point);
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
-  std::optional<Box> ScreenBox(const std::optional<View>& view, platform::Vec3 feet) const;
+  std::optional<Box> ScreenBox(const ScreenProjection* projection, const std::optional<View>& view,
+                               platform::Vec3 feet) const;
   /// Moves the arrow along its edge off every combatant that shows (and, where there is room, off
   /// the arrows placed before it in this frame), or hides it.
-  void AvoidCombatants(const std::optional<View>& view, platform::Vec2 screen, float half, float top);
+  void AvoidCombatants(const ScreenProjection* projection, const std::optional<View>& view, platform::Vec2 screen,
+                       float half, float top);
   Placement placement_;
   std::uint64_t placed_frame_ = ~0ull;  // the frame whose arrow placement_ holds, shown
   platform::Handle<platform::GameObject> arrow_;

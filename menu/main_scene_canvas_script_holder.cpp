@@ -2,6 +2,7 @@
 
 #include "battle/game_manager.h"
 #include "battle/scene_names.h"
+#include "battle/player_flag.h"
 #include "platform/app/open_url.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -97,11 +98,8 @@ void MainSceneCanvasScriptHolder::on_first_frame() {
     }
   }
   // Any other language keeps the flag the scene gives the image.
-  if (auto* flag = CountryImage.get()) {
-    const std::string& language = world().language();
-    if (language == "English") flag->sprite = platform::ui::flag_resource(kEnglishFlag);
-    else if (language == "Korean") flag->sprite = platform::ui::flag_resource(kKoreanFlag);
-  }
+  if (auto* flag = CountryImage.get())
+    if (const auto number = PlayerFlag(world().language())) flag->sprite = platform::ui::flag_resource(*number);
 }
 
 void MainSceneCanvasScriptHolder::on_frame() {

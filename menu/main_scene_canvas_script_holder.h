@@ -66,9 +66,6 @@ class MainSceneCanvasScriptHolder : public platform::Component {
 
   /// What one won battle adds to the bar.
   static constexpr float kWinExp = 0.34f;
-  /// The flags shown for an English and a Korean device.
-  static constexpr int kEnglishFlag = 229;
-  static constexpr int kKoreanFlag = 119;
 
   /// The start button: shows an interstitial when a rewarded video is reported available, then
   /// loads "SampleScene".

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_manager.h"
+#include "battle/player_flag.h"
 #include "battle/names_monobehaviour.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -17,8 +18,6 @@ void RankingCheck::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, killCountTexts);
   TILEFALL_FIELD(v, TitleText);
   TILEFALL_FIELD(v, CountryList);
-  TILEFALL_FIELD(v, UpSortCalls);
-  TILEFALL_FIELD(v, LastUpSortVictory);
   v.method("UpSort", [this](const platform::MethodCall& c) { UpSort(c.boolean(0)); });
 }
 
@@ -31,8 +30,8 @@ std::string RankingCheck::PlacingText(int rank) {
 }
 
 void RankingCheck::UpSort(bool B) {
-  ++UpSortCalls;
-  LastUpSortVictory = B;
+  // Noted for tools and tests: how often the board was filled, and for which end.
+  world().events().record("board", "UpSort", B ? "victory" : "defeat", world().time().frame());
   const KilltheEnemy* feed = KilltheEnemy::instance.in(world());
   if (!feed) {
     // Without the kill feed there is no placing; a made-up one would put the player on a wrong row.
@@ -83,9 +82,7 @@ void RankingCheck::FillPlayerRow(int row) {
   if (auto* flag = Flag(row)) {
     flag->color = platform::Color::white();
     // Any other language keeps the picture the scene gives the flag.
-    const std::string& language = world().language();
-    if (language == "English") flag->sprite = platform::ui::flag_resource(kEnglishFlag);
-    else if (language == "Korean") flag->sprite = platform::ui::flag_resource(kKoreanFlag);
+    if (const auto number = PlayerFlag(world().language())) flag->sprite = platform::ui::flag_resource(*number);
   }
 }
 

@@ -32,12 +32,9 @@ class RankingCheck : public platform::Component {
   /// One flag image per row, in the order of `NameTexts`.
   std::vector<platform::Handle<platform::ui::ImageWidget>> CountryList;
 
-  /// How often UpSort ran and with what, for tools and the callers' tests.
-  int UpSortCalls = 0;
-  bool LastUpSortVictory = false;
-
   /// Fills the board and the headline; `B` is true for the victory, false for a defeat, which also
-  /// starts filling the rows above the player. Called once per battle by its end.
+  /// starts filling the rows above the player. Called once per battle by its end, which the world's
+  /// event record notes (kind "board", name "UpSort", detail "victory" or "defeat").
   void UpSort(bool B);
   /// The timed fill of rows `value`, `value` - 1, ..., 0, each but row 0 after a pause of its own;
   /// started by UpSort.
@@ -45,9 +42,6 @@ class RankingCheck : public platform::Component {
   /// The headline for placing `rank`: "1st", "2nd", "3rd", and "th" after every other number.
   static std::string PlacingText(int rank);
 
-  /// Flags are "img_netional_flag/" and a number; the player's flag by system language.
-  static constexpr int kEnglishFlag = 229;
-  static constexpr int kKoreanFlag = 119;
   /// The pause before each row above the player fills, in seconds, either end possible.
   static constexpr float kFillPauseMin = 0.3f;
   static constexpr float kFillPauseMax = 3.0f;

@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "scenes/combatant_body.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -34,40 +35,6 @@ namespace ui = platform::ui;
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1.0f};
 constexpr Vec2 kBottom{0.5f, 0.0f};
-
-// A plain coloured rectangle; `catches` says whether it stops the pointer.
-GameObject& Box(platform::World& world, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size,
-                Vec2 offset, Color color, bool catches = true) {
-  auto& o = world.create_object(name, &parent);
-  Element(o, anchor, size, offset);
-  auto& image = o.add<ui::ImageWidget>();
-  image.color = color;
-  image.raycast_target = catches;
-  return o;
-}
-
-// A rectangle over its parent's, `inset` in from every edge.
-GameObject& Inset(platform::World& world, GameObject& parent, const std::string& name, float inset, Color color,
-                  bool catches = false) {
-  auto& o = world.create_object(name, &parent);
-  auto& rect = o.add<ui::RectTransform>();
-  rect.stretch();
-  rect.size_delta = {-2 * inset, -2 * inset};
-  auto& image = o.add<ui::ImageWidget>();
-  image.color = color;
-  image.raycast_target = catches;
-  return o;
-}
-
-// A label over the whole of its parent.
-ui::Text& Caption(platform::World& world, GameObject& parent, const std::string& name, const std::string& text,
-                  float font_size, Color ink) {
-  auto& label = Label(world, parent, name, text, kMiddle, {0, 0}, font_size);
-  label.object().get<ui::RectTransform>()->stretch();
-  label.color = ink;
-  label.wrap = false;
-  return label;
-}
 
 // A button: a rim, its face inset and its words; a tap anywhere on it calls `method` on `holder`.
 GameObject& TextButton(platform::World& world, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size,

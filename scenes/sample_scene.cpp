@@ -42,6 +42,7 @@
 #include "scenes/sample_scene_results.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -121,28 +122,6 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.BulletTransform = built.muzzles;
   BuildPlayerMarker(world, built.object, v);
   return built.object;
-}
-
-platform::GameObject& Panel(platform::World& world, platform::GameObject& parent, const std::string& name,
-                            Color color, bool shown) {
-  auto& o = world.create_object(name, &parent);
-  o.add<platform::ui::RectTransform>().stretch();
-  auto& img = o.add<platform::ui::ImageWidget>();
-  img.color = color;
-  img.raycast_target = false;
-  img.to_screen_edges = true;  // a veil over the battle dims a notch's strip too
-  o.set_shown(shown);
-  return o;
-}
-
-platform::ui::Button& ButtonUnder(platform::World& world, platform::GameObject& parent, const std::string& name,
-                                  const std::string& text, Vec2 anchor, Vec2 offset) {
-  auto& o = world.create_object(name, &parent);
-  Element(o, anchor, {420, 130}, offset);
-  o.add<platform::ui::ImageWidget>().color = Color::rgb8(255, 196, 0);
-  auto& button = o.add<platform::ui::Button>();
-  Label(world, o, "Label", text, {0.5f, 0.5f}, {420, 130}, 54).color = Color::rgb8(40, 30, 10);
-  return button;
 }
 
 // Returns the ranking board's panel.

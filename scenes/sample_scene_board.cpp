@@ -15,6 +15,7 @@
 #include "results/ranking_check.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -27,14 +28,6 @@ constexpr std::size_t kMarkerChild = 0;
 constexpr std::size_t kFlagChild = 2;
 constexpr std::size_t kNameChild = 3;
 constexpr std::size_t kKillsChild = 4;
-
-platform::ui::ImageWidget& Backing(platform::GameObject& o, platform::Color color) {
-  auto& image = o.add<platform::ui::ImageWidget>();
-  image.color = color;
-  // The board is read, not touched; presses pass to the buttons around it.
-  image.raycast_target = false;
-  return image;
-}
 
 // A label placed from its row's left edge, `left` being the label's own left edge.
 platform::ui::Text& RowLabel(platform::World& world, platform::GameObject& row, const std::string& name,

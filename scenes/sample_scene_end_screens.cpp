@@ -19,6 +19,7 @@
 #include "results/win_panel_animation.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -28,26 +29,6 @@ using platform::Color;
 using platform::Vec2;
 
 constexpr Vec2 kMiddle{0.5f, 0.5f};
-
-// A backing that never catches the pointer, so that presses reach the buttons under it.
-platform::ui::ImageWidget& Backing(platform::GameObject& o, Color color, const std::string& sprite = {}) {
-  auto& image = o.add<platform::ui::ImageWidget>();
-  image.color = color;
-  image.sprite = sprite;
-  image.raycast_target = false;
-  return image;
-}
-
-template <class LabelType>
-LabelType& Words(platform::GameObject& o, const std::string& text, float font_size, Color ink) {
-  auto& label = o.add<LabelType>();
-  label.text = text;
-  label.font_size = font_size;
-  label.bold = true;
-  label.wrap = false;
-  label.color = ink;
-  return label;
-}
 
 // One reward pill: the icon at its left end, the rich-text label filling the rest.
 platform::ui::RichText& RewardPill(platform::World& world, platform::GameObject& row, const std::string& name,

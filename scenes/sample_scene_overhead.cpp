@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -36,35 +37,9 @@ constexpr Vec2 kMiddle{0.5f, 0.5f};
 // The display shows pickups in three slots.
 constexpr int kPickupSlots = 3;
 
-// Nothing on an overhead display catches the pointer: presses go to the joystick under it.
-ui::ImageWidget& Image(GameObject& object, const std::string& sprite, Color color) {
-  auto& image = object.add<ui::ImageWidget>();
-  image.sprite = sprite;
-  image.color = color;
-  image.raycast_target = false;
-  return image;
-}
-
-// An element over its parent's rectangle, `inset` in from every edge.
-ui::RectTransform& Inside(GameObject& object, float inset) {
-  auto& rect = object.add<ui::RectTransform>();
-  rect.stretch();
-  rect.size_delta = {-2 * inset, -2 * inset};
-  return rect;
-}
-
-ui::Text& Caption(GameObject& object, float font_size, Color ink) {
-  auto& label = object.add<ui::Text>();
-  label.font_size = font_size;
-  label.bold = true;
-  label.wrap = false;
-  label.color = ink;
-  return label;
-}
-
 // A name on the top row stays on its pill, smaller for a long one and then cut with an ellipsis.
 ui::Text& NameCaption(GameObject& object, const OverheadValues& v) {
-  auto& label = Caption(object, v.nameFontSize, v.nameInk);
+  auto& label = Words(object, "", v.nameFontSize, v.nameInk);
   label.shrink_to_fit = true;
   label.min_font_size = v.nameMinFontSize;
   return label;
@@ -80,7 +55,7 @@ ui::Slider& Bar(platform::World& world, GameObject& parent, const std::string& n
   auto& fill_rect = fill.add<ui::RectTransform>();
   fill_rect.stretch();
   slider.fill = &fill_rect;
-  ui::ImageWidget& image = Image(fill, "", color);
+  ui::ImageWidget& image = Backing(fill, color);
   if (fill_image) *fill_image = &image;
   slider.set_value(1);
   return slider;
@@ -107,10 +82,10 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     // The trailing bar under the front bar shows, in its own colour, the health just lost.
     auto& frame = world.create_object("Bars", &root);
     Element(frame, kMiddle, v.barSize, v.barAt);
-    Image(frame, "", v.barFrame);
+    Backing(frame, v.barFrame);
     auto& track = world.create_object("Track", &frame);
     Inside(track, v.barBorder);
-    Image(track, "", v.barTrack);
+    Backing(track, v.barTrack);
     look.BackHpSlider = &Bar(world, track, "BackHp", v.trailColor);
     ui::ImageWidget* front_fill = nullptr;
     look.slider = &Bar(world, track, "Hp", fill, &front_fill);
@@ -122,7 +97,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     auto& row = world.create_object("NameBox", &root);
     Element(row, kMiddle, v.nameSize, v.nameAt);
     if (bot) {
-      Image(row, "", v.namePill);
+      Backing(row, v.namePill);
       auto& name_object = world.create_object("Name", &row);
       auto& name_rect = name_object.add<ui::RectTransform>();
       name_rect.stretch();
@@ -131,8 +106,8 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       NameCaption(name_object, v);
       auto& level = world.create_object("Level", &row);
       Element(level, {0, 0.5f}, v.levelSize, v.levelAt);
-      Image(level, v.levelChip, v.levelChipColor);
-      if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Caption(level, v.levelFontSize, v.levelInk);
+      Backing(level, v.levelChipColor, v.levelChip);
+      if (auto* ai = owner.get<AIMovement>()) ai->levelText = &Words(level, "", v.levelFontSize, v.levelInk);
     } else if (tag) {
       // The player's tag on a pill in its colour, outlined in white, and beside it the player's
       // own name. The player's display draws over the bots' in a crowd, so that the player always
@@ -141,11 +116,11 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       const Vec2 outer = tag->tagSize + Vec2{2 * tag->tagBorder, 2 * tag->tagBorder};
       auto& outline = world.create_object("YouTag", &row);
       Element(outline, {0, 0.5f}, outer, {0.5f * outer.x, 0});
-      Image(outline, "", Color::white());
+      Backing(outline, Color::white());
       auto& pill = world.create_object("Pill", &outline);
       Inside(pill, tag->tagBorder);
-      Image(pill, "", fill);
-      Caption(pill, tag->tagFontSize, tag->tagInk).text = tag->tagText;
+      Backing(pill, fill);
+      Words(pill, tag->tagText, tag->tagFontSize, tag->tagInk);
 
       const float left = outer.x + tag->nameGap;
       auto& name_pill = world.create_object("PlayerName", &row);
@@ -153,7 +128,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
       pill_rect.stretch();
       pill_rect.size_delta = {-left, 0};
       pill_rect.anchored_position = {0.5f * left, 0};
-      Image(name_pill, "", v.namePill);
+      Backing(name_pill, v.namePill);
       auto& name_object = world.create_object("Name", &name_pill);
       Inside(name_object, 0).size_delta = {-2 * tag->nameMargin, 0};
       NameCaption(name_object, v);
@@ -163,14 +138,14 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
 
   auto& flag = world.create_object("Flag", &root);
   Element(flag, kMiddle, v.flagSize, v.flagAt);
-  look.nationImage = &Image(flag, ui::flag_resource(v.placedFlag), Color::white());
+  look.nationImage = &Backing(flag, Color::white(), ui::flag_resource(v.placedFlag));
 
   auto& items = world.create_object("Items", &root);
   items.add<ui::RectTransform>().stretch();
   for (int i = 0; i < kPickupSlots; ++i) {
     auto& slot = world.create_object("Slot" + std::to_string(i), &items);
     Element(slot, kMiddle, {v.slotSize, v.slotSize}, v.firstSlotAt + Vec2{v.slotStep * static_cast<float>(i), 0});
-    look.itemImage.emplace_back(&Image(slot, v.emptySlot, v.emptySlotColor));
+    look.itemImage.emplace_back(&Backing(slot, v.emptySlotColor, v.emptySlot));
   }
   return look;
 }

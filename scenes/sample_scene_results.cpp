@@ -18,6 +18,7 @@
 #include "results/ranking_check.h"
 #include "scenes/sample_scene_values.h"
 #include "scenes/scene_parts.h"
+#include "scenes/widget_parts.h"
 #include "services/sound_manager.h"
 
 namespace scenes {
@@ -26,14 +27,6 @@ namespace {
 
 using platform::Color;
 using platform::Vec2;
-
-// A backing that never catches the pointer, so the joystick's presses pass by it.
-platform::ui::ImageWidget& Backing(platform::GameObject& o, Color color) {
-  auto& image = o.add<platform::ui::ImageWidget>();
-  image.color = color;
-  image.raycast_target = false;
-  return image;
-}
 
 platform::ui::RichText& RichLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
                                   Vec2 anchor, Vec2 size, float font_size) {

@@ -10,12 +10,9 @@ std::string AppOpenUnit(platform::World* world) {
 }
 }  // namespace
 
-AppOpenAdManager& AppOpenAdManager::Instance() {
-  platform::World* world = platform::World::current();
-  if (AdServices* services = world ? world->system<AdServices>() : nullptr) return services->AppOpen();
-  // A world without ad services (a tool's, a test's) gets a manager whose loads go unanswered.
-  static thread_local AppOpenAdManager idle(nullptr);
-  return idle;
+AppOpenAdManager* AppOpenAdManager::Instance(platform::World& world) {
+  AdServices* services = world.system<AdServices>();
+  return services ? &services->AppOpen() : nullptr;
 }
 
 AppOpenAdManager::AppOpenAdManager(platform::World* world) : AD_UNIT_ID(AppOpenUnit(world)), world_(world) {}

@@ -11,14 +11,16 @@
 #include "platform/core/handle.h"
 #include "platform/core/world.h"
 
-/// The single app-open ad manager of a run, one per world made on first use of Instance(): a plain
-/// object, not a scene component, that keeps the loaded ad across scene loads.
+/// The single app-open ad manager of a run, one per world, owned by that world's AdServices and
+/// made on first use of Instance(): a plain object, not a scene component, that keeps the loaded
+/// ad across scene loads.
 class AppOpenAdManager {
  public:
   using Clock = std::chrono::system_clock;
 
-  /// The manager of the current world's run, made on first use; always the same one.
-  static AppOpenAdManager& Instance();
+  /// The manager of `world`'s run, made on first use and always the same one; null when the world
+  /// has no ad services (a tool's, a test's), so that nothing is loaded or shown there.
+  static AppOpenAdManager* Instance(platform::World& world);
 
   /// Made by the world's AdServices; `world` reaches the ad service (none: nothing ever loads).
   explicit AppOpenAdManager(platform::World* world);

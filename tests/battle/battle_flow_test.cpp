@@ -8,6 +8,7 @@
 #include "battle/game_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/combatants/battle_fixture.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -156,8 +157,7 @@ TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   b.world.frame(0.02f);
   EXPECT_FALSE(b.battle->OnlyOne);
   EXPECT_FALSE(b.battle->GameStart) << "still counting down";
-  EXPECT_EQ(b.board->UpSortCalls, 1);
-  EXPECT_TRUE(b.board->LastUpSortVictory);
+  EXPECT_EQ(recorded::Details(b.world, "board", "UpSort"), (std::vector<std::string>{"victory"}));
   EXPECT_TRUE(b.holder->GameEnd->shown_self());
   EXPECT_TRUE(b.holder->Victory->shown_self());
   b.world.frame(0.02f);
@@ -171,7 +171,7 @@ TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   EXPECT_FLOAT_EQ(b.player->CameraPositions[2], -5);
   EXPECT_LT(angle_between(b.player->transform().rotation(), Quat::euler(0, 180, 0)), 0.01f);
   fixture::Run(b.world, 3.0f);
-  EXPECT_EQ(b.board->UpSortCalls, 1) << "the sequence ran once";
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1) << "the sequence ran once";
 }
 
 TEST(Victory, TakesOnlyTheClockLabelWhenItSitsOnTheInterfaceRoot) {
@@ -197,7 +197,7 @@ TEST(Victory, FollowsInTheFrameAfterTheLastBotLeavesTheRegistry) {
   b.world.destroy(b.bots[0]);
   b.world.frame(0.02f);
   EXPECT_FALSE(b.battle->OnlyOne);
-  EXPECT_EQ(b.board->UpSortCalls, 1);
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1);
 }
 
 TEST(Victory, DoesNotCountAnEntryWhoseObjectIsGoneAsThePlayer) {
@@ -220,7 +220,7 @@ TEST(VictoryLayout, MovesAndTrimsTheBoardAndFillsItOnlyOnce) {
   auto& rect = b.rank->add<ui::RectTransform>();
   b.holder->GameVictoryEnd();
   b.holder->GameVictoryEnd();
-  EXPECT_EQ(b.board->UpSortCalls, 1);
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1);
   EXPECT_EQ(rect.anchored_position, Vec2(0, -160));
   EXPECT_EQ(b.rank->transform().local_scale(), Vec3(0.7f, 0.7f, 0.7f));
   GameObject* rows = b.rank->child(1);

@@ -32,6 +32,7 @@
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
 #include "services/sound_manager.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -162,12 +163,7 @@ struct Hits {
     c.other_handle = Handle<GameObject>(&other);
     world.send_contact(target.object(), c);
   }
-  std::vector<std::string> Recorded(const char* kind) {
-    std::vector<std::string> out;
-    for (const auto& e : world.events().events())
-      if (e.kind == kind) out.push_back(e.name);
-    return out;
-  }
+  std::vector<std::string> Recorded(const char* kind) { return recorded::Names(world, kind); }
   int Spawned(const std::string& name) {
     int n = 0;
     for (const auto& o : world.objects())
@@ -304,8 +300,7 @@ TEST(PlayerHits, ThePlayerShotAtOneHealthIsDefeatedOnceAndEveryoneGoes) {
   EXPECT_TRUE(GameManager::instance->DieCheck);
   EXPECT_EQ(h.Recorded("sound"), (std::vector<std::string>{"hit_splat", "kill_pop", "hit_splat"}));
   EXPECT_EQ(h.Recorded("haptic"), (std::vector<std::string>{"MediumImpact", "Failure", "MediumImpact"}));
-  EXPECT_EQ(h.board->UpSortCalls, 1);
-  EXPECT_FALSE(h.board->LastUpSortVictory);
+  EXPECT_EQ(recorded::Details(h.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
   EXPECT_EQ(h.Spawned("GraveStone"), 1);
   EXPECT_EQ(h.Spawned("PlayerDeath"), 1);
   GameObject* grave = h.world.find("GraveStone");
@@ -329,7 +324,7 @@ TEST(PlayerHits, AfterTheVictoryAHitAtOneHealthDefeatsNobody) {
   EXPECT_EQ(h.player->HealthCount, 0);
   EXPECT_FALSE(h.death_panel->shown_self());
   EXPECT_EQ(h.Spawned("GraveStone"), 0);
-  EXPECT_EQ(h.board->UpSortCalls, 0);
+  EXPECT_EQ(recorded::Count(h.world, "board", "UpSort"), 0);
   EXPECT_TRUE(h.player->enabled());
 }
 

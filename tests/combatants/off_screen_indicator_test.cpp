@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "combatants/off_screen_arrow.h"
 #include "battle/in_game_manager.h"
 #include "combatants/off_screen_indicator.h"
+#include "combatants/screen_projection.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
@@ -48,9 +52,8 @@ TEST(OffScreenIndicator, PlacesItsArrowOnTheEdgeTowardsTheTargetOnlyWhileItIsOff
 
 TEST(OffScreenIndicator, ShowsAnArrowInItsColourOnlyWhileTheBotIsOffScreenAndRemovesItWithTheBot) {
   World world;
-  OffScreenIndicator::ScreenSize = {1000, 2000};
   // A camera looking down -z from the origin, 100 pixels per unit around the screen centre.
-  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, p.z}; };
+  world.add_system<ScreenProjection>([](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, p.z}; }, Vec2{1000, 2000});
   auto& bot = world.create_object("Bot 3");
   auto& indicator = bot.add<OffScreenIndicator>();
   indicator.OffScreenSpriteColor = Color{0, 0.6f, 1, 1};
@@ -70,13 +73,12 @@ TEST(OffScreenIndicator, ShowsAnArrowInItsColourOnlyWhileTheBotIsOffScreenAndRem
   world.destroy(&bot);
   world.frame(0.02f);
   EXPECT_EQ(world.find("Bot 3 Arrow", true), nullptr);
-  OffScreenIndicator::Project = nullptr;
 }
 
 TEST(OffScreenIndicator, LeavesTheInterfaceSoundWhenItsBotGoes) {
   World world;
   world.add_system<ui::UiSystem>(world);
-  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{5000 + p.x, 1000, 10}; };
+  world.add_system<ScreenProjection>([](Vec3 p) { return Vec3{5000 + p.x, 1000, 10}; });
   std::vector<GameObject*> bots;
   for (int i = 0; i < 3; ++i) {
     bots.push_back(&world.create_object("Bot" + std::to_string(i)));
@@ -90,7 +92,6 @@ TEST(OffScreenIndicator, LeavesTheInterfaceSoundWhenItsBotGoes) {
   world.frame(0.02f);
   world.frame(0.02f);
   EXPECT_EQ(world.find("IndicatorCanvas", true)->child_count(), 0u);
-  OffScreenIndicator::Project = nullptr;
 }
 
 TEST(OffScreenIndicator, SeesTheBotThroughTheMainCameraByDefault) {
@@ -127,9 +128,8 @@ TEST(OffScreenIndicator, SeesTheBotThroughTheMainCameraByDefault) {
 
 TEST(OffScreenIndicator, NeverDrawsItsArrowOverACombatantThatShows) {
   World world;
-  OffScreenIndicator::ScreenSize = {1000, 2000};
   // 100 pixels per unit around the screen centre; up on screen is world y.
-  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; };
+  world.add_system<ScreenProjection>([](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; }, Vec2{1000, 2000});
   auto& state = world.create_object("InGameManager");
   auto& battle = state.add<InGameManager>();
   auto& other = world.create_object("Bot 1");
@@ -163,7 +163,6 @@ TEST(OffScreenIndicator, NeverDrawsItsArrowOverACombatantThatShows) {
   world.frame(0.02f);
   EXPECT_FALSE(indicator.placement().off_screen);
   EXPECT_FALSE(indicator.arrow()->shown_self());
-  OffScreenIndicator::Project = nullptr;
 }
 
 TEST(OffScreenIndicator, TheArrowShapeIsAHeadOverAShaftPointingUp) {
@@ -176,8 +175,7 @@ TEST(OffScreenIndicator, TheArrowShapeIsAHeadOverAShaftPointingUp) {
 
 TEST(OffScreenIndicator, ArrowsToBotsInOneDirectionStandSideBySideInsteadOfOnTopOfEachOther) {
   World world;
-  OffScreenIndicator::ScreenSize = {1000, 2000};
-  OffScreenIndicator::Project = [](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; };
+  world.add_system<ScreenProjection>([](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; }, Vec2{1000, 2000});
   auto& battle = world.create_object("InGameManager").add<InGameManager>();
   std::vector<OffScreenIndicator*> indicators;
   for (int i = 0; i < 3; ++i) {
@@ -195,5 +193,32 @@ TEST(OffScreenIndicator, ArrowsToBotsInOneDirectionStandSideBySideInsteadOfOnTop
       EXPECT_GE(std::abs(a.y - b.y), 0.45f * indicators[i]->ArrowSize) << i << " and " << j << " overlap";
     }
   }
-  OffScreenIndicator::Project = nullptr;
+}
+
+TEST(OffScreenIndicator, TwoWorldsOnThreadsPlaceTheirArrowsOnTheirOwnScreens) {
+  struct Screen {
+    Vec2 size;
+    OffScreenIndicator::Placement placement;
+  };
+  Screen screens[] = {{{1000, 2000}, {}}, {{600, 800}, {}}};
+  const auto play = [](Screen& s) {
+    World world;
+    const Vec2 centre = s.size * 0.5f;
+    world.add_system<ScreenProjection>([centre](Vec3 p) { return Vec3{centre.x + p.x * 100, centre.y + p.y * 100, 10}; },
+                                       s.size);
+    auto& bot = world.create_object("Bot 1");
+    bot.transform().set_position({40, 0, 0});  // far to the right, level with the middle
+    auto& indicator = bot.add<OffScreenIndicator>();
+    for (int i = 0; i < 30; ++i) world.frame(0.02f);
+    s.placement = indicator.placement();
+  };
+  std::thread first(play, std::ref(screens[0])), second(play, std::ref(screens[1]));
+  first.join();
+  second.join();
+  for (const Screen& s : screens) {
+    ASSERT_TRUE(s.placement.off_screen) << s.size.x;
+    EXPECT_LT(s.placement.position.x, s.size.x) << "inside its own screen's right edge";
+    EXPECT_GT(s.placement.position.x, s.size.x - 0.5f * 100 - 10) << "at its own screen's right edge";
+    EXPECT_NEAR(s.placement.position.y, s.size.y * 0.5f, 0.01f) << "level with its own screen's middle";
+  }
 }

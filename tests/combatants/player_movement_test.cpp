@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "tests/combatants/battle_fixture.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -26,14 +27,13 @@ TEST(PlayerFall, RunsTheDefeatOnceAndDestroysEveryRegisteredCombatant) {
 
   b.player->transform().set_position({0, -15, 0});
   b.world.frame(0.02f);
-  EXPECT_EQ(b.board->UpSortCalls, 1);
-  EXPECT_FALSE(b.board->LastUpSortVictory);
+  EXPECT_EQ(recorded::Details(b.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
   EXPECT_TRUE(profile.DieCheck);
   EXPECT_TRUE(death.shown_self());
   EXPECT_EQ(b.battle->Targets.size(), 4u) << "the entries stay";
   for (auto& entry : b.battle->Targets) EXPECT_FALSE(entry) << "every registered object is gone";
   fixture::Run(b.world, 1.0f);
-  EXPECT_EQ(b.board->UpSortCalls, 1) << "the defeat ran once";
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1) << "the defeat ran once";
   EXPECT_TRUE(b.battle->OnlyOne) << "no victory after a defeat";
 }
 

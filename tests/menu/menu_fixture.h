@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 #include "services/ads.h"
+#include "tests/platform/core/recorded_events.h"
 
 namespace menu_test {
 
@@ -93,8 +94,8 @@ struct Menu {
   std::vector<std::string> AdEvents() {
     const std::vector<std::string> requests = {"LoadAd", "ShowAdIfAvailable", "IsRewardedVideoAvailable", "ShowFullScreen"};
     std::vector<std::string> out;
-    for (const auto& e : world.events().events())
-      if (e.kind == "ads" && std::find(requests.begin(), requests.end(), e.name) != requests.end()) out.push_back(e.name);
+    for (const std::string& name : recorded::Names(world, "ads"))
+      if (std::find(requests.begin(), requests.end(), name) != requests.end()) out.push_back(name);
     return out;
   }
 };

@@ -11,6 +11,7 @@
 #include "platform/haptics/haptics.h"
 #include "platform/ui/text.h"
 #include "results/enemy_counting.h"
+#include "tests/platform/core/recorded_events.h"
 
 using platform::GameObject;
 
@@ -71,12 +72,7 @@ struct Counter {
   }
 
   /// The medium haptics recorded so far, by frame.
-  std::vector<std::uint64_t> MediumHapticFrames() {
-    std::vector<std::uint64_t> frames;
-    for (const auto& e : world.events().events())
-      if (e.kind == "haptic" && e.name == "MediumImpact") frames.push_back(e.frame);
-    return frames;
-  }
+  std::vector<std::uint64_t> MediumHapticFrames() { return recorded::Frames(world, "haptic", "MediumImpact"); }
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
+#include "tests/platform/core/recorded_events.h"
 
 using platform::Color;
 using platform::GameObject;
@@ -167,8 +168,7 @@ TEST(RankingCheck, AVictoryPutsThePlayerOnTopWithTheFlagOfTheLanguageAndFillsEve
     EXPECT_EQ(b.world.routine_count(), 0u) << "a victory starts no fill routine";
     EXPECT_EQ(b.title->text, "1st");
     ExpectKillCountsUntouched(b);
-    EXPECT_EQ(b.board->UpSortCalls, 1);
-    EXPECT_TRUE(b.board->LastUpSortVictory);
+    EXPECT_EQ(recorded::Details(b.world, "board", "UpSort"), (std::vector<std::string>{"victory"}));
   }
 }
 
@@ -285,7 +285,7 @@ TEST(RankingCheck, ABoardShorterThanThePlacingFillsOnlyTheRowsItHasAndPausesOnly
 TEST(RankingCheck, WithoutAKillFeedThereIsNoPlacingAndTheBoardStaysAsItIs) {
   Board b({.feed = false});
   b.UpSort(false, 0);
-  EXPECT_EQ(b.board->UpSortCalls, 1);
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1);
   EXPECT_EQ(b.title->text, "scene title");
   for (std::size_t r = 0; r < 8; ++r) EXPECT_EQ(b.names[r]->text, "scene name") << "row " << r;
   EXPECT_EQ(b.world.routine_count(), 0u);

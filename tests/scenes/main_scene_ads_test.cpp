@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/game_services.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ui_system.h"
 #include "services/app_open_ad_manager.h"
 #include "services/mediation_ads_script.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 using platform::ads::FullScreenKind;
@@ -72,12 +74,13 @@ struct Game {
     world.frame(0.02f);
     return true;
   }
-  int Count(const std::string& name) {
-    int n = 0;
-    for (const auto& e : world.events().events())
-      if (e.kind == "ads" && e.name == name) ++n;
-    return n;
+  // The game's app-open ad manager; the game always gives its world one.
+  AppOpenAdManager& AppOpen() {
+    AppOpenAdManager* manager = AppOpenAdManager::Instance(world);
+    if (!manager) throw std::logic_error("the game's world has no app-open ad manager");
+    return *manager;
   }
+  int Count(const std::string& name) { return recorded::Count(world, "ads", name); }
 };
 
 }  // namespace
@@ -102,11 +105,11 @@ TEST(MainSceneAds, TheMenuKeepsABannerUnderItsButtonsAndTheNextVisitShowsTheAppO
   g.world.load_scene("Main");
   g.Run(0.1f);
   EXPECT_EQ(g.ads.full_screen(), FullScreenKind::AppOpen);
-  EXPECT_TRUE(AppOpenAdManager::Instance().isShowingAd);
+  EXPECT_TRUE(g.AppOpen().isShowingAd);
   ASSERT_TRUE(g.Tap(kStart));
   EXPECT_FALSE(g.ads.full_screen()) << "the ad takes the tap and closes";
   g.Run(0.1f);
-  EXPECT_FALSE(AppOpenAdManager::Instance().isShowingAd);
+  EXPECT_FALSE(g.AppOpen().isShowingAd);
   EXPECT_EQ(g.world.scene_name(), "Main");
   EXPECT_EQ(g.errors, "");
 }
@@ -178,7 +181,7 @@ TEST(MainSceneAds, AMenuBattleMenuLoopRunsWithTheServiceAnsweringFromItsOwnThrea
     }
     ASSERT_TRUE(g.RunUntil([&] {
       return !g.ads.banners_on_screen().empty() && g.ads.interstitial_loaded() && g.ads.rewarded_video_loaded() &&
-             AppOpenAdManager::Instance().IsAdAvailable();
+             g.AppOpen().IsAdAvailable();
     }));
     ASSERT_TRUE(g.Tap(kStart));
     EXPECT_EQ(g.world.scene_name(), "SampleScene");

@@ -30,6 +30,7 @@
 #include "platform/ui/ui_system.h"
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -390,7 +391,7 @@ TEST_F(NameLabels, AWholeBattleLostByAPlayerWithTwelveWideLettersEndsOnABoardTha
   g.Run(25.0f);
   RankingCheck* board = RankingCheck::instance.in(g.world);
   ASSERT_NE(board, nullptr);
-  ASSERT_EQ(board->UpSortCalls, 1);
+  ASSERT_EQ(recorded::Count(g.world, "board", "UpSort"), 1);
   int players_rows = 0;
   for (const auto& handle : board->NameTexts) {
     ui::TextGraphic* label = handle.get();

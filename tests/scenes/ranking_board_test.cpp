@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
 #include "results/ranking_check.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -88,9 +89,9 @@ TEST(RankingBoard, APlayerWhoFallsOffTheFloorIsShownOnTheRowOfTheirPlacingAndThe
   // Steer straight down the screen (world -z) until off the edge.
   joy->PointDown({540, 600});
   joy->Drag({540, 300});
-  for (int i = 0; i < 500 && b.Board().UpSortCalls == 0; ++i) b.world.frame(kFrame);
+  for (int i = 0; i < 500 && recorded::Count(b.world, "board", "UpSort") == 0; ++i) b.world.frame(kFrame);
   ASSERT_EQ(BattleOutcome(b.world), "Defeat (fell)");
-  ASSERT_EQ(b.Board().UpSortCalls, 1);
+  ASSERT_EQ(recorded::Count(b.world, "board", "UpSort"), 1);
 
   const int placing = KilltheEnemy::instance.in(b.world)->RankCount;
   const std::size_t p = static_cast<std::size_t>(std::max(placing - 1, 1));

@@ -30,6 +30,7 @@
 #include "results/ranking_check.h"
 #include "services/sound_manager.h"
 #include "tests/scenes/game_world.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -48,12 +49,7 @@ struct Game : scene_test::GameWorld {
     auto& played = static_cast<haptics::RecordingHaptics&>(world.system<haptics::Haptics>()->backend()).played;
     return static_cast<int>(std::count(played.begin(), played.end(), type));
   }
-  std::vector<std::string> Sounds(const std::string& clip) {
-    std::vector<std::string> details;
-    for (const RecordedEvent& e : world.events().events())
-      if (e.kind == "sound" && e.name == clip) details.push_back(e.detail);
-    return details;
-  }
+  std::vector<std::string> Sounds(const std::string& clip) { return recorded::Details(world, "sound", clip); }
   int SoundManagers() const {
     int n = 0;
     for (auto& o : world.objects())
@@ -208,8 +204,7 @@ TEST(SampleSceneResults, EachDefeatReachesTheRankingBoardOnce) {
     ASSERT_EQ(BattleOutcome(g.world), c.outcome);
     g.Run(3.0f);
     ASSERT_EQ(RankingCheck::instance.get(), board);
-    EXPECT_EQ(board->UpSortCalls, 1);
-    EXPECT_FALSE(board->LastUpSortVictory);
+    EXPECT_EQ(recorded::Details(g.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
     EXPECT_EQ(g.errors, "");
   }
 }

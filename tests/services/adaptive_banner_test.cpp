@@ -62,7 +62,7 @@ TEST(AdaptiveBanner, ABannerGoesWithItsSceneAndAnAnswerThatComesAfterReachesNoth
 
 TEST(AdaptiveBanner, WhenTheServiceNeverAnswersTheMenuAndTheBattleGoOnWithoutAds) {
   AdsWorld a(platform::ads::SimulatedAdsConfig::of(platform::ads::AdsMode::Off, platform::ads::SimulatedAdsConfig::Clock::Game));
-  AppOpenAdManager& manager = AppOpenAdManager::Instance();
+  AppOpenAdManager& manager = a.services.AppOpen();
   for (int round = 0; round < 2; ++round) {
     a.world.load_scene("Main");
     manager.LoadAd();

@@ -14,6 +14,7 @@
 #include "services/adaptive_banner.h"
 #include "services/app_open_ad_manager.h"
 #include "services/mediation_ads_script.h"
+#include "tests/platform/core/recorded_events.h"
 
 namespace ads_test {
 
@@ -63,19 +64,9 @@ struct AdsWorld {
     Frames(1);
   }
   /// How many times the service was asked `name`.
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const auto& e : const_cast<platform::World&>(world).events().events())
-      if (e.kind == "ads" && e.name == name) ++n;
-    return n;
-  }
+  int Count(const std::string& name) const { return recorded::Count(world, "ads", name); }
   /// The scenes loaded so far, in order.
-  std::vector<std::string> Scenes() const {
-    std::vector<std::string> out;
-    for (const auto& e : const_cast<platform::World&>(world).events().events())
-      if (e.kind == "scene") out.push_back(e.name);
-    return out;
-  }
+  std::vector<std::string> Scenes() const { return recorded::Names(world, "scene"); }
 };
 
 }  // namespace ads_test

@@ -12,6 +12,7 @@
 #include "platform/haptics/haptics.h"
 #include "services/haptic_events.h"
 #include "services/sound_manager.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 
@@ -35,12 +36,7 @@ struct Sounds {
     world.load_scene("Battle");
     world.frame(0.02f);
   }
-  std::vector<std::string> Recorded(const char* kind) {
-    std::vector<std::string> out;
-    for (const auto& e : world.events().events())
-      if (e.kind == kind) out.push_back(e.name + (e.detail.empty() ? "" : " " + e.detail));
-    return out;
-  }
+  std::vector<std::string> Recorded(const char* kind) { return recorded::Lines(world, kind); }
 };
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/fuzz_driver/child.h"
+#include "tools/child_process/child_process.h"
 #include "tools/fuzz_driver/generator.h"
 
 namespace fs = std::filesystem;
@@ -134,7 +134,7 @@ class Run {
     const fs::path err = dir / "stderr.txt";
     std::vector<std::string> args = {"--driver", "--quiet"};
     args.insert(args.end(), options_.game_args.begin(), options_.game_args.end());
-    fuzz::Child game(options_.game, args, err.string());
+    tools::ChildProcess game(options_.game, args, err.string());
     fuzz::Generator generate(seed, (dir / "settings").string());
     fuzz::Pool pool;
     std::vector<std::string> sent;
@@ -154,13 +154,13 @@ class Run {
       sent.push_back(line.text);
       const auto wrote = game.send(line.text + "\n", options_.timeout_ms);
       std::string reply;
-      const auto read = wrote == fuzz::Child::Wait::Done ? game.read_line(reply, options_.timeout_ms) : wrote;
-      if (read == fuzz::Child::Wait::TimedOut) {
+      const auto read = wrote == tools::ChildProcess::Wait::Done ? game.read_line(reply, options_.timeout_ms) : wrote;
+      if (read == tools::ChildProcess::Wait::TimedOut) {
         ++t.hangs;
         problem = "no reply within " + std::to_string(options_.timeout_ms) + " ms";
         break;
       }
-      if (read == fuzz::Child::Wait::Closed) {
+      if (read == tools::ChildProcess::Wait::Closed) {
         ++t.crashes;
         problem = "the game stopped";
         break;

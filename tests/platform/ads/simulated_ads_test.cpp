@@ -21,6 +21,7 @@
 #include "platform/ui/image_widget.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 using namespace platform::ads;
@@ -57,12 +58,7 @@ struct Ads {
     for (int i = 0; i < n; ++i) world.frame(kFrame);
   }
   // The "ads" events so far, each as "name" or "name: detail".
-  std::vector<std::string> Recorded() const {
-    std::vector<std::string> out;
-    for (const auto& e : const_cast<World&>(world).events().events())
-      if (e.kind == "ads") out.push_back(e.detail.empty() ? e.name : e.name + ": " + e.detail);
-    return out;
-  }
+  std::vector<std::string> Recorded() const { return recorded::Lines(world, "ads", ": "); }
   bool Recorded(const std::string& line) const {
     for (const auto& r : Recorded())
       if (r == line) return true;

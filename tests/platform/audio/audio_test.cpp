@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 using namespace platform::audio;
@@ -22,12 +23,7 @@ struct AudioScene {
     world.add_system<AudioSystem>(std::move(backend));
     source = &world.create_object("SoundManager").add<AudioSource>();
   }
-  std::vector<std::string> recorded_sounds() const {
-    std::vector<std::string> out;
-    for (auto& e : const_cast<World&>(world).events().events())
-      if (e.kind == "sound") out.push_back(e.name + " " + e.detail);
-    return out;
-  }
+  std::vector<std::string> recorded_sounds() const { return recorded::Lines(world, "sound"); }
 };
 
 TEST(AudioSource, OneShotsOverlapAndAreRecordedInOrder) {

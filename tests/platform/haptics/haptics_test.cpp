@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/haptics/haptics.h"
+#include "tests/platform/core/recorded_events.h"
 
 using namespace platform;
 using namespace platform::haptics;
@@ -20,12 +21,8 @@ TEST(Haptics, PlaysAndRecordsEachTypeOnlyWhileTheSwitchIsOn) {
   h.play(HapticType::MediumImpact);
   h.play(HapticType::Failure);
   EXPECT_EQ(rec->played, (std::vector<HapticType>{HapticType::LightImpact, HapticType::MediumImpact, HapticType::Failure}));
-  std::vector<std::string> names;
-  for (auto& e : w.events().events()) {
-    EXPECT_EQ(e.kind, "haptic");
-    names.push_back(e.name);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"LightImpact", "MediumImpact", "Failure"}));
+  EXPECT_EQ(recorded::Names(w, "haptic"), (std::vector<std::string>{"LightImpact", "MediumImpact", "Failure"}));
+  EXPECT_EQ(recorded::All(w).size(), 3u) << "nothing but the haptics is recorded";
 }
 
 TEST(Haptics, TheRumbleBackendDoesNothingWithoutAController) {
