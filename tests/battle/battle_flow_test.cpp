@@ -373,7 +373,7 @@ TEST(Victory, RunsEveryConnectedStepOnceInTheWrittenOrderAndSkipsAListenerThatIs
     EXPECT_EQ(h.effects, h.step >= S::VictoryEffect ? 1 : 0);
     EXPECT_EQ(h.steering_gone, h.step >= S::RemoveJoystick);
   }
-  EXPECT_EQ(b.board->UpSortCalls, 1) << "the holder's layout step ran once too";
+  EXPECT_EQ(recorded::Count(b.world, "board", "UpSort"), 1) << "the holder's layout step ran once too";
 }
 
 TEST(Victory, IsThePlayerTheSceneRegisteredWhateverTheNamesOfTheObjects) {
