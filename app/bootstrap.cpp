@@ -96,8 +96,8 @@ namespace {
 // Runs that nobody watches (a headless battle, a driver session) never open a browser: a link
 // the game follows is written to the event record instead, where tools can read it.
 void record_links_instead_of_opening_them() {
-  platform::set_url_opener([](const std::string& url) {
-    if (platform::World* world = platform::World::current())
+  platform::set_url_opener([](const std::string& url, platform::World* world) {
+    if (world)
       world->events().record("link", url, "", world->time().frame());
     return true;
   });

@@ -37,7 +37,7 @@ void InGameManager::on_frame() {
 
 void InGameManager::RunVictory() {
   OnlyOne = false;
-  VictorySteps* steps = VictorySteps::instance.get();
+  VictorySteps* steps = VictorySteps::instance.in(world());
   if (steps) steps->StopSteering();
   if (steps) steps->PlayerDances();
 

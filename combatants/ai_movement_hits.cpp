@@ -29,7 +29,7 @@ void AIMovement::BulletHit(platform::GameObject& bullet) {
   SpawnColouredEffect(world(), hitParticle, transform().position(), BulletColor(bullet), true);
   HealthCount = HealthCount - 1;
   if (CameraLookAt* display = cameraLookAt.get()) display->HitTarget();
-  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(0);
+  if (SoundManager* sounds = SoundManager::instance.in(world())) sounds->PlayOneShotSound(0);
   if (bullet.name() == "PlayerBullet") PlayHaptic(world(), HapticEvent::BotHitByPlayer);
   PushSpine(world(), m_Ragdoll.get(), Spine);
   // Later bullets of the same frame take health below 0, so the death runs once.
@@ -40,9 +40,9 @@ void AIMovement::Die(const platform::GameObject& bullet) {
   const platform::Vec3 at = transform().position();
   if (DeathParticle) world().spawn(DeathParticle, {at.x, at.y + 1, at.z}, platform::Quat::identity());
   const platform::Color own = CombatantColor(object());
-  KilltheEnemy* feed = KilltheEnemy::instance.get();
+  KilltheEnemy* feed = KilltheEnemy::instance.in(world());
   if (bullet.name() == "PlayerBullet") {
-    if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(1);
+    if (SoundManager* sounds = SoundManager::instance.in(world())) sounds->PlayOneShotSound(1);
     if (feed) {
       feed->RankCount = feed->RankCount - 1;
       feed->KilltheEnemyPanel(ThisName, own);
@@ -51,7 +51,7 @@ void AIMovement::Die(const platform::GameObject& bullet) {
     feed->RankCount = feed->RankCount - 1;
     feed->DeathEnemyPanel(ThisName, own);
   }
-  if (InGameManager* battle = InGameManager::instance.get()) {
+  if (InGameManager* battle = InGameManager::instance.in(world())) {
     auto& targets = battle->Targets;
     auto it = std::find_if(targets.begin(), targets.end(), [this](const platform::Handle<platform::Transform>& t) {
       return t.get() == &transform();

@@ -35,7 +35,7 @@ void JoyStick::on_first_frame() {
 
 void JoyStick::on_frame() { FollowSteering(); }
 
-bool JoyStick::BattleOpen() const { return InGameManager::instance && InGameManager::instance->GameStart; }
+bool JoyStick::BattleOpen() const { return InGameManager::instance.in(world()) && InGameManager::instance.in(world())->GameStart; }
 
 void JoyStick::SetRunning(bool running) {
   if (auto* anim = animator.get()) {

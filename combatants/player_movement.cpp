@@ -93,7 +93,7 @@ void PlayerMovement::on_first_frame() {
 
 void PlayerMovement::on_frame() {
   CameraFollow();
-  InGameManager* battle = InGameManager::instance.get();
+  InGameManager* battle = InGameManager::instance.in(world());
   if (battle && battle->GameStart) {
     if (BulletCheck) {
       BulletCheck = false;
@@ -139,18 +139,18 @@ void PlayerMovement::FallDefeat() {
   world().events().record("battle", "Defeat (fell)", "", world().time().frame());
   if (auto* panel = DeathPanel.get()) panel->set_shown(true);
   if (auto* panel = GameScenePanel.get()) panel->set_shown(false);
-  if (auto* profile = GameManager::instance.get()) profile->DieCheck = true;
+  if (auto* profile = GameManager::instance.in(world())) profile->DieCheck = true;
   if (auto* panel = HitPanel.get()) panel->set_shown(false);
   PlayHaptic(world(), HapticEvent::PlayerFell);
-  if (auto* board = RankingCheck::instance.get()) board->UpSort(false);
-  if (auto* battle = InGameManager::instance.get())
+  if (auto* board = RankingCheck::instance.in(world())) board->UpSort(false);
+  if (auto* battle = InGameManager::instance.in(world()))
     for (auto& entry : battle->Targets)
       if (auto* t = entry.get()) world().destroy(&t->object());
   set_enabled(false);
 }
 
 void PlayerMovement::on_physics_step() {
-  if (!JoyStick::instance) return;
+  if (!JoyStick::instance.in(world())) return;
   platform::GameObject* canvas = world().find("Canvas");
   JoyStick* joy = canvas ? canvas->get<JoyStick>() : nullptr;
   platform::RigidBody* body = rb.get();

@@ -17,7 +17,7 @@ platform::Routine CountDownScript::CoundDownCoroutine() {
   co_await platform::wait_seconds(1.0f);
   if (auto* label = CountDownText.get()) label->text = "Go!";
   co_await platform::wait_seconds(0.5f);
-  if (auto* battle = InGameManager::instance.get()) battle->GameStart = true;
+  if (auto* battle = InGameManager::instance.in(world())) battle->GameStart = true;
   if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);
   object().set_shown(false);
 }

@@ -10,9 +10,8 @@ std::string AppOpenUnit(platform::World* world) {
 }
 }  // namespace
 
-AppOpenAdManager& AppOpenAdManager::Instance() {
-  platform::World* world = platform::World::current();
-  if (AdServices* services = world ? world->system<AdServices>() : nullptr) return services->AppOpen();
+AppOpenAdManager& AppOpenAdManager::Instance(platform::World& world) {
+  if (AdServices* services = world.system<AdServices>()) return services->AppOpen();
   // A world without ad services (a tool's, a test's) gets a manager whose loads go unanswered.
   static thread_local AppOpenAdManager idle(nullptr);
   return idle;

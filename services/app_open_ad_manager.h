@@ -17,8 +17,8 @@ class AppOpenAdManager {
  public:
   using Clock = std::chrono::system_clock;
 
-  /// The manager of the current world's run, made on first use; always the same one.
-  static AppOpenAdManager& Instance();
+  /// The manager of `world`'s run, made on first use; always the same one.
+  static AppOpenAdManager& Instance(platform::World& world);
 
   /// Made by the world's AdServices; `world` reaches the ad service (none: nothing ever loads).
   explicit AppOpenAdManager(platform::World* world);

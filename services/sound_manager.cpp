@@ -24,7 +24,7 @@ void SoundManager::on_first_frame() { audioSource = object().get<platform::audio
 
 void SoundManager::on_frame() {
   platform::audio::AudioSource* source = audioSource.get();
-  const GameManager* profile = GameManager::instance.get();
+  const GameManager* profile = GameManager::instance.in(world());
   if (!source || !profile) return;
   source->set_volume(profile->SoundCheck == 0 ? 1.0f : 0.0f);
 }

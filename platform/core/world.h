@@ -176,10 +176,6 @@ class World {
   const std::string& language() const { return language_; }
   void set_language(std::string language) { language_ = std::move(language); }
 
-  /// The world whose code is running on this thread: the one most recently created, stepped,
-  /// loaded or built into here (a call into a second world from inside the first hands back to
-  /// the first when it returns). Null when none is. Class-wide `instance` registrations live in it.
-  static World* current();
   /// The slot of one class-wide registration in this world (used by Instance).
   Handle<Component>& instance_slot(const void* key) { return instances_[key]; }
   const Handle<Component>* find_instance_slot(const void* key) const {
@@ -222,7 +218,6 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
-  friend class EnteredWorld;
 
   struct RoutineEntry {
     RoutineId id;
@@ -307,7 +302,6 @@ class World {
   std::vector<std::unique_ptr<System>> systems_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::unordered_map<const void*, Handle<Component>> instances_;  // class-wide registrations
-  int entered_ = 0;  // calls into this world now running on the stack
   std::vector<std::function<void(const std::string&)>> scene_listeners_;
   std::string scene_name_;
   std::string pending_scene_;
@@ -333,7 +327,8 @@ class World {
 /// The class-wide `instance` registration that scene-level controllers use. Each world keeps its
 /// own registration, so two worlds in one process (tests, battles side by side on threads) never
 /// see each other's controllers. An instance whose object is gone reads as none, so every load of
-/// a scene registers its own controller. Reads go to World::current().
+/// a scene registers its own controller. Reads name the world they ask, so that no call depends on
+/// which world ran last on the thread.
 ///
 ///   class InGameManager : public Component {
 ///    public:
@@ -356,23 +351,13 @@ class Instance {
   void set(T* candidate) {
     if (candidate) candidate->world().instance_slot(this) = Handle<Component>(candidate);
   }
-  /// The registered instance of the current world, or null.
-  T* get() const {
-    const World* w = World::current();
-    return w ? in(*w) : nullptr;
-  }
   /// The registered instance of `world`, or null.
   T* in(const World& world) const {
     const Handle<Component>* slot = world.find_instance_slot(this);
     return slot ? static_cast<T*>(slot->get()) : nullptr;
   }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  Handle<T> handle() const { return Handle<T>(get()); }
-  /// Forgets the current world's registration.
-  void reset() {
-    if (World* w = World::current()) w->instance_slot(this).reset();
-  }
+  /// Forgets `world`'s registration.
+  void reset(World& world) { world.instance_slot(this).reset(); }
 };
 
 }  // namespace platform

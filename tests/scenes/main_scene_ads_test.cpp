@@ -102,11 +102,11 @@ TEST(MainSceneAds, TheMenuKeepsABannerUnderItsButtonsAndTheNextVisitShowsTheAppO
   g.world.load_scene("Main");
   g.Run(0.1f);
   EXPECT_EQ(g.ads.full_screen(), FullScreenKind::AppOpen);
-  EXPECT_TRUE(AppOpenAdManager::Instance().isShowingAd);
+  EXPECT_TRUE(AppOpenAdManager::Instance(g.world).isShowingAd);
   ASSERT_TRUE(g.Tap(kStart));
   EXPECT_FALSE(g.ads.full_screen()) << "the ad takes the tap and closes";
   g.Run(0.1f);
-  EXPECT_FALSE(AppOpenAdManager::Instance().isShowingAd);
+  EXPECT_FALSE(AppOpenAdManager::Instance(g.world).isShowingAd);
   EXPECT_EQ(g.world.scene_name(), "Main");
   EXPECT_EQ(g.errors, "");
 }
@@ -126,11 +126,11 @@ TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialThatTheBattleWaitsUnderO
     EXPECT_EQ(g.ads.full_screen() == FullScreenKind::Interstitial, c.interstitial);
     EXPECT_EQ(g.Count("show_interstitial"), c.interstitial ? 1 : 0);
     g.Run(3.0f);
-    ASSERT_NE(InGameManager::instance.get(), nullptr);
+    ASSERT_NE(InGameManager::instance.in(g.world), nullptr);
     if (c.interstitial) {
       // The ad covers the whole screen: the battle waits under it, its clock and sound stopped,
       // and no "Paused" sign goes up beneath it.
-      EXPECT_FALSE(InGameManager::instance->GameStart) << "the battle waits under the ad";
+      EXPECT_FALSE(InGameManager::instance.in(g.world)->GameStart) << "the battle waits under the ad";
       EXPECT_EQ(g.world.time().time_scale(), 0.0f);
       EXPECT_EQ(g.world.find("PausedOverlay", true), nullptr);
       const float waited = g.world.time().now();
@@ -142,7 +142,7 @@ TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialThatTheBattleWaitsUnderO
       EXPECT_FLOAT_EQ(g.world.time().now(), waited) << "no game time passed under the ad";
       g.Run(3.0f);
     }
-    EXPECT_TRUE(InGameManager::instance->GameStart) << "the battle goes on once no ad covers it";
+    EXPECT_TRUE(InGameManager::instance.in(g.world)->GameStart) << "the battle goes on once no ad covers it";
     EXPECT_EQ(g.world.time().time_scale(), 1.0f);
     EXPECT_EQ(g.errors, "");
   }
@@ -154,8 +154,8 @@ TEST(MainSceneAds, ARewardedVideoClosedOnTheMenuStartsTheBattle) {
   g.Run(0.6f);
   g.ads.answer_now();
   g.Run(0.1f);
-  ASSERT_NE(MediationAdsScript::instance.get(), nullptr);
-  g.world.run_between_frames([] { MediationAdsScript::instance->ShowReward(); });
+  ASSERT_NE(MediationAdsScript::instance.in(g.world), nullptr);
+  g.world.run_between_frames([&] { MediationAdsScript::instance.in(g.world)->ShowReward(); });
   EXPECT_EQ(g.ads.full_screen(), FullScreenKind::RewardedVideo);
   g.world.input().queue(KeyEvent{"Escape", true});
   g.Run(0.1f);
@@ -178,7 +178,7 @@ TEST(MainSceneAds, AMenuBattleMenuLoopRunsWithTheServiceAnsweringFromItsOwnThrea
     }
     ASSERT_TRUE(g.RunUntil([&] {
       return !g.ads.banners_on_screen().empty() && g.ads.interstitial_loaded() && g.ads.rewarded_video_loaded() &&
-             AppOpenAdManager::Instance().IsAdAvailable();
+             AppOpenAdManager::Instance(g.world).IsAdAvailable();
     }));
     ASSERT_TRUE(g.Tap(kStart));
     EXPECT_EQ(g.world.scene_name(), "SampleScene");

@@ -16,7 +16,7 @@ namespace {
 // A manager on a clock the test moves, with one ad loaded at `loaded_at`.
 struct Loaded : AdsWorld {
   Clock::time_point now = Clock::time_point{} + 1000h;
-  AppOpenAdManager& manager = AppOpenAdManager::Instance();
+  AppOpenAdManager& manager = AppOpenAdManager::Instance(world);
   explicit Loaded(platform::ads::SimulatedAdsConfig config = ads_test::Manual()) : AdsWorld(config) {
     manager.utcNow = [this] { return now; };
     manager.LoadAd();
@@ -28,10 +28,10 @@ struct Loaded : AdsWorld {
 
 TEST(AppOpenAdManager, TheInstanceIsMadeOnFirstUseAndIsTheSameForTheWholeRunOfItsWorld) {
   AdsWorld a;
-  AppOpenAdManager& first = AppOpenAdManager::Instance();
+  AppOpenAdManager& first = AppOpenAdManager::Instance(a.world);
   a.world.load_scene("Main");
   a.world.load_scene("SampleScene");
-  EXPECT_EQ(&AppOpenAdManager::Instance(), &first);
+  EXPECT_EQ(&AppOpenAdManager::Instance(a.world), &first);
   EXPECT_EQ(&a.services.AppOpen(), &first);
   EXPECT_EQ(first.AD_UNIT_ID, platform::ads::AdIdentifiers{}.app_open_unit_id);
 }
