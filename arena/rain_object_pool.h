@@ -6,9 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/math.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
 
 class RainScript;
 

@@ -3,6 +3,7 @@
 #include "battle/victory_steps.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 void InGameManager::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, Targets);

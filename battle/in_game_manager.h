@@ -5,8 +5,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
 
 /// The battle state of "SampleScene". Entry 0 of `Targets` is the player (object "Player"), the
 /// others are bots; it watches every frame for the player standing alone and then runs the

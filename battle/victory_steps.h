@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 /// The joystick's, the clock's, the interface's and the player's parts of the victory sequence.
 /// The battle interface holder plays them and registers itself here; InGameManager calls them in

@@ -3,6 +3,7 @@
 #include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/animator.h"
 
 namespace {

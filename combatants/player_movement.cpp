@@ -12,6 +12,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"

@@ -8,6 +8,7 @@
 #include "combatants/player_movement.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

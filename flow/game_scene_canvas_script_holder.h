@@ -7,7 +7,7 @@
 #include "battle/victory_steps.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 class BattleMaps;
 namespace platform { class GameObject; }

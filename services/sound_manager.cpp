@@ -5,6 +5,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 void SoundManager::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, audioSource);

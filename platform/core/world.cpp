@@ -36,6 +36,11 @@ void set_routine_clock(double now) { g_routine_clock = now; }
 
 World::World() = default;
 
+namespace detail {
+Handle<Component>& instance_slot(World& world, const void* key) { return world.instance_slot(key); }
+const Handle<Component>* find_instance_slot(const World& world, const void* key) { return world.find_instance_slot(key); }
+}  // namespace detail
+
 World::~World() {
   // Tear down without running game hooks: the world is going away, not the scene.
   for (auto& r : routines_)

@@ -28,33 +28,13 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
+#include "platform/core/system.h"
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 
 namespace platform {
 
 class SettingsStore;
-
-/// An engine service that takes part in the frame: physics, navigation, interface, rendering...
-/// Every hook does nothing by default.
-class System {
- public:
-  virtual ~System() = default;
-  /// After the components' physics steps: simulate `dt` and deliver contacts.
-  virtual void physics_step(World&, float /*dt*/) {}
-  /// Routes this frame's input events (the interface's pointer areas).
-  virtual void input(World&) {}
-  /// After the components' frame steps (navigation agents, animation, particles).
-  virtual void frame(World&, float /*dt*/) {}
-  /// Just before an object is removed at the end of the frame or by a scene load.
-  virtual void object_removed(World&, GameObject&) {}
-  /// When a scene load or a spawn has built all its objects, before any of their hooks run: every
-  /// object it built, hidden ones included, in creation order.
-  virtual void objects_added(World&, const std::vector<GameObject*>& /*objects*/) {}
-  /// The system is short of memory (a phone's low-memory signal): let go of what can be built again
-  /// when it is next needed (glyph atlases, caches). Nothing that shows may change.
-  virtual void low_memory(World&) {}
-};
 
 /// A scene is a named recipe that builds its objects.
 using SceneBuilder = std::function<void(World&)>;
@@ -322,42 +302,6 @@ class World {
   int building_ = 0;
   bool in_frame_ = false;
   bool has_pending_destroy_ = false;
-};
-
-/// The class-wide `instance` registration that scene-level controllers use. Each world keeps its
-/// own registration, so two worlds in one process (tests, battles side by side on threads) never
-/// see each other's controllers. An instance whose object is gone reads as none, so every load of
-/// a scene registers its own controller. Reads name the world they ask, so that no call depends on
-/// which world ran last on the thread.
-///
-///   class InGameManager : public Component {
-///    public:
-///     static inline platform::Instance<InGameManager> instance;
-///     void on_created() override { instance.claim(this); }
-///   };
-template <class T>
-class Instance {
- public:
-  /// Registers `candidate` in its own world unless a live instance is registered there; true if
-  /// it was registered.
-  bool claim(T* candidate) {
-    if (!candidate) return false;
-    Handle<Component>& slot = candidate->world().instance_slot(this);
-    if (slot) return false;
-    slot = Handle<Component>(candidate);
-    return true;
-  }
-  /// Registers `candidate` in its own world, replacing any earlier one.
-  void set(T* candidate) {
-    if (candidate) candidate->world().instance_slot(this) = Handle<Component>(candidate);
-  }
-  /// The registered instance of `world`, or null.
-  T* in(const World& world) const {
-    const Handle<Component>* slot = world.find_instance_slot(this);
-    return slot ? static_cast<T*>(slot->get()) : nullptr;
-  }
-  /// Forgets `world`'s registration.
-  void reset(World& world) { world.instance_slot(this).reset(); }
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/instance.h"
 #include "test_components.h"
 
 using namespace platform;
