@@ -1,5 +1,7 @@
 #include "platform/haptics/haptics.h"
 
+#include "platform/core/world.h"
+
 #include <string>
 
 namespace platform::haptics {

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 using namespace platform;
 using namespace platform::audio;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
 
 using namespace platform;
