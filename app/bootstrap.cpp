@@ -23,6 +23,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/small_file.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"

@@ -1,5 +1,7 @@
 #include "driver/object_paths.h"
 
+#include "platform/core/world.h"
+
 #include <string_view>
 
 namespace driver {

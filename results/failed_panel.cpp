@@ -5,6 +5,7 @@
 #include "battle/game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
 
