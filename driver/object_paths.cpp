@@ -1,8 +1,8 @@
 #include "driver/object_paths.h"
 
-#include "platform/core/world.h"
-
 #include <string_view>
+
+#include "platform/core/world.h"
 
 namespace driver {
 

@@ -1,8 +1,8 @@
 #include "platform/haptics/haptics.h"
 
-#include "platform/core/world.h"
-
 #include <string>
+
+#include "platform/core/world.h"
 
 namespace platform::haptics {
 
