@@ -24,6 +24,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/small_file.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/sdl_text_input.h"
 #include "platform/app/locale_sdl.h"
@@ -97,8 +98,8 @@ namespace {
 // Runs that nobody watches (a headless battle, a driver session) never open a browser: a link
 // the game follows is written to the event record instead, where tools can read it.
 void record_links_instead_of_opening_them() {
-  platform::set_url_opener([](const std::string& url) {
-    if (platform::World* world = platform::World::current())
+  platform::set_url_opener([](const std::string& url, platform::World* world) {
+    if (world)
       world->events().record("link", url, "", world->time().frame());
     return true;
   });

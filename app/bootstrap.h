@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "platform/app/options.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace tilefall {
 

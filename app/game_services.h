@@ -4,7 +4,9 @@
 
 #include <cstddef>
 
-#include "platform/core/world.h"
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace tilefall {
 

@@ -17,6 +17,7 @@
 #include "platform/app/headless_loop.h"
 #include "platform/core/settings.h"
 #include "platform/core/small_file.h"
+#include "platform/core/world.h"
 
 namespace tilefall {
 

@@ -9,7 +9,10 @@
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
 #include "platform/app/options.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace tilefall {
 

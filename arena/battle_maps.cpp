@@ -30,7 +30,7 @@ void BattleMaps::on_created() {
 }
 
 void BattleMaps::HandOutTiles() {
-  InGameManager* battle = InGameManager::instance.get();
+  InGameManager* battle = InGameManager::instance.in(world());
   if (!battle) {
     platform::log_warning("BattleMaps: no battle state registered; the bots get no tiles");
     return;
@@ -58,7 +58,7 @@ platform::Routine BattleMaps::GetItemCoroutine() {
     co_await platform::wait_seconds(world().random().range(shortest, std::max(shortest, ItemWaitMax)));
     // Once the battle is decided nobody collects boxes: the victory or defeat screen can stay up
     // for as long as the player likes, and boxes would pile up under it without end.
-    if (const InGameManager* battle = InGameManager::instance.get(); battle && battle->IsDecided()) {
+    if (const InGameManager* battle = InGameManager::instance.in(world()); battle && battle->IsDecided()) {
       spawning_ = false;
       co_return;
     }
@@ -71,7 +71,7 @@ platform::Routine BattleMaps::GetItemCoroutine() {
 }
 
 void BattleMaps::GetMapSizeDown() {
-  InGameManager* battle = InGameManager::instance.get();
+  InGameManager* battle = InGameManager::instance.in(world());
   if (battle && !battle->OnlyOne) return;  // the battle is won: the arena stays as it is
   if (Count < 0 || Count >= static_cast<int>(SmokeDelete.size())) return;  // every stage has run
   GetMakeSmoke& stage = SmokeDelete[Count];

@@ -35,8 +35,8 @@ RainScript* RainObjectPool::CreateNewObject() {
   return drop;
 }
 
-RainScript* RainObjectPool::GetObject() {
-  RainObjectPool* pool = Instance.get();
+RainScript* RainObjectPool::GetObject(platform::World& world) {
+  RainObjectPool* pool = Instance.in(world);
   if (!pool) {
     platform::log_warning("RainObjectPool: GetObject with no pool in the scene");
     return nullptr;
@@ -65,7 +65,7 @@ void RainObjectPool::describe(platform::FieldVisitor& v) {
   poolingObjectQueue.assign(queue.begin(), queue.end());
   TILEFALL_FIELD(v, RainCount);
   TILEFALL_FIELD(v, colors);
-  v.method("GetObject", [](const platform::MethodCall&) { GetObject(); });
+  v.method("GetObject", [this](const platform::MethodCall&) { GetObject(world()); });
   v.method("Initalize", [this](const platform::MethodCall& c) { Initalize(c.integer(0)); });
   v.method("CreateNewObject", [this](const platform::MethodCall&) { CreateNewObject(); });
 }

@@ -6,9 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/math.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
 
 class RainScript;
 
@@ -30,8 +30,8 @@ class RainObjectPool : public platform::Component {
   std::vector<platform::Color> colors;
 
   /// Hands out one drop, detached from the pool and shown; a fresh one when the queue is empty.
-  /// None when no pool exists or the drop template has no RainScript.
-  static RainScript* GetObject();
+  /// None when `world` has no pool or the drop template has no RainScript.
+  static RainScript* GetObject(platform::World& world);
   /// Creates `initCount` drops into the queue (none for a count below 1).
   void Initalize(int initCount);
   /// Creates one hidden drop under the pool in a random colour of `colors`; null (with a log

@@ -4,6 +4,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
 #include "platform/ui/utf8_edit.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 /// The persistent profile. The first copy created registers itself and survives scene loads; a
 /// later copy destroys its own object. It loads the stored settings when created and draws the

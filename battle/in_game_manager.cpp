@@ -4,6 +4,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 void InGameManager::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, Targets);

@@ -9,8 +9,8 @@
 #include "battle/victory_steps.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
 
 /// The battle state of "SampleScene". Entry 0 of `Targets` is the player the scene registered, the
 /// others are bots; it watches every frame for the player standing alone, then decides the

@@ -63,7 +63,7 @@ void AIMovement::on_first_frame() {
   transform().set_position(RandomPos());
   transform().set_rotation(platform::Quat::euler(0, static_cast<float>(DrawHeading(world().random())), 0));
 
-  const int playerLevel = GameManager::instance ? GameManager::instance->Level : 0;
+  const int playerLevel = GameManager::instance.in(world()) ? GameManager::instance.in(world())->Level : 0;
   Level = DrawLevel(world().random(), playerLevel);
   if (auto* label = levelText.get()) label->text = std::to_string(Level + 1);
 
@@ -77,7 +77,7 @@ void AIMovement::on_first_frame() {
 }
 
 void AIMovement::on_frame() {
-  InGameManager* battle = InGameManager::instance.get();
+  InGameManager* battle = InGameManager::instance.in(world());
   if (!battle || !battle->GameStart) return;  // standing still until "Go!"
   if (AttackDelay) {
     AttackDelay = false;
@@ -93,7 +93,7 @@ void AIMovement::on_frame() {
 
 platform::Vec3 AIMovement::RandomPos() {
   static const std::vector<platform::Handle<platform::Transform>> kNone;
-  const InGameManager* battle = InGameManager::instance.get();
+  const InGameManager* battle = InGameManager::instance.in(world());
   return PickDestination(world().random(), Map, battle ? battle->Targets : kNone, transform().position());
 }
 

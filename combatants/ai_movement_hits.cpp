@@ -18,9 +18,9 @@ void AIMovement::Die(const platform::GameObject& bullet) {
   const platform::Vec3 at = transform().position();
   if (DeathParticle) world().spawn(DeathParticle, {at.x, at.y + 1, at.z}, platform::Quat::identity());
   const platform::Color own = CombatantColor(object());
-  KilltheEnemy* feed = KilltheEnemy::instance.get();
+  KilltheEnemy* feed = KilltheEnemy::instance.in(world());
   if (FiredByPlayer(bullet)) {
-    if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(1);
+    if (SoundManager* sounds = SoundManager::instance.in(world())) sounds->PlayOneShotSound(1);
     if (feed) {
       feed->RankCount = feed->RankCount - 1;
       feed->KilltheEnemyPanel(ThisName, own);
@@ -29,7 +29,7 @@ void AIMovement::Die(const platform::GameObject& bullet) {
     feed->RankCount = feed->RankCount - 1;
     feed->DeathEnemyPanel(ThisName, own);
   }
-  if (InGameManager* battle = InGameManager::instance.get()) {
+  if (InGameManager* battle = InGameManager::instance.in(world())) {
     auto& targets = battle->Targets;
     auto it = std::find_if(targets.begin(), targets.end(), [this](const platform::Handle<platform::Transform>& t) {
       return t.get() == &transform();

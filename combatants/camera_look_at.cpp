@@ -93,7 +93,7 @@ void CameraLookAt::NameCheck() {
   platform::GameObject* holder = box ? box->child(0) : nullptr;
   auto* label = holder ? holder->get<platform::ui::TextGraphic>() : nullptr;
   if (!label) return;
-  const GameManager* profile = GameManager::instance.get();
+  const GameManager* profile = GameManager::instance.in(world());
   const std::size_t names = profile ? profile->AINames.size() : 0;
   if (value >= 0 && static_cast<std::size_t>(value) < names) {
     label->text = profile->AINames[static_cast<std::size_t>(value)];

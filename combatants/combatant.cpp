@@ -87,7 +87,7 @@ ContactOutcome Combatant::BulletHit(platform::World& world, platform::GameObject
         if (CameraLookAt* display = cameraLookAt.get()) display->HitTarget();
         break;
       case HitStep::Sound:
-        if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(0);
+        if (SoundManager* sounds = SoundManager::instance.in(world)) sounds->PlayOneShotSound(0);
         break;
       case HitStep::Haptic:
         if (!rules.hapticOnlyForPlayersBullets || FiredByPlayer(bullet)) PlayHaptic(world, rules.hitHaptic);
@@ -107,7 +107,7 @@ ContactOutcome Combatant::BulletHit(platform::World& world, platform::GameObject
   // Later bullets of the same step take health below 0, so the death runs once.
   if (HealthCount != 0) return ContactOutcome::Hit;
   if (rules.deathNeedsUndecidedBattle) {
-    const InGameManager* battle = InGameManager::instance.get();
+    const InGameManager* battle = InGameManager::instance.in(world);
     if (!battle || !battle->OnlyOne) return ContactOutcome::Hit;
   }
   return ContactOutcome::Died;

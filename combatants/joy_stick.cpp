@@ -3,6 +3,7 @@
 #include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/animator.h"
 
 namespace {
@@ -35,7 +36,7 @@ void JoyStick::on_first_frame() {
 
 void JoyStick::on_frame() { FollowSteering(); }
 
-bool JoyStick::BattleOpen() const { return InGameManager::instance && InGameManager::instance->GameStart; }
+bool JoyStick::BattleOpen() const { return InGameManager::instance.in(world()) && InGameManager::instance.in(world())->GameStart; }
 
 void JoyStick::SetRunning(bool running) {
   if (auto* anim = animator.get()) {

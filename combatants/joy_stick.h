@@ -4,8 +4,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/math.h"
-#include "platform/core/world.h"
 
 namespace platform { class GameObject; }
 namespace platform::render { class Animator; }

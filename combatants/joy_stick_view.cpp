@@ -51,7 +51,7 @@ platform::Vec2 JoyStickView::KnobCentre(platform::Vec2 press, platform::Vec2 fin
 }
 
 void JoyStickView::paint(platform::ui::Painter& painter, const platform::ui::Rect&, float pixels_per_unit) {
-  const JoyStick* joy = JoyStick::instance.get();
+  const JoyStick* joy = JoyStick::instance.in(world());
   // Keys and the stick steer without a finger on the screen, so there is nothing to draw under it.
   if (!joy || !joy->isPlayerMoving || joy->FollowsSteering()) return;
   const platform::Vec2 press{joy->stickFirstPosition.x, joy->stickFirstPosition.y};

@@ -113,7 +113,7 @@ void OffScreenIndicator::on_frame() {
 
 void OffScreenIndicator::AvoidCombatants(const ScreenProjection* projection, const std::optional<View>& view,
                                          platform::Vec2 screen, float half, float top) {
-  const InGameManager* battle = InGameManager::instance.get();
+  const InGameManager* battle = InGameManager::instance.in(world());
   if (!battle) return;
   const std::uint64_t now = world().time().frame();
   std::vector<Box> bodies, arrows;

@@ -12,6 +12,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
@@ -96,7 +97,7 @@ void PlayerMovement::on_first_frame() {
 
 void PlayerMovement::on_frame() {
   CameraFollow();
-  InGameManager* battle = InGameManager::instance.get();
+  InGameManager* battle = InGameManager::instance.in(world());
   if (battle && battle->GameStart) {
     if (BulletCheck) {
       BulletCheck = false;
@@ -137,23 +138,23 @@ void PlayerMovement::Fall() {
 void PlayerMovement::FallDefeat() {
   OnlyOneDeath = false;
   HealthCount = 0;
-  if (auto* battle = InGameManager::instance.get()) battle->PlayerDefeated(BattleEndCause::Fell);
+  if (auto* battle = InGameManager::instance.in(world())) battle->PlayerDefeated(BattleEndCause::Fell);
   // Tools read how the battle ended from the event record too.
   world().events().record("battle", "Defeat (fell)", "", world().time().frame());
   if (auto* panel = DeathPanel.get()) panel->set_shown(true);
   if (auto* panel = GameScenePanel.get()) panel->set_shown(false);
-  if (auto* profile = GameManager::instance.get()) profile->DieCheck = true;
+  if (auto* profile = GameManager::instance.in(world())) profile->DieCheck = true;
   if (auto* panel = HitPanel.get()) panel->set_shown(false);
   PlayHaptic(world(), HapticEvent::PlayerFell);
-  if (auto* board = RankingCheck::instance.get()) board->UpSort(false);
-  if (auto* battle = InGameManager::instance.get())
+  if (auto* board = RankingCheck::instance.in(world())) board->UpSort(false);
+  if (auto* battle = InGameManager::instance.in(world()))
     for (auto& entry : battle->Targets)
       if (auto* t = entry.get()) world().destroy(&t->object());
   set_enabled(false);
 }
 
 void PlayerMovement::on_physics_step() {
-  if (!JoyStick::instance) return;
+  if (!JoyStick::instance.in(world())) return;
   JoyStick* joy = CanvasJoyStick();
   platform::RigidBody* body = rb.get();
   if (!joy || !body) return;

@@ -9,10 +9,10 @@
 #include "combatants/combatant.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/layers.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
-#include "platform/core/world.h"
 
 class BulletStater;
 class CameraLookAt;

@@ -18,20 +18,20 @@ void PlayerMovement::ShotDownDefeat() {
   if (DeathParticle) world().spawn(DeathParticle, {at.x, at.y + 1, at.z}, platform::Quat::identity());
   if (platform::GameObject* panel = DeathPanel.get()) panel->set_shown(true);
   if (platform::GameObject* panel = GameScenePanel.get()) panel->set_shown(false);
-  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotSound(1);
-  if (GameManager* profile = GameManager::instance.get()) profile->DieCheck = true;
+  if (SoundManager* sounds = SoundManager::instance.in(world())) sounds->PlayOneShotSound(1);
+  if (GameManager* profile = GameManager::instance.in(world())) profile->DieCheck = true;
   if (platform::GameObject* panel = HitPanel.get()) panel->set_shown(false);
   if (GraveStone) world().spawn(GraveStone, at, platform::Quat::euler(0, 90, 0));
   PlayHaptic(world(), HapticEvent::PlayerShotDown);
-  if (RankingCheck* board = RankingCheck::instance.get()) board->UpSort(false);
+  if (RankingCheck* board = RankingCheck::instance.in(world())) board->UpSort(false);
   // Every registered combatant goes at once, the player too; the registry keeps its entries, so
   // no victory can follow and no death is announced.
-  if (InGameManager* battle = InGameManager::instance.get())
+  if (InGameManager* battle = InGameManager::instance.in(world()))
     for (std::size_t i = 0; i < battle->Targets.size(); ++i)
       if (platform::Transform* t = battle->Targets[i].get()) world().destroy(&t->object());
   if (JoyStick* joy = CanvasJoyStick()) world().destroy(joy);
   set_enabled(false);
-  if (InGameManager* battle = InGameManager::instance.get()) battle->PlayerDefeated(BattleEndCause::ShotDown);
+  if (InGameManager* battle = InGameManager::instance.in(world())) battle->PlayerDefeated(BattleEndCause::ShotDown);
   // Tools read how the battle ended from the event record too.
   world().events().record("battle", "Defeat (shot down)", "", world().time().frame());
 }

@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/core/widget_api.h"
+#include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 

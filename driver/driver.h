@@ -10,7 +10,10 @@
 #include <string_view>
 
 #include "platform/app/options.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace driver {
 

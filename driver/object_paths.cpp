@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/core/world.h"
+
 namespace driver {
 
 namespace {

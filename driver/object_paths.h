@@ -6,7 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/world.h"
+namespace platform {
+class GameObject;
+class World;
+}  // namespace platform
 
 namespace driver {
 

@@ -31,7 +31,7 @@ platform::Routine CountDownScript::CoundDownCoroutine() {
   co_await platform::wait_seconds(std::max(0.0f, ReadySeconds));
   if (auto* label = CountDownText.get()) label->text = GoText;
   co_await platform::wait_seconds(std::max(0.0f, GoSeconds));
-  if (auto* battle = InGameManager::instance.get()) battle->GameStart = true;
+  if (auto* battle = InGameManager::instance.in(world())) battle->GameStart = true;
   if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);
   object().set_shown(false);
 }

@@ -12,6 +12,7 @@
 #include "combatants/player_movement.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -61,11 +62,11 @@ void GameSceneCanvasScriptHolder::on_created() {
 }
 
 void GameSceneCanvasScriptHolder::StopSteering() {
-  if (JoyStick* joy = JoyStick::instance.get()) joy->joyVec = platform::Vec3::zero();
+  if (JoyStick* joy = JoyStick::instance.in(world())) joy->joyVec = platform::Vec3::zero();
 }
 
 void GameSceneCanvasScriptHolder::PlayerDances() {
-  PlayerMovement* player = PlayerMovement::instance.get();
+  PlayerMovement* player = PlayerMovement::instance.in(world());
   if (!player) return;
   if (auto* anim = player->animator.get()) anim->set_trigger("_Dance");
   player->transform().set_euler_angles({0, 180, 0});
@@ -73,7 +74,7 @@ void GameSceneCanvasScriptHolder::PlayerDances() {
 
 void GameSceneCanvasScriptHolder::RemoveJoystick() {
   // The component only: the interface root that carries it stays.
-  if (JoyStick* joy = JoyStick::instance.get()) world().destroy(joy);
+  if (JoyStick* joy = JoyStick::instance.in(world())) world().destroy(joy);
 }
 
 void GameSceneCanvasScriptHolder::RemoveClock() {
@@ -90,7 +91,7 @@ void GameSceneCanvasScriptHolder::RemoveClock() {
 }
 
 void GameSceneCanvasScriptHolder::PlayerVictoryEnd() {
-  if (PlayerMovement* player = PlayerMovement::instance.get()) player->GameVictoryEndCheck();
+  if (PlayerMovement* player = PlayerMovement::instance.in(world())) player->GameVictoryEndCheck();
 }
 
 void GameSceneCanvasScriptHolder::on_first_frame() {
@@ -102,7 +103,7 @@ void GameSceneCanvasScriptHolder::on_first_frame() {
 
 void GameSceneCanvasScriptHolder::on_frame() {
   if (auto* label = KillCountText.get()) {
-    const int kills = KilltheEnemy::instance ? KilltheEnemy::instance->KillCount : 0;
+    const int kills = KilltheEnemy::instance.in(world()) ? KilltheEnemy::instance.in(world())->KillCount : 0;
     label->text = "x " + std::to_string(kills);
   }
 }
@@ -131,7 +132,7 @@ void GameSceneCanvasScriptHolder::GameVictoryEnd() {
   if (auto* win = Victory.get()) win->set_shown(true);
   if (OneChance) {
     OneChance = false;
-    if (auto* board = RankingCheck::instance.get()) board->UpSort(true);
+    if (auto* board = RankingCheck::instance.in(world())) board->UpSort(true);
   }
   if (rank) {
     if (auto* rows = rank->child(1))
@@ -144,6 +145,6 @@ void GameSceneCanvasScriptHolder::GameVictoryEnd() {
 
 void GameSceneCanvasScriptHolder::ReturnGame(bool CheckVictory) {
   if (CheckVictory)
-    if (auto* profile = GameManager::instance.get()) profile->GetExp = true;
+    if (auto* profile = GameManager::instance.in(world())) profile->GetExp = true;
   world().load_scene(kMainScene);
 }

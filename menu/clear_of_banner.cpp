@@ -23,7 +23,7 @@ void ClearOfBanner::Follow() {
     m_baseY = rect->anchored_position.y;
   }
   float banner = 0;  // pixels
-  if (AdaptiveBanner* ad = AdaptiveBanner::instance.get(); ad && ad->bannerView)
+  if (AdaptiveBanner* ad = AdaptiveBanner::instance.in(world()); ad && ad->bannerView)
     banner = ad->bannerView->height_in_pixels();
   float lift = 0;
   if (banner > 0) {

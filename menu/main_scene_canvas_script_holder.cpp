@@ -203,7 +203,7 @@ void MainSceneCanvasScriptHolder::ComingSoonPanel() {
 void MainSceneCanvasScriptHolder::ComingSoonClose() { Show(comingSoonPanel, false); }
 
 void MainSceneCanvasScriptHolder::LinkMeathd(const std::string& link) {
-  if (platform::open_url(link) == platform::OpenUrlResult::Opened) return;
+  if (platform::open_url(link, &world()) == platform::OpenUrlResult::Opened) return;
   ComingSoonClose();
   Show(linkFailedPanel, true);
   // Unlike the coming-soon notice, a second failure restarts the time, so the words stay long

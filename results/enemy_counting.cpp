@@ -6,6 +6,7 @@
 #include "battle/game_manager.h"
 #include "battle/in_game_manager.h"
 #include "platform/core/fields.h"
+#include "platform/core/world.h"
 #include "services/haptic_events.h"
 
 void EnemyCounting::describe(platform::FieldVisitor& v) {

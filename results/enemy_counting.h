@@ -6,8 +6,11 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
-#include "platform/core/world.h"
 #include "platform/ui/text.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 /// Shows how many opponents are still standing. Every frame it counts, lets the destroyed
 /// combatants go, and from the frame after the battle state decided the victory shows the victory

@@ -6,6 +6,7 @@
 #include "battle/scene_names.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
 

@@ -6,9 +6,12 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "platform/core/world.h"
 #include "platform/ui/rect_transform.h"
 #include "results/enemy_counting.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 /// Drives the defeat panel: every time it is shown its three parts bounce to their heights and
 /// the middle part shows the player's placing; its retry button returns to the menu.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/fields.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 
 void GoBackScript::describe(platform::FieldVisitor& v) {

@@ -6,7 +6,10 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace platform::ui {
 class TextGraphic;

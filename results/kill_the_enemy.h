@@ -5,8 +5,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/math.h"
-#include "platform/core/world.h"
 #include "platform/render/animator.h"
 
 namespace platform::ui {

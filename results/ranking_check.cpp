@@ -8,6 +8,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/text.h"

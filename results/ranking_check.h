@@ -6,8 +6,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/instance.h"
 #include "platform/core/routine.h"
-#include "platform/core/world.h"
 
 namespace platform::ui {
 class ImageWidget;

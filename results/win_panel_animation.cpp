@@ -4,6 +4,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "results/kill_the_enemy.h"
 

@@ -7,7 +7,10 @@
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 namespace platform::ui {
 class RichText;

@@ -301,7 +301,7 @@ platform::GameObject& build_bot(platform::World& world, int number, platform::Ve
 platform::GameObject& join_battle(platform::World& world, int number, platform::Vec3 position,
                                   const SampleSceneValues& v, const platform::TemplateRef& bullet) {
   auto& bot = build_bot(world, number, position, v, bullet);
-  if (InGameManager* battle = InGameManager::instance.get()) battle->Targets.emplace_back(&bot.transform());
+  if (InGameManager* battle = InGameManager::instance.in(world)) battle->Targets.emplace_back(&bot.transform());
   const platform::GameObject* map = world.find("Map");
   const BattleMaps* arena = map ? map->get<BattleMaps>() : nullptr;
   if (arena) bot.get<AIMovement>()->Map = arena->Maps;

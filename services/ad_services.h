@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "platform/ads/notification.h"
-#include "platform/core/world.h"
 #include "services/ads.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 class AppOpenAdManager;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 void AdaptiveBanner::describe(platform::FieldVisitor& v) {
   v.method("RequestBanner", [this](const platform::MethodCall&) { RequestBanner(); });

@@ -5,7 +5,7 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/core/component.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 /// Requests a banner before its first frame and logs its size when it has loaded; the banner is
 /// the component's and leaves the screen when the component goes with its scene.

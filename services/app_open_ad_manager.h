@@ -9,7 +9,10 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/core/handle.h"
-#include "platform/core/world.h"
+
+namespace platform {
+class World;
+}  // namespace platform
 
 /// The single app-open ad manager of a run, one per world, owned by that world's AdServices and
 /// made on first use of Instance(): a plain object, not a scene component, that keeps the loaded

@@ -4,6 +4,7 @@
 #include "platform/ads/ad_service.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace {
 constexpr float kLoadDelay = 0.5f;

@@ -5,7 +5,7 @@
 
 #include "platform/ads/notification.h"
 #include "platform/core/component.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 /// Initialises the mediation service when created and loads an interstitial half a second after
 /// creation and after each one shown, with handlers that go with it when its scene goes.

@@ -5,6 +5,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 void SoundManager::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, audioSource);
@@ -24,7 +25,7 @@ void SoundManager::on_first_frame() { audioSource = object().get<platform::audio
 
 void SoundManager::on_frame() {
   platform::audio::AudioSource* source = audioSource.get();
-  const GameManager* profile = GameManager::instance.get();
+  const GameManager* profile = GameManager::instance.in(world());
   if (!source || !profile) return;
   source->set_volume(profile->SoundCheck == 0 ? 1.0f : 0.0f);
 }

@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "platform/core/world.h"
+#include "platform/core/instance.h"
 
 namespace platform::audio {
 class AudioSource;

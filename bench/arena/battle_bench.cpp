@@ -126,7 +126,7 @@ Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
       ++r.peak_frames;
     }
   r.cpu_us_at_peak = r.peak_frames ? 1e6 * at_peak / r.peak_frames : 0;
-  if (auto* battle = InGameManager::instance.get())
+  if (auto* battle = InGameManager::instance.in(world))
     for (auto& t : battle->Targets)
       if (t) ++r.combatants_left;
   return r;

@@ -41,7 +41,7 @@ void BM_PlayerVolley(benchmark::State& state) {
   platform::set_log_quiet(true);
   auto world = BattleWorld();
   world->frame(1.0f / 60.0f);
-  PlayerMovement* player = PlayerMovement::instance.get();
+  PlayerMovement* player = PlayerMovement::instance.in(*world);
   VolleyShot shot;
   shot.muzzles = &player->BulletTransform;
   shot.mask = player->layerMask;

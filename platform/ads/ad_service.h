@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/ads/notification.h"
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform::ads {
 

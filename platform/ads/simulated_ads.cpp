@@ -7,6 +7,7 @@
 
 #include "platform/ads/placeholder_art.h"
 #include "platform/app/app_pause.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform::ads {

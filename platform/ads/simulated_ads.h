@@ -21,6 +21,7 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/core/handle.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/ui/rect_transform.h"
 

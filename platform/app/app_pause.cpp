@@ -1,5 +1,7 @@
 #include "platform/app/app_pause.h"
 
+#include "platform/core/world.h"
+
 namespace platform {
 
 int AppPause::add_listener(std::function<void(bool paused)> listener) {

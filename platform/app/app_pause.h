@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform {
 

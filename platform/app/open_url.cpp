@@ -14,8 +14,8 @@
 namespace platform {
 
 namespace {
-std::function<bool(const std::string&)>& opener() {
-  static std::function<bool(const std::string&)> f;
+std::function<bool(const std::string&, World*)>& opener() {
+  static std::function<bool(const std::string&, World*)> f;
   return f;
 }
 
@@ -85,7 +85,7 @@ bool is_openable_url(std::string_view url) {
   return true;
 }
 
-OpenUrlResult open_url(std::string_view url) {
+OpenUrlResult open_url(std::string_view url, World* from) {
   if (!is_openable_url(url)) {
     // The address may come from anywhere: log it shortened and without control characters.
     std::string shown;
@@ -95,13 +95,13 @@ OpenUrlResult open_url(std::string_view url) {
   }
   const std::string u(url);
   if (opener()) {
-    if (opener()(u)) return OpenUrlResult::Opened;
+    if (opener()(u, from)) return OpenUrlResult::Opened;
     log_warning("links: the page {} could not be opened", u);
     return OpenUrlResult::Failed;
   }
   return sdl_open(u) ? OpenUrlResult::Opened : OpenUrlResult::Failed;
 }
 
-void set_url_opener(std::function<bool(const std::string&)> f) { opener() = std::move(f); }
+void set_url_opener(std::function<bool(const std::string&, World*)> f) { opener() = std::move(f); }
 
 }  // namespace platform

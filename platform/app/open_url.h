@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class World;
+
 /// True for an absolute http:// or https:// address with a host and no spaces or control
 /// characters; everything else (file:, javascript:, intent:, relative paths...) is refused.
 bool is_openable_url(std::string_view url);
@@ -21,10 +23,12 @@ enum class OpenUrlResult {
 /// Opens `url` with the system's browser through SDL_OpenURL (never through a shell). On a Linux
 /// desktop, where SDL reports success even when nothing can open the page, a missing xdg-open
 /// fails without asking. Every outcome but Opened logs one line; the caller tells the player.
-[[nodiscard]] OpenUrlResult open_url(std::string_view url);
+/// `from` is the world that follows the link, handed on to a replaced opener.
+[[nodiscard]] OpenUrlResult open_url(std::string_view url, World* from = nullptr);
 
 /// Replaces what open_url hands accepted addresses to (tests and headless runs); the function
-/// returns false when it could not open the page. An empty function restores SDL_OpenURL.
-void set_url_opener(std::function<bool(const std::string&)> opener);
+/// returns false when it could not open the page, and is handed the world that asked (or null).
+/// An empty function restores SDL_OpenURL.
+void set_url_opener(std::function<bool(const std::string&, World*)> opener);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform::audio {
 

@@ -15,8 +15,10 @@ enum class LogLevel { Info, Warning, Error };
 void log_line(LogLevel level, std::string_view text);
 /// Silences standard error (tests and benchmarks); listeners still hear.
 void set_log_quiet(bool quiet);
-/// Adds a listener that hears every line; returns an id for remove_log_listener.
+/// Adds a listener that hears every line from the next one on; returns an id for
+/// remove_log_listener. Any thread may log, add and remove: listeners hear one line at a time.
 int add_log_listener(std::function<void(LogLevel, std::string_view)> listener);
+/// Removes a listener; once it returns the listener is not called again (it may remove itself).
 void remove_log_listener(int id);
 
 template <class... Args>

@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-// Per thread, as the current world is: worlds stepped side by side on threads each set it just
-// before they resume one of their routines.
+// Per thread: worlds stepped side by side on threads each set it just before they resume one of
+// their routines.
 thread_local double g_routine_clock = 0;
 // Frame times arrive as floats; a wait of 1 s after 50 frames of 0.02 s is over even though the
 // float sum falls a few nanoseconds short.
@@ -34,37 +34,14 @@ void collect_tree(GameObject& root, std::vector<GameObject*>& out) {
 double routine_clock() { return g_routine_clock; }
 void set_routine_clock(double now) { g_routine_clock = now; }
 
-namespace {
-thread_local World* t_current = nullptr;
-}  // namespace
+World::World() = default;
 
-// Marks a call into a world for as long as it runs: that world is the current one. The world
-// entered last stays current afterwards, so a test or tool reads the registrations of the world
-// it just stepped; only a call nested inside another world's call hands back when it returns.
-class EnteredWorld {
- public:
-  explicit EnteredWorld(World& world) : world_(world), previous_(t_current) {
-    t_current = &world;
-    ++world.entered_;
-  }
-  ~EnteredWorld() {
-    --world_.entered_;
-    if (previous_ && previous_ != &world_ && previous_->entered_ > 0) t_current = previous_;
-  }
-  EnteredWorld(const EnteredWorld&) = delete;
-  EnteredWorld& operator=(const EnteredWorld&) = delete;
-
- private:
-  World& world_;
-  World* previous_;
-};
-
-World* World::current() { return t_current; }
-
-World::World() { t_current = this; }
+namespace detail {
+Handle<Component>& instance_slot(World& world, const void* key) { return world.instance_slot(key); }
+const Handle<Component>* find_instance_slot(const World& world, const void* key) { return world.find_instance_slot(key); }
+}  // namespace detail
 
 World::~World() {
-  EnteredWorld entered(*this);
   // Tear down without running game hooks: the world is going away, not the scene.
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
@@ -80,13 +57,11 @@ World::~World() {
   // Children first, so that no object outlives the parent it points to.
   while (!objects_.empty()) objects_.pop_back();
   instances_.clear();
-  if (t_current == this) t_current = nullptr;
 }
 
 // --- objects ---------------------------------------------------------------------------------
 
 GameObject& World::create_object(std::string name, GameObject* parent) {
-  EnteredWorld entered(*this);
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& o = *owned;
   o.serial_ = next_serial_++;
@@ -98,7 +73,6 @@ GameObject& World::create_object(std::string name, GameObject* parent) {
 }
 
 GameObject* World::spawn(const TemplateRef& tpl, Vec3 position, Quat rotation, GameObject* parent) {
-  EnteredWorld entered(*this);
   if (!tpl || !tpl->build) {
     log_warning("spawn: the template is empty; nothing was spawned");
     return nullptr;
@@ -156,7 +130,6 @@ void World::destroy(Component* component) {
 }
 
 void World::send_contact(GameObject& target, const Contact& contact) {
-  EnteredWorld entered(*this);
   // Contacts reach disabled components too, and objects already marked for removal in this frame:
   // a hit after a death or a defeat still counts (it takes health below zero) until the object goes.
   if (!target.born_ || !target.shown_in_hierarchy()) return;
@@ -221,7 +194,6 @@ GameObject* World::find_path(std::string_view path) const {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void World::attach_component(GameObject& object, Component& component) {
-  EnteredWorld entered(*this);
   physics_steppers_.push_back(&component);
   frame_steppers_.push_back(&component);
   const auto slot = static_cast<std::size_t>(component.type_slot());
@@ -251,7 +223,6 @@ void World::deactivate_component(Component& c) {
 }
 
 void World::activate_tree(GameObject& object, bool) {
-  EnteredWorld entered(*this);
   if (!object.shown_in_hierarchy() || object.destroying_) return;
   // Index loops: hooks may add components or children while we walk.
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
@@ -264,7 +235,6 @@ void World::activate_tree(GameObject& object, bool) {
 }
 
 void World::deactivate_tree(GameObject& object) {
-  EnteredWorld entered(*this);
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     stop_all_routines(c);
@@ -310,7 +280,6 @@ std::vector<std::string> World::scene_names() const {
 }
 
 bool World::load_scene(std::string_view name) {
-  EnteredWorld entered(*this);
   if (!has_scene(name)) {
     log_error("load_scene: there is no scene named \"{}\"", name);
     return false;
@@ -358,7 +327,6 @@ void World::low_memory() {
 }
 
 void World::frame(float dt) {
-  EnteredWorld entered(*this);
   if (in_frame_) return;  // a hook asked for a frame inside a frame: ignore
   in_frame_ = true;
   dt = std::clamp(dt, 0.0f, Time::kMaxFrame);
@@ -390,7 +358,6 @@ void World::frame(float dt) {
 }
 
 void World::run_between_frames(const std::function<void()>& action) {
-  EnteredWorld entered(*this);
   if (!action) return;
   if (in_frame_) return action();
   in_frame_ = true;

@@ -28,33 +28,13 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
+#include "platform/core/system.h"
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 
 namespace platform {
 
 class SettingsStore;
-
-/// An engine service that takes part in the frame: physics, navigation, interface, rendering...
-/// Every hook does nothing by default.
-class System {
- public:
-  virtual ~System() = default;
-  /// After the components' physics steps: simulate `dt` and deliver contacts.
-  virtual void physics_step(World&, float /*dt*/) {}
-  /// Routes this frame's input events (the interface's pointer areas).
-  virtual void input(World&) {}
-  /// After the components' frame steps (navigation agents, animation, particles).
-  virtual void frame(World&, float /*dt*/) {}
-  /// Just before an object is removed at the end of the frame or by a scene load.
-  virtual void object_removed(World&, GameObject&) {}
-  /// When a scene load or a spawn has built all its objects, before any of their hooks run: every
-  /// object it built, hidden ones included, in creation order.
-  virtual void objects_added(World&, const std::vector<GameObject*>& /*objects*/) {}
-  /// The system is short of memory (a phone's low-memory signal): let go of what can be built again
-  /// when it is next needed (glyph atlases, caches). Nothing that shows may change.
-  virtual void low_memory(World&) {}
-};
 
 /// A scene is a named recipe that builds its objects.
 using SceneBuilder = std::function<void(World&)>;
@@ -176,10 +156,6 @@ class World {
   const std::string& language() const { return language_; }
   void set_language(std::string language) { language_ = std::move(language); }
 
-  /// The world whose code is running on this thread: the one most recently created, stepped,
-  /// loaded or built into here (a call into a second world from inside the first hands back to
-  /// the first when it returns). Null when none is. Class-wide `instance` registrations live in it.
-  static World* current();
   /// The slot of one class-wide registration in this world (used by Instance).
   Handle<Component>& instance_slot(const void* key) { return instances_[key]; }
   const Handle<Component>* find_instance_slot(const void* key) const {
@@ -222,7 +198,6 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
-  friend class EnteredWorld;
 
   struct RoutineEntry {
     RoutineId id;
@@ -307,7 +282,6 @@ class World {
   std::vector<std::unique_ptr<System>> systems_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::unordered_map<const void*, Handle<Component>> instances_;  // class-wide registrations
-  int entered_ = 0;  // calls into this world now running on the stack
   std::vector<std::function<void(const std::string&)>> scene_listeners_;
   std::string scene_name_;
   std::string pending_scene_;
@@ -328,51 +302,6 @@ class World {
   int building_ = 0;
   bool in_frame_ = false;
   bool has_pending_destroy_ = false;
-};
-
-/// The class-wide `instance` registration that scene-level controllers use. Each world keeps its
-/// own registration, so two worlds in one process (tests, battles side by side on threads) never
-/// see each other's controllers. An instance whose object is gone reads as none, so every load of
-/// a scene registers its own controller. Reads go to World::current().
-///
-///   class InGameManager : public Component {
-///    public:
-///     static inline platform::Instance<InGameManager> instance;
-///     void on_created() override { instance.claim(this); }
-///   };
-template <class T>
-class Instance {
- public:
-  /// Registers `candidate` in its own world unless a live instance is registered there; true if
-  /// it was registered.
-  bool claim(T* candidate) {
-    if (!candidate) return false;
-    Handle<Component>& slot = candidate->world().instance_slot(this);
-    if (slot) return false;
-    slot = Handle<Component>(candidate);
-    return true;
-  }
-  /// Registers `candidate` in its own world, replacing any earlier one.
-  void set(T* candidate) {
-    if (candidate) candidate->world().instance_slot(this) = Handle<Component>(candidate);
-  }
-  /// The registered instance of the current world, or null.
-  T* get() const {
-    const World* w = World::current();
-    return w ? in(*w) : nullptr;
-  }
-  /// The registered instance of `world`, or null.
-  T* in(const World& world) const {
-    const Handle<Component>* slot = world.find_instance_slot(this);
-    return slot ? static_cast<T*>(slot->get()) : nullptr;
-  }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  Handle<T> handle() const { return Handle<T>(get()); }
-  /// Forgets the current world's registration.
-  void reset() {
-    if (World* w = World::current()) w->instance_slot(this).reset();
-  }
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/world.h"
+
 namespace platform::haptics {
 
 std::string_view haptic_name(HapticType type) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform::haptics {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navmesh_build.h"
 #include "platform/physics/colliders.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/core/math.h"
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/physics/body_entry.h"
 
 namespace platform {

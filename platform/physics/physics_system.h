@@ -21,7 +21,7 @@
 
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
-#include "platform/core/world.h"
+#include "platform/core/system.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"

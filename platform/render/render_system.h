@@ -15,7 +15,8 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
-#include "platform/core/world.h"
+#include "platform/core/object.h"
+#include "platform/core/system.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh.h"
 #include "platform/render/pose.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

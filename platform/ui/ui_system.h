@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/input.h"
+#include "platform/core/system.h"
 #include "platform/core/ui_draw.h"
-#include "platform/core/world.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/text_engine.h"

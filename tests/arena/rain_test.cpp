@@ -61,7 +61,7 @@ TEST_F(RainPool, CreatesItsCountOfHiddenDropsUnderItselfInColoursOfItsList) {
 TEST_F(RainPool, HandsOutDropsFrontFirstDetachedAndShown) {
   RainObjectPool& pool = MakePool(2);
   RainScript* first = pool.poolingObjectQueue.front().get();
-  RainScript* got = RainObjectPool::GetObject();
+  RainScript* got = RainObjectPool::GetObject(world);
   EXPECT_EQ(got, first);
   EXPECT_TRUE(got->object().shown_in_hierarchy());
   EXPECT_EQ(got->object().parent(), nullptr);
@@ -70,7 +70,7 @@ TEST_F(RainPool, HandsOutDropsFrontFirstDetachedAndShown) {
 
 TEST_F(RainPool, GetObjectOnAnEmptyQueueStillReturnsAFreshColouredDrop) {
   MakePool(0, {kBlue});
-  RainScript* got = RainObjectPool::GetObject();
+  RainScript* got = RainObjectPool::GetObject(world);
   ASSERT_NE(got, nullptr);
   EXPECT_TRUE(got->object().shown_in_hierarchy());
   EXPECT_EQ(got->object().parent(), nullptr);
@@ -80,19 +80,22 @@ TEST_F(RainPool, GetObjectOnAnEmptyQueueStillReturnsAFreshColouredDrop) {
 TEST_F(RainPool, TheMostRecentPoolIsTheOneDrawnFrom) {
   MakePool(1);
   RainObjectPool& second = MakePool(1);
-  EXPECT_EQ(RainObjectPool::Instance.get(), &second);
-  RainScript* got = RainObjectPool::GetObject();
+  EXPECT_EQ(RainObjectPool::Instance.in(world), &second);
+  RainScript* got = RainObjectPool::GetObject(world);
   EXPECT_TRUE(second.poolingObjectQueue.empty());
   EXPECT_NE(got, nullptr);
 }
 
 TEST(RainPoolWithoutScene, GetObjectWithNoPoolOrABrokenTemplateGivesNoneInsteadOfCrashing) {
   {
-    World world;
-    world.create_object("Pool").add<RainObjectPool>();
+    World emptied;
+    auto& gone = emptied.create_object("Pool");
+    gone.add<RainObjectPool>();
+    emptied.destroy(&gone);
+    emptied.frame(0.02f);
+    // That pool's object is gone: its registration reads as none.
+    EXPECT_EQ(RainObjectPool::GetObject(emptied), nullptr);
   }
-  // That pool's world is gone: its registration reads as none.
-  EXPECT_EQ(RainObjectPool::GetObject(), nullptr);
 
   World world;
   auto& obj = world.create_object("Pool");
@@ -102,7 +105,7 @@ TEST(RainPoolWithoutScene, GetObjectWithNoPoolOrABrokenTemplateGivesNoneInsteadO
   pool.poolingObjectPrefab = make_template("Plain", [](World& w) -> GameObject& { return w.create_object("Plain"); });
   obj.set_shown(true);
   EXPECT_TRUE(pool.poolingObjectQueue.empty());
-  EXPECT_EQ(RainObjectPool::GetObject(), nullptr);
+  EXPECT_EQ(RainObjectPool::GetObject(world), nullptr);
 }
 
 namespace {

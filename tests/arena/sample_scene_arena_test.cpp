@@ -205,9 +205,9 @@ TEST_F(Battle, DropsNoMoreBoxesWhileTheVictoryScreenWaitsForContinue) {
   for (auto& o : world.objects())
     if (o->get<ItemBox>()) before.insert(o->serial());
   ASSERT_FALSE(before.empty()) << "boxes drop while the battle goes on";
-  InGameManager::instance->Targets.resize(1);  // as the driver does: the player alone
+  InGameManager::instance.in(world)->Targets.resize(1);  // as the driver does: the player alone
   Run(0.1f);
-  ASSERT_FALSE(InGameManager::instance->OnlyOne) << "the victory has run";
+  ASSERT_FALSE(InGameManager::instance.in(world)->OnlyOne) << "the victory has run";
   // A hundred seconds with Continue on screen and nobody pressing it.
   int dropped = 0;
   for (int i = 0; i < 100 * 50; ++i) {

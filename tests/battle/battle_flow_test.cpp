@@ -95,7 +95,7 @@ TEST(KillCounter, ShowsTheKillsAfterAnX) {
   fixture::Load(b, {.bots = 1, .physics = false});
   auto& label = b.world.create_object("Kills").add<ui::RichText>();
   b.holder->KillCountText = &label;
-  KilltheEnemy::instance->KillCount = 3;
+  KilltheEnemy::instance.in(b.world)->KillCount = 3;
   b.world.frame(0.02f);
   EXPECT_EQ(label.text, "x 3");
 }
@@ -161,7 +161,7 @@ TEST(Victory, RunsOnceDuringTheCountdownWhenThePlayerIsAlone) {
   EXPECT_TRUE(b.holder->GameEnd->shown_self());
   EXPECT_TRUE(b.holder->Victory->shown_self());
   b.world.frame(0.02f);
-  EXPECT_FALSE(JoyStick::instance) << "the joystick component is gone";
+  EXPECT_FALSE(JoyStick::instance.in(b.world)) << "the joystick component is gone";
   EXPECT_NE(b.world.find("Canvas"), nullptr) << "its interface root stays";
   EXPECT_FALSE(b.holder->TimerTxT) << "the clock label is gone";
   EXPECT_FALSE(clock) << "and the object that carries it";
@@ -182,7 +182,7 @@ TEST(Victory, TakesOnlyTheClockLabelWhenItSitsOnTheInterfaceRoot) {
   fixture::Run(b.world, 0.1f);
   EXPECT_FALSE(b.battle->OnlyOne);
   EXPECT_NE(b.world.find("Canvas"), nullptr) << "the interface root stays";
-  auto* holder = GameSceneCanvasScriptHolder::instance.get();
+  auto* holder = GameSceneCanvasScriptHolder::instance.in(b.world);
   ASSERT_NE(holder, nullptr) << "and so does its holder";
   EXPECT_FALSE(holder->TimerTxT) << "the clock label is gone";
   EXPECT_TRUE(holder->GameEnd->shown_self());

@@ -30,7 +30,7 @@ TEST(GameManager, FirstStartHasTheDefaultProfile) {
   AddProfileScene(world, 7);
   world.load_scene("WithProfile");
   world.frame(0.02f);
-  GameManager* p = GameManager::instance.get();
+  GameManager* p = GameManager::instance.in(world);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->PlayerName, "Player");
   EXPECT_EQ(p->Level, 0);
@@ -56,7 +56,7 @@ TEST(GameManager, LoadsTheStoredValuesAndTurnsAnEmptyNameIntoPlayer) {
     world.settings().set_int("VibeCheck", 1);
     AddProfileScene(world, 0);
     world.load_scene("WithProfile");
-    GameManager* p = GameManager::instance.get();
+    GameManager* p = GameManager::instance.in(world);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->PlayerName, c.expected);
     EXPECT_EQ(p->Level, 4);
@@ -81,8 +81,8 @@ TEST(GameManager, AStoredLevelOutsideTheLevelsReadsAsTheFirstWithOneLogLine) {
     world.load_scene("WithProfile");
     platform::set_log_quiet(false);
     platform::remove_log_listener(id);
-    ASSERT_NE(GameManager::instance.get(), nullptr);
-    EXPECT_EQ(GameManager::instance->Level, c.expected) << c.stored;
+    ASSERT_NE(GameManager::instance.in(world), nullptr);
+    EXPECT_EQ(GameManager::instance.in(world)->Level, c.expected) << c.stored;
     EXPECT_EQ(lines, c.lines) << c.stored;
   }
 }
@@ -94,10 +94,10 @@ TEST(GameManager, FillsEveryNicknameSlotFromTheRosterBeforeItsFirstFrame) {
   world.load_scene("WithProfile");
   world.frame(0.02f);
   const auto& roster = NamesMonobehaviour::names;
-  for (const std::string& n : GameManager::instance->AINames)
+  for (const std::string& n : GameManager::instance.in(world)->AINames)
     EXPECT_NE(std::find(roster.begin(), roster.end(), n), roster.end()) << "'" << n << "'";
   // 200 draws from 294 names: repeats are expected and allowed.
-  auto sorted = GameManager::instance->AINames;
+  auto sorted = GameManager::instance.in(world)->AINames;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_LT(std::unique(sorted.begin(), sorted.end()) - sorted.begin(), 200);
 }
@@ -107,7 +107,7 @@ TEST(GameManager, ASecondProfileDestroysItselfAndChangesNothing) {
   AddProfileScene(world, 7);
   world.load_scene("WithProfile");
   world.frame(0.02f);
-  GameManager* first = GameManager::instance.get();
+  GameManager* first = GameManager::instance.in(world);
   ASSERT_NE(first, nullptr);
   const auto names = first->AINames;
   first->PlayerName = "Typed";
@@ -117,7 +117,7 @@ TEST(GameManager, ASecondProfileDestroysItselfAndChangesNothing) {
   world.load_scene("Other");
   world.frame(0.02f);
   world.frame(0.02f);
-  EXPECT_EQ(GameManager::instance.get(), first) << "the first profile survived the load";
+  EXPECT_EQ(GameManager::instance.in(world), first) << "the first profile survived the load";
   EXPECT_EQ(first->PlayerName, "Typed");
   EXPECT_EQ(first->Level, 0);
   EXPECT_EQ(first->AINames, names);

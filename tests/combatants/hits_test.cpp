@@ -297,7 +297,7 @@ TEST(PlayerHits, ThePlayerShotAtOneHealthIsDefeatedOnceAndEveryoneGoes) {
   EXPECT_FALSE(h.hit_panel->shown_self());
   h.Touch(*h.player, h.Bullet("2", kBotColour));  // same step: a hit, but no second defeat
   EXPECT_EQ(h.player->HealthCount, -1);
-  EXPECT_TRUE(GameManager::instance->DieCheck);
+  EXPECT_TRUE(GameManager::instance.in(h.world)->DieCheck);
   EXPECT_EQ(h.Recorded("sound"), (std::vector<std::string>{"hit_splat", "kill_pop", "hit_splat"}));
   EXPECT_EQ(h.Recorded("haptic"), (std::vector<std::string>{"MediumImpact", "Failure", "MediumImpact"}));
   EXPECT_EQ(recorded::Details(h.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));

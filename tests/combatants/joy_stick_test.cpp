@@ -170,7 +170,7 @@ TEST(JoyStick, ReadsAsNoneOnceDestroyedAndThePlayerThenIgnoresIt) {
   b.joy->Drag({0, 100});
   b.world.destroy(b.joy);
   fixture::Run(b.world, 0.5f);
-  EXPECT_FALSE(JoyStick::instance);
+  EXPECT_FALSE(JoyStick::instance.in(b.world));
   EXPECT_TRUE(b.player->enabled());
 }
 

@@ -22,7 +22,7 @@ TEST(PlayerFall, RunsTheDefeatOnceAndDestroysEveryRegisteredCombatant) {
 
   b.player->transform().set_position({0, -1, 0});
   b.world.frame(0.02f);
-  EXPECT_FALSE(JoyStick::instance) << "the fall removes the joystick";
+  EXPECT_FALSE(JoyStick::instance.in(b.world)) << "the fall removes the joystick";
   EXPECT_TRUE(b.player->OnlyOneDeath) << "no defeat above -15";
 
   b.player->transform().set_position({0, -15, 0});

@@ -8,6 +8,7 @@
 #include "driver/field_json.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "platform/app/options.h"
 #include "platform/core/fields.h"
+#include "platform/core/instance.h"
 #include "platform/core/widget_api.h"
 #include "platform/core/world.h"
 

@@ -46,7 +46,7 @@ struct TempFolder {
 struct CapturedLinks {
   std::vector<std::string> opened;
   CapturedLinks() {
-    set_url_opener([this](const std::string& u) {
+    set_url_opener([this](const std::string& u, platform::World*) {
       opened.push_back(u);
       return true;
     });
@@ -58,7 +58,7 @@ struct CapturedLinks {
 struct RefusingOpener {
   std::vector<std::string> asked;
   RefusingOpener() {
-    set_url_opener([this](const std::string& u) {
+    set_url_opener([this](const std::string& u, platform::World*) {
       asked.push_back(u);
       return false;
     });

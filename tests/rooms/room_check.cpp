@@ -59,9 +59,18 @@ bool IsEngineLibraryTarget(const std::string& token) {
   return std::regex_search(token, engine);
 }
 
+// A room that may include a room may include every room inside it: a game room that may include
+// `platform/` may include `platform/render/`.
 bool Allows(const Room& from, const Room& to) {
-  return from.anything || from.name == to.name || from.allowed.count(to.name) > 0;
+  if (from.anything || from.name == to.name) return true;
+  for (std::string name = to.name;; name.erase(name.rfind('/'))) {
+    if (from.allowed.count(name) > 0) return true;
+    if (name.find('/') == std::string::npos) return false;
+  }
 }
+
+// True when `inner` is a room inside `outer` (platform/core inside platform).
+bool Inside(const Room& inner, const Room& outer) { return inner.name.rfind(outer.name + "/", 0) == 0; }
 
 }  // namespace
 
@@ -127,7 +136,7 @@ std::vector<std::string> CheckTree(const fs::path& root, const std::vector<Room>
         continue;
       }
       const Room* to = RoomOf(header, rooms);
-      if (!to || to == room) continue;
+      if (!to || to == room || Inside(*to, *room)) continue;
       if (!Allows(*room, *to))
         problems.push_back(where + room->name + "/ includes \"" + header + "\" from " + to->name +
                            "/, which the README's room table does not let it include");
@@ -161,7 +170,7 @@ std::vector<std::string> CheckTree(const fs::path& root, const std::vector<Room>
           continue;
         }
         auto t = targets.find(token);
-        if (t == targets.end() || !t->second || t->second == room) continue;
+        if (t == targets.end() || !t->second || t->second == room || Inside(*t->second, *room)) continue;
         if (!Allows(*room, *t->second))
           problems.push_back(where + room->name + "/ links " + token + " from " + t->second->name +
                              "/, which the README's room table does not let it use");

@@ -32,7 +32,7 @@ TEST(BattleAfterBattle, ANewBattleAfterADefeatAndRetryIsUndecidedUntilItEnds) {
   Games run;
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
   ASSERT_EQ(run.PlayOut(), "Defeat (shot down)") << "seed 3's idle player is shot down";
-  ASSERT_TRUE(GameManager::instance->DieCheck);
+  ASSERT_TRUE(GameManager::instance.in(run.world)->DieCheck);
   run.Run(1.0f);
 
   // Retry, as the defeat panel's button takes a tap, and back into the battle from the menu.
@@ -43,7 +43,7 @@ TEST(BattleAfterBattle, ANewBattleAfterADefeatAndRetryIsUndecidedUntilItEnds) {
   run.world.run_between_frames([retry] { EXPECT_TRUE(retry->press()); });
   run.Run(0.1f);
   ASSERT_EQ(run.world.scene_name(), "Main");
-  EXPECT_FALSE(GameManager::instance->DieCheck) << "the retry clears the defeat mark";
+  EXPECT_FALSE(GameManager::instance.in(run.world)->DieCheck) << "the retry clears the defeat mark";
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
 
   for (int i = 0; i < 5 * 50; ++i) {
@@ -59,9 +59,9 @@ TEST(BattleAfterBattle, TheLastBattlesDefeatIsNotReadIntoABattleLoadedStraightAf
   Games run;
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
   ASSERT_EQ(run.PlayOut(), "Defeat (shot down)");
-  ASSERT_TRUE(GameManager::instance->DieCheck);
+  ASSERT_TRUE(GameManager::instance.in(run.world)->DieCheck);
   ASSERT_TRUE(run.world.load_scene("SampleScene"));
-  EXPECT_TRUE(GameManager::instance->DieCheck) << "the profile keeps its defeat mark across scenes";
+  EXPECT_TRUE(GameManager::instance.in(run.world)->DieCheck) << "the profile keeps its defeat mark across scenes";
   run.world.frame(0.02f);
   EXPECT_EQ(BattleOutcome(run.world), "");
 }

@@ -88,7 +88,7 @@ TEST(CombatantBody, ThePlayerAndEveryBotOfTheBattleShareOneBodyLayout) {
   tilefall::install_game(world, {.window = false, .font_text = false});
   ASSERT_TRUE(world.load_scene("SampleScene"));
   set_log_quiet(false);
-  const auto& targets = InGameManager::instance->Targets;
+  const auto& targets = InGameManager::instance.in(world)->Targets;
   const scenes::SampleSceneValues values;
   ASSERT_EQ(targets.size(), static_cast<std::size_t>(1 + values.botCount));
 
@@ -123,7 +123,7 @@ TEST(CombatantBody, InABattleNobodyWatchesTheAnimatedPartsWaitUntilSomethingRead
   // Running and breathing move every combatant's children, but only a volley reads its muzzles.
   int parts = 0, waiting = 0;
   Transform* muzzle = nullptr;
-  for (const auto& t : InGameManager::instance->Targets) {
+  for (const auto& t : InGameManager::instance.in(world)->Targets) {
     if (!t) continue;
     for (GameObject* child : t->object().children())
       if (child->name() == "Cannon" || child->name().starts_with("Muzzle")) {

@@ -76,7 +76,7 @@ struct GameRun {
   void WinABattle() {
     ASSERT_TRUE(TapInto("StartButton", "SampleScene"));
     CloseTheAd();
-    for (int i = 0; i < 90 * 50 && !(InGameManager::instance && !InGameManager::instance->OnlyOne); ++i) {
+    for (int i = 0; i < 90 * 50 && !(InGameManager::instance.in(world) && !InGameManager::instance.in(world)->OnlyOne); ++i) {
       PlayerMovement* player = nullptr;
       const AIMovement* nearest = nullptr;
       for (auto& o : world.objects()) {
@@ -98,7 +98,7 @@ struct GameRun {
       }
       world.frame(0.02f);
     }
-    ASSERT_FALSE(InGameManager::instance->OnlyOne) << "the battle was won";
+    ASSERT_FALSE(InGameManager::instance.in(world)->OnlyOne) << "the battle was won";
     Step(2.0f);
     ASSERT_TRUE(TapInto("Continue", "Main"));
     CloseTheAd();  // the app-open ad over the menu, the bar waiting under it
@@ -115,7 +115,7 @@ TEST(GameLoop, AFirstStartThreeWinsAndADefeatAreKeptAcrossARestart) {
   std::filesystem::remove_all(settings);
   {
     GameRun first(settings);
-    GameManager* profile = GameManager::instance.get();
+    GameManager* profile = GameManager::instance.in(first.world);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->PlayerName, "Player");
     EXPECT_EQ(profile->Level, 0) << "shown as level 1";
@@ -125,26 +125,26 @@ TEST(GameLoop, AFirstStartThreeWinsAndADefeatAreKeptAcrossARestart) {
       first.WinABattle();
       if (HasFatalFailure()) return;
     }
-    EXPECT_EQ(GameManager::instance->Level, 1) << "three wins make a level";
+    EXPECT_EQ(GameManager::instance.in(first.world)->Level, 1) << "three wins make a level";
     EXPECT_FLOAT_EQ(first.world.settings().get_float("EXP"), 0.0f);
 
     // A defeat: walk off the floor, then retry.
     ASSERT_TRUE(first.TapInto("StartButton", "SampleScene"));
     first.CloseTheAd();
     first.Step(2.5f);
-    for (int i = 0; i < 12 * 50 && !GameManager::instance->DieCheck; ++i) {
+    for (int i = 0; i < 12 * 50 && !GameManager::instance.in(first.world)->DieCheck; ++i) {
       if (auto* player = first.world.find("Player"))
         player->transform().set_position(player->transform().position() + Vec3{0, 0, -0.25f});
       first.world.frame(0.02f);
     }
-    ASSERT_TRUE(GameManager::instance->DieCheck) << "the player fell and lost";
+    ASSERT_TRUE(GameManager::instance.in(first.world)->DieCheck) << "the player fell and lost";
     first.Step(1.5f);
     ASSERT_TRUE(first.TapInto("Retry", "Main"));
-    EXPECT_FALSE(GameManager::instance->DieCheck);
+    EXPECT_FALSE(GameManager::instance.in(first.world)->DieCheck);
   }
   {
     GameRun again(settings);
-    GameManager* profile = GameManager::instance.get();
+    GameManager* profile = GameManager::instance.in(again.world);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->PlayerName, "하늘 Ace");
     EXPECT_EQ(profile->Level, 1);

@@ -44,11 +44,11 @@ TEST(JoinBattle, ABotThatJoinsLateIsRegisteredAndGetsItsOwnCopyOfTheStandingTile
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(0.1f);
   const BattleMaps& arena = *g.world.find("Map")->get<BattleMaps>();
-  const std::size_t registered = InGameManager::instance->Targets.size();
+  const std::size_t registered = InGameManager::instance.in(g.world)->Targets.size();
   const scenes::SampleSceneValues values;
   GameObject& bot = scenes::join_battle(g.world, 3, {0, 0, 4}, values);
-  ASSERT_EQ(InGameManager::instance->Targets.size(), registered + 1);
-  EXPECT_EQ(InGameManager::instance->Targets.back().get(), &bot.transform());
+  ASSERT_EQ(InGameManager::instance.in(g.world)->Targets.size(), registered + 1);
+  EXPECT_EQ(InGameManager::instance.in(g.world)->Targets.back().get(), &bot.transform());
   auto& tiles = bot.get<AIMovement>()->Map;
   ASSERT_FALSE(arena.Maps.empty());
   EXPECT_EQ(tiles.size(), arena.Maps.size());

@@ -129,11 +129,11 @@ TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialThatTheBattleWaitsUnderO
     EXPECT_EQ(g.ads.full_screen() == FullScreenKind::Interstitial, c.interstitial);
     EXPECT_EQ(g.Count("show_interstitial"), c.interstitial ? 1 : 0);
     g.Run(3.0f);
-    ASSERT_NE(InGameManager::instance.get(), nullptr);
+    ASSERT_NE(InGameManager::instance.in(g.world), nullptr);
     if (c.interstitial) {
       // The ad covers the whole screen: the battle waits under it, its clock and sound stopped,
       // and no "Paused" sign goes up beneath it.
-      EXPECT_FALSE(InGameManager::instance->GameStart) << "the battle waits under the ad";
+      EXPECT_FALSE(InGameManager::instance.in(g.world)->GameStart) << "the battle waits under the ad";
       EXPECT_EQ(g.world.time().time_scale(), 0.0f);
       EXPECT_EQ(g.world.find("PausedOverlay", true), nullptr);
       const float waited = g.world.time().now();
@@ -145,7 +145,7 @@ TEST(MainSceneAds, TheStartButtonShowsAReadyInterstitialThatTheBattleWaitsUnderO
       EXPECT_FLOAT_EQ(g.world.time().now(), waited) << "no game time passed under the ad";
       g.Run(3.0f);
     }
-    EXPECT_TRUE(InGameManager::instance->GameStart) << "the battle goes on once no ad covers it";
+    EXPECT_TRUE(InGameManager::instance.in(g.world)->GameStart) << "the battle goes on once no ad covers it";
     EXPECT_EQ(g.world.time().time_scale(), 1.0f);
     EXPECT_EQ(g.errors, "");
   }
@@ -157,8 +157,8 @@ TEST(MainSceneAds, ARewardedVideoClosedOnTheMenuStartsTheBattle) {
   g.Run(0.6f);
   g.ads.answer_now();
   g.Run(0.1f);
-  ASSERT_NE(MediationAdsScript::instance.get(), nullptr);
-  g.world.run_between_frames([] { MediationAdsScript::instance->ShowReward(); });
+  ASSERT_NE(MediationAdsScript::instance.in(g.world), nullptr);
+  g.world.run_between_frames([&] { MediationAdsScript::instance.in(g.world)->ShowReward(); });
   EXPECT_EQ(g.ads.full_screen(), FullScreenKind::RewardedVideo);
   g.world.input().queue(KeyEvent{"Escape", true});
   g.Run(0.1f);

@@ -14,6 +14,7 @@
 #include "driver/field_json.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/ui/text_engine.h"
 #include "platform/ui/ui_system.h"
 

@@ -133,10 +133,10 @@ TEST(PhoneScreens, TheBattleItsEndPanelsAndTheBoardLieInsideTheSafeArea) {
       p.ExpectInside("Canvas", "the countdown");
       p.Run(4);
       p.ExpectInside("Canvas", "the battle under way");
-      const auto& targets = InGameManager::instance->Targets;
+      const auto& targets = InGameManager::instance.in(p.world)->Targets;
       if (won) {
         // A bullet of the player's reaches every bot on its last health.
-        PlayerMovement::instance->HealthCount = 1000;
+        PlayerMovement::instance.in(p.world)->HealthCount = 1000;
         for (std::size_t i = 1; i < targets.size(); ++i) {
           if (!targets[i]) continue;
           targets[i]->object().get<AIMovement>()->HealthCount = 1;
@@ -149,7 +149,7 @@ TEST(PhoneScreens, TheBattleItsEndPanelsAndTheBoardLieInsideTheSafeArea) {
           p.world.send_contact(targets[i]->object(), hit);
         }
       } else {
-        PlayerMovement::instance->HealthCount = 1;
+        PlayerMovement::instance.in(p.world)->HealthCount = 1;
       }
       for (int i = 0; i < 60 * 50 && BattleOutcome(p.world).empty(); ++i) p.world.frame(0.02f);
       ASSERT_EQ(BattleOutcome(p.world).rfind(won ? "Victory" : "Defeat", 0), 0u) << BattleOutcome(p.world);
@@ -169,7 +169,7 @@ TEST(PhoneScreens, OffScreenArrowsStandAtTheEdgeOfTheSafeAreaClearOfANotch) {
     SCOPED_TRACE(s.name);
     Phone p(s);
     ASSERT_TRUE(p.world.load_scene("SampleScene"));
-    PlayerMovement::instance->HealthCount = 1000;
+    PlayerMovement::instance.in(p.world)->HealthCount = 1000;
     const Vec2 lo = p.world.input().safe_min(), hi = p.world.input().safe_max();
     int checked = 0;
     for (int k = 0; k < 24; ++k) {
@@ -234,7 +234,7 @@ TEST(PhoneScreens, ThePausedAndTheDefeatVeilsDimTheWholeScreenWhatIsReadStaysInT
     p.world.frame(0.02f);
     ASSERT_EQ(p.world.find("PausedOverlay", true), nullptr);
 
-    PlayerMovement::instance->HealthCount = 1;
+    PlayerMovement::instance.in(p.world)->HealthCount = 1;
     for (int i = 0; i < 60 * 50 && BattleOutcome(p.world).empty(); ++i) p.world.frame(0.02f);
     ASSERT_EQ(BattleOutcome(p.world).rfind("Defeat", 0), 0u) << BattleOutcome(p.world);
     p.Run(0.5f);

@@ -72,7 +72,7 @@ TEST_F(PlayerName, TypingStopsAtTheFieldsLimitAndOnlyThatIsStored) {
   menu.shown_frame();
   // The field starts with "Player"; typing fills it up to its limit.
   EXPECT_EQ(menu.field().text(), "Player" + std::string(GameManager::kMaxNameLength - 6, 'k'));
-  EXPECT_EQ(GameManager::instance->PlayerName, menu.field().text());
+  EXPECT_EQ(GameManager::instance.in(menu.world)->PlayerName, menu.field().text());
   EXPECT_EQ(SettingsStore(dir).get_string("PlayerName"), menu.field().text());
 }
 
@@ -84,9 +84,9 @@ TEST_F(PlayerName, ALongerStoredNameIsCutToTheLimitWithOneLogLine) {
                                        << R"("},"Level":{"type":"int","value":2147483647}}})";
   Menu menu(dir);
   const std::string cut = ui::truncate_chars(name, GameManager::kMaxNameLength);
-  EXPECT_EQ(GameManager::instance->PlayerName, cut);
+  EXPECT_EQ(GameManager::instance.in(menu.world)->PlayerName, cut);
   EXPECT_EQ(menu.field().text(), cut);
-  EXPECT_EQ(GameManager::instance->Level, 0) << "a level past the top reads as the first";
+  EXPECT_EQ(GameManager::instance.in(menu.world)->Level, 0) << "a level past the top reads as the first";
   ASSERT_EQ(menu.warnings.size(), 2u);
   EXPECT_NE(menu.warnings[0].find("PlayerName"), std::string::npos) << menu.warnings[0];
   EXPECT_NE(menu.warnings[1].find("Level 2147483647"), std::string::npos) << menu.warnings[1];

@@ -39,8 +39,8 @@ struct StateHash {
 };
 
 // Where every registered combatant stands and how much health it has.
-void AddRegistry(StateHash& h) {
-  InGameManager* battle = InGameManager::instance.get();
+void AddRegistry(World& world, StateHash& h) {
+  InGameManager* battle = InGameManager::instance.in(world);
   h.Add("registry " + std::to_string(battle ? battle->Targets.size() : 0));
   if (!battle) return;
   for (const auto& t : battle->Targets) {
@@ -69,12 +69,12 @@ StateHash PlayAndHash(std::uint64_t seed, int max_frames, int snapshot_frame) {
     ++frames;
     if (frames == snapshot_frame) {
       h.Add("at frame " + std::to_string(frames));
-      AddRegistry(h);
+      AddRegistry(world, h);
     }
   }
   h.Add("frames " + std::to_string(frames) + " outcome " + BattleOutcome(world));
-  AddRegistry(h);
-  if (KilltheEnemy* feed = KilltheEnemy::instance.get())
+  AddRegistry(world, h);
+  if (KilltheEnemy* feed = KilltheEnemy::instance.in(world))
     h.Add("kills " + std::to_string(feed->KillCount) + " rank " + std::to_string(feed->RankCount));
   return h;
 }

@@ -293,7 +293,7 @@ TEST(SampleSceneEffects, LeaveTheSeededBattleExactlyAsItWouldBeWithoutThem) {
         }
       b.world.frame(kDt);
     }
-    InGameManager* battle = InGameManager::instance.get();
+    InGameManager* battle = InGameManager::instance.in(b.world);
     if (!battle) return std::string("no battle");
     for (const auto& t : battle->Targets) {
       if (!t) {

@@ -101,7 +101,7 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     Game g;
     ASSERT_TRUE(g.world.load_scene("SampleScene"));
     g.world.frame(kFrame);
-    PlayerMovement* player = PlayerMovement::instance.get();
+    PlayerMovement* player = PlayerMovement::instance.in(g.world);
     ASSERT_NE(player, nullptr);
     GameObject& death = *player->DeathPanel;
     auto* failed = death.get<FailedPanel>();
@@ -124,9 +124,9 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     ASSERT_EQ(BattleOutcome(g.world), "");
     if (c.how == Defeat::Fell) {
       // The stick takes no press before the battle opens.
-      for (int i = 0; i < 5 * 50 && !InGameManager::instance->GameStart; ++i) g.world.frame(kFrame);
-      ASSERT_TRUE(InGameManager::instance->GameStart);
-      JoyStick* joy = JoyStick::instance.get();
+      for (int i = 0; i < 5 * 50 && !InGameManager::instance.in(g.world)->GameStart; ++i) g.world.frame(kFrame);
+      ASSERT_TRUE(InGameManager::instance.in(g.world)->GameStart);
+      JoyStick* joy = JoyStick::instance.in(g.world);
       ASSERT_NE(joy, nullptr);
       // Steer straight down the screen (world -z) until off the edge.
       joy->PointDown({540, 600});
@@ -145,7 +145,7 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     ASSERT_GE(standing, 1u);
     EXPECT_EQ(placing->text, FailedPanel::PlacingText(static_cast<int>(standing)));
     EXPECT_NE(placing->text, "0");
-    EXPECT_TRUE(GameManager::instance->DieCheck);
+    EXPECT_TRUE(GameManager::instance.in(g.world)->DieCheck);
     EXPECT_TRUE(countdown.shown_in_hierarchy()) << "the countdown comes with the defeat panel";
     EXPECT_FALSE(end.shown_self());
 
@@ -182,8 +182,8 @@ TEST(SampleSceneEndScreens, ADefeatShowsThePlayersPlacingFromItsOwnFrameThenTheC
     g.world.run_between_frames([retry] { EXPECT_TRUE(retry->press()); });
     g.Run(0.1f);
     EXPECT_EQ(g.world.scene_name(), "Main");
-    EXPECT_FALSE(GameManager::instance->DieCheck);
-    EXPECT_FALSE(GameManager::instance->GetExp) << "a defeat credits no win";
+    EXPECT_FALSE(GameManager::instance.in(g.world)->DieCheck);
+    EXPECT_FALSE(GameManager::instance.in(g.world)->GetExp) << "a defeat credits no win";
     EXPECT_EQ(g.errors, "");
   }
 }
@@ -204,12 +204,12 @@ TEST(SampleSceneEndScreens, AVictoryInTheBattleShowsTheKillsAndARewardOfTheKills
     // Every bot on its last health and the player held: for half a minute the battle's own
     // bullets and the hit rule take bots down; then a bullet of the player's reaches each bot
     // still standing, before the shrinking floor can take the player.
-    PlayerMovement::instance->HealthCount = kHeldHealth;
-    const auto& targets = InGameManager::instance->Targets;
+    PlayerMovement::instance.in(g.world)->HealthCount = kHeldHealth;
+    const auto& targets = InGameManager::instance.in(g.world)->Targets;
     for (std::size_t i = 1; i < targets.size(); ++i) targets[i]->object().get<AIMovement>()->HealthCount = 1;
     for (int i = 0; i < 30 * 50 && !win->shown_self(); ++i) g.world.frame(kFrame);
     ASSERT_EQ(BattleOutcome(g.world), "");
-    const int kills_in_play = KilltheEnemy::instance->KillCount;
+    const int kills_in_play = KilltheEnemy::instance.in(g.world)->KillCount;
     const std::vector<Handle<Transform>> standing(targets.begin() + 1, targets.end());
     for (const Handle<Transform>& bot : standing) {
       GameObject& bullet = g.world.create_object("PlayerBullet");
@@ -220,13 +220,13 @@ TEST(SampleSceneEndScreens, AVictoryInTheBattleShowsTheKillsAndARewardOfTheKills
       hit.other_is_trigger = true;
       g.world.send_contact(bot->object(), hit);
     }
-    EXPECT_EQ(KilltheEnemy::instance->KillCount, kills_in_play + static_cast<int>(standing.size()));
+    EXPECT_EQ(KilltheEnemy::instance.in(g.world)->KillCount, kills_in_play + static_cast<int>(standing.size()));
     for (int i = 0; i < 5 && !win->shown_self(); ++i) g.world.frame(kFrame);
     ASSERT_TRUE(win->shown_self());
     g.world.frame(kFrame);
     ASSERT_EQ(BattleOutcome(g.world), "Victory");
 
-    const int kills = KilltheEnemy::instance->KillCount;
+    const int kills = KilltheEnemy::instance.in(g.world)->KillCount;
     const int reward = animation->GetMoneyCounting;
     EXPECT_EQ(animation->skullText->text, "x " + std::to_string(kills));
     EXPECT_EQ(animation->GetMoneyText->text, std::to_string(reward));
@@ -284,9 +284,9 @@ void PressBack(Game& g) {
 
 // The battle won at once: a bullet of the player's reaches every bot on its last health.
 void WinTheBattle(Game& g) {
-  PlayerMovement::instance->HealthCount = kHeldHealth;
-  const std::vector<Handle<Transform>> bots(InGameManager::instance->Targets.begin() + 1,
-                                            InGameManager::instance->Targets.end());
+  PlayerMovement::instance.in(g.world)->HealthCount = kHeldHealth;
+  const std::vector<Handle<Transform>> bots(InGameManager::instance.in(g.world)->Targets.begin() + 1,
+                                            InGameManager::instance.in(g.world)->Targets.end());
   for (const Handle<Transform>& bot : bots) {
     bot->object().get<AIMovement>()->HealthCount = 1;
     GameObject& bullet = g.world.create_object("PlayerBullet");
@@ -303,8 +303,8 @@ void WinTheBattle(Game& g) {
 
 // The battle lost: the player's last health goes to the next hit.
 void LoseTheBattle(Game& g) {
-  PlayerMovement::instance->HealthCount = 1;
-  GameObject* death = PlayerMovement::instance->DeathPanel.get();
+  PlayerMovement::instance.in(g.world)->HealthCount = 1;
+  GameObject* death = PlayerMovement::instance.in(g.world)->DeathPanel.get();
   for (int i = 0; i < 120 * 50 && !death->shown_self(); ++i) g.world.frame(kFrame);
 }
 
@@ -346,7 +346,7 @@ TEST(SampleSceneEndScreens, TheBackButtonOnEachEndScreenTakesThatScreensOwnWayOu
     ASSERT_EQ(TappedAt(g, button), button.name()) << "and takes a tap";
 
     const float exp_before = g.world.settings().get_float("EXP");
-    const int level_before = GameManager::instance->Level;
+    const int level_before = GameManager::instance.in(g.world)->Level;
     PressBack(g);
     auto* pause = g.world.system<AppPause>();
     ASSERT_NE(pause, nullptr);
@@ -364,13 +364,13 @@ TEST(SampleSceneEndScreens, TheBackButtonOnEachEndScreenTakesThatScreensOwnWayOu
         break;
       case Screen::Board:
         EXPECT_EQ(g.world.scene_name(), "Main") << "Retry: back to the menu";
-        EXPECT_FALSE(GameManager::instance->DieCheck);
+        EXPECT_FALSE(GameManager::instance.in(g.world)->DieCheck);
         break;
     }
     if (c.screen == Screen::Victory) {
       // The win is credited as Continue credits it: the menu's bar moves on from where it stood.
       g.Run(2.0f);
-      EXPECT_TRUE(g.world.settings().get_float("EXP") > exp_before || GameManager::instance->Level > level_before)
+      EXPECT_TRUE(g.world.settings().get_float("EXP") > exp_before || GameManager::instance.in(g.world)->Level > level_before)
           << "the menu credited the win";
     }
     EXPECT_EQ(g.errors, "");

@@ -62,8 +62,8 @@ struct Battle {
   }
   // Runs until the battle has opened.
   void Open() {
-    for (int i = 0; i < 500 && !InGameManager::instance->GameStart; ++i) world.frame(kDt);
-    ASSERT_TRUE(InGameManager::instance->GameStart);
+    for (int i = 0; i < 500 && !InGameManager::instance.in(world)->GameStart; ++i) world.frame(kDt);
+    ASSERT_TRUE(InGameManager::instance.in(world)->GameStart);
   }
   std::vector<AIMovement*> Bots() const {
     std::vector<AIMovement*> out;
@@ -122,7 +122,7 @@ TEST(SampleSceneOverhead, EveryBotShowsItsOwnNicknameLevelAndColourAbovePanelFac
   const scenes::SampleSceneValues values;
   const auto bots = b.Bots();
   ASSERT_EQ(bots.size(), 7u);
-  const auto& names = GameManager::instance->AINames;
+  const auto& names = GameManager::instance.in(b.world)->AINames;
   std::set<int> slots;
   for (AIMovement* bot : bots) {
     const std::string who = bot->object().name();

@@ -44,7 +44,7 @@ constexpr int kHeldHealth = 1000;
 struct Game : scene_test::GameWorld {
   float Now() const { return static_cast<float>(world.time().now()); }
   // Keeps the player in the battle however often it is hit, so that the bots fall one by one.
-  void HoldPlayer() { PlayerMovement::instance->HealthCount = kHeldHealth; }
+  void HoldPlayer() { PlayerMovement::instance.in(world)->HealthCount = kHeldHealth; }
   int Haptics(haptics::HapticType type) {
     auto& played = static_cast<haptics::RecordingHaptics&>(world.system<haptics::Haptics>()->backend()).played;
     return static_cast<int>(std::count(played.begin(), played.end(), type));
@@ -81,14 +81,14 @@ TEST(SampleSceneResults, ABotKilledInTheBattleIsAnnouncedByNameUnderTheClockAndT
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.HoldPlayer();
   g.Run(0.1f);
-  KilltheEnemy* feed = KilltheEnemy::instance.get();
+  KilltheEnemy* feed = KilltheEnemy::instance.in(g.world);
   ASSERT_TRUE(feed && feed->KillPanel && feed->DefeatPanel);
   ASSERT_TRUE(feed->animator);
   GameObject* notices = feed->object().child(0);
   ASSERT_NE(notices, nullptr);
   EXPECT_NEAR(notices->transform().local_scale().x, 0.0f, 1e-4f) << "the notice rests shrunk away";
   // Every bot answers to a nickname of its own.
-  const auto& targets = InGameManager::instance->Targets;
+  const auto& targets = InGameManager::instance.in(g.world)->Targets;
   for (std::size_t t = 1; t < targets.size(); ++t)
     targets[t]->object().get<AIMovement>()->ThisName = "Nick <b>" + std::to_string(t) + "</b>";
 
@@ -116,7 +116,7 @@ TEST(SampleSceneResults, ABotKilledInTheBattleIsAnnouncedByNameUnderTheClockAndT
   g.Run(0.4f);
   EXPECT_NEAR(notices->transform().local_scale().x, 1.0f, 0.02f) << "the notice has popped in";
   const auto notice = g.OnScreen(panel.object());
-  const auto clock = g.OnScreen(GameSceneCanvasScriptHolder::instance->TimerTxT->object());
+  const auto clock = g.OnScreen(GameSceneCanvasScriptHolder::instance.in(g.world)->TimerTxT->object());
   ASSERT_TRUE(notice && clock);
   EXPECT_LE(notice->max.y, clock->min.y) << "under the clock";
   EXPECT_NEAR(notice->center().x, clock->center().x, 1.0f) << "in the middle";
@@ -148,8 +148,8 @@ TEST(SampleSceneResults, TheEnemiesCounterInTheBattlePanelReadsSevenAtTheStartAn
   auto* counting = g.world.find_component<EnemyCounting>();
   ASSERT_TRUE(counting && counting->thisText && counting->WinPanel && counting->HitPanel);
   ASSERT_TRUE(counting->GameScenePanel);
-  EXPECT_EQ(counting->GameScenePanel.get(), PlayerMovement::instance->GameScenePanel.get());
-  EXPECT_EQ(counting->HitPanel.get(), PlayerMovement::instance->HitPanel.get());
+  EXPECT_EQ(counting->GameScenePanel.get(), PlayerMovement::instance.in(g.world)->GameScenePanel.get());
+  EXPECT_EQ(counting->HitPanel.get(), PlayerMovement::instance.in(g.world)->HitPanel.get());
   EXPECT_TRUE(Inside(counting->thisText->object(), *counting->GameScenePanel));
   EXPECT_EQ(counting->thisText->shown_text(), "7");
   ASSERT_TRUE(g.OnScreen(counting->thisText->object()));
@@ -182,28 +182,28 @@ TEST(SampleSceneResults, EachDefeatReachesTheRankingBoardOnce) {
     Game g;
     ASSERT_TRUE(g.world.load_scene("SampleScene"));
     g.world.frame(kFrame);
-    RankingCheck* board = RankingCheck::instance.get();
+    RankingCheck* board = RankingCheck::instance.in(g.world);
     ASSERT_NE(board, nullptr) << "registered from the scene's start";
     GameObject* rank = g.world.find_path("Canvas/GameEnd/Rank");
     ASSERT_NE(rank, nullptr);
-    EXPECT_EQ(GameSceneCanvasScriptHolder::instance->Rank.get(), rank) << "the victory layout finds the board's panel";
+    EXPECT_EQ(GameSceneCanvasScriptHolder::instance.in(g.world)->Rank.get(), rank) << "the victory layout finds the board's panel";
     EXPECT_FALSE(rank->shown_in_hierarchy());
 
     if (c.how == Defeat::Fell) {
       g.Run(2.0f);
       // Steer straight down the screen (world -z) until off the edge.
-      JoyStick* joy = JoyStick::instance.get();
+      JoyStick* joy = JoyStick::instance.in(g.world);
       ASSERT_NE(joy, nullptr);
       joy->PointDown({540, 600});
       joy->Drag({540, 300});
     } else {
       // Standing still with one health left: the first bullet that reaches the player ends it.
-      PlayerMovement::instance->HealthCount = 1;
+      PlayerMovement::instance.in(g.world)->HealthCount = 1;
     }
     for (int i = 0; i < 90 * 50 && BattleOutcome(g.world).empty(); ++i) g.world.frame(kFrame);
     ASSERT_EQ(BattleOutcome(g.world), c.outcome);
     g.Run(3.0f);
-    ASSERT_EQ(RankingCheck::instance.get(), board);
+    ASSERT_EQ(RankingCheck::instance.in(g.world), board);
     EXPECT_EQ(recorded::Details(g.world, "board", "UpSort"), (std::vector<std::string>{"defeat"}));
     EXPECT_EQ(g.errors, "");
   }
@@ -218,7 +218,7 @@ TEST(SampleSceneResults, AVictoryShowsTheWinPanelWithOneMediumHapticAndTheJingle
     SCOPED_TRACE(c.SoundCheck);
     Game g;
     ASSERT_TRUE(g.world.load_scene("SampleScene"));
-    GameManager::instance->SoundCheck = c.SoundCheck;
+    GameManager::instance.in(g.world)->SoundCheck = c.SoundCheck;
     g.Run(0.1f);
     GameObject* win = g.world.find("WinPanel", true);
     ASSERT_NE(win, nullptr);
@@ -226,7 +226,7 @@ TEST(SampleSceneResults, AVictoryShowsTheWinPanelWithOneMediumHapticAndTheJingle
 
     // Every bot down to its last health and hit by one of the player's bullets, before anyone
     // fires: the hit rule kills each one.
-    const auto targets = InGameManager::instance->Targets;
+    const auto targets = InGameManager::instance.in(g.world)->Targets;
     ASSERT_EQ(targets.size(), 8u);
     for (std::size_t i = 1; i < targets.size(); ++i) {
       GameObject& bot = targets[i]->object();
@@ -239,12 +239,12 @@ TEST(SampleSceneResults, AVictoryShowsTheWinPanelWithOneMediumHapticAndTheJingle
       hit.other_is_trigger = true;
       g.world.send_contact(bot, hit);
     }
-    EXPECT_EQ(KilltheEnemy::instance->KillCount, 7);
+    EXPECT_EQ(KilltheEnemy::instance.in(g.world)->KillCount, 7);
     g.Run(3.0f);
 
     ASSERT_EQ(BattleOutcome(g.world), "Victory");
     EXPECT_TRUE(win->shown_in_hierarchy());
-    EXPECT_FALSE(PlayerMovement::instance->GameScenePanel->shown_self()) << "the battle panel and its counter stop";
+    EXPECT_FALSE(PlayerMovement::instance.in(g.world)->GameScenePanel->shown_self()) << "the battle panel and its counter stop";
     EXPECT_EQ(g.Haptics(haptics::HapticType::MediumImpact), 1);
     EXPECT_EQ(g.Sounds("victory_jingle"), std::vector<std::string>{c.volume});
 
@@ -272,14 +272,14 @@ TEST(SampleSceneResults, MainThenTheBattleThenMainKeepsExactlyOneSoundManagerWhi
   Game g;
   ASSERT_TRUE(g.world.load_scene("Main"));
   g.Run(0.1f);
-  SoundManager* first = SoundManager::instance.get();
+  SoundManager* first = SoundManager::instance.in(g.world);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->audioClip, (std::vector<std::string>{"hit_splat", "kill_pop"}));
   EXPECT_EQ(g.SoundManagers(), 1);
 
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(0.1f);
-  EXPECT_EQ(SoundManager::instance.get(), first);
+  EXPECT_EQ(SoundManager::instance.in(g.world), first);
   EXPECT_EQ(g.SoundManagers(), 1) << "the battle's own copy removed itself";
   GameObject* win = g.world.find("WinPanel", true);
   ASSERT_NE(win, nullptr);
@@ -289,7 +289,7 @@ TEST(SampleSceneResults, MainThenTheBattleThenMainKeepsExactlyOneSoundManagerWhi
 
   ASSERT_TRUE(g.world.load_scene("Main"));
   g.Run(0.1f);
-  EXPECT_EQ(SoundManager::instance.get(), first);
+  EXPECT_EQ(SoundManager::instance.in(g.world), first);
   EXPECT_EQ(g.SoundManagers(), 1);
   EXPECT_EQ(g.errors, "");
 }

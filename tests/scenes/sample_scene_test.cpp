@@ -59,11 +59,11 @@ TEST(SampleScene, OpensAfterTheCountdownAndItsVolleysPaintTheFloor) {
   Game g;
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(1.0f);
-  EXPECT_FALSE(InGameManager::instance->GameStart);
+  EXPECT_FALSE(InGameManager::instance.in(g.world)->GameStart);
   EXPECT_EQ(g.PaintedFloorTexels(), 0) << "nobody fires before the battle opens";
   g.Run(1.5f);
-  EXPECT_TRUE(InGameManager::instance->GameStart);
-  EXPECT_EQ(InGameManager::instance->Targets.size(), 8u);
+  EXPECT_TRUE(InGameManager::instance.in(g.world)->GameStart);
+  EXPECT_EQ(InGameManager::instance.in(g.world)->Targets.size(), 8u);
   EXPECT_TRUE(g.world.find("JoyStickArea")) << "the joystick area is shown once the battle opens";
   g.Run(2.0f);
   EXPECT_GT(g.PaintedFloorTexels(), 0) << "bullets that land leave paint";
@@ -75,7 +75,7 @@ TEST(SampleScene, APlayerWhoWalksOffTheFloorFallsAndLoses) {
   Game g;
   g.world.load_scene("SampleScene");
   g.Run(2.0f);
-  JoyStick* joy = JoyStick::instance.get();
+  JoyStick* joy = JoyStick::instance.in(g.world);
   ASSERT_NE(joy, nullptr);
   // Steer straight down the screen (world -z) until off the edge.
   joy->PointDown({540, 600});
@@ -84,7 +84,7 @@ TEST(SampleScene, APlayerWhoWalksOffTheFloorFallsAndLoses) {
   EXPECT_EQ(BattleOutcome(g.world), "Defeat (fell)");
   GameObject* death = g.world.find("DeathPanel");
   ASSERT_NE(death, nullptr) << "the defeat panel is shown";
-  EXPECT_TRUE(GameManager::instance->DieCheck);
+  EXPECT_TRUE(GameManager::instance.in(g.world)->DieCheck);
   EXPECT_EQ(g.world.find("Player"), nullptr);
   auto& played = static_cast<haptics::RecordingHaptics&>(g.world.system<haptics::Haptics>()->backend()).played;
   EXPECT_EQ(std::count(played.begin(), played.end(), haptics::HapticType::Failure), 1);
@@ -94,7 +94,7 @@ TEST(SampleScene, AFallReadsAsAFallAndTheHintStepsAsideForTheDefeatPanel) {
   Game g;
   g.world.load_scene("SampleScene");
   g.Run(2.0f);
-  JoyStick* joy = JoyStick::instance.get();
+  JoyStick* joy = JoyStick::instance.in(g.world);
   ASSERT_NE(joy, nullptr);
   joy->PointDown({540, 600});
   joy->Drag({540, 300});
@@ -135,7 +135,7 @@ TEST(SampleScene, AFallReadsAsAFallAndTheHintStepsAsideForTheDefeatPanel) {
 TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
   Game g;
   g.world.load_scene("SampleScene");
-  InGameManager::instance->Targets.resize(1);  // as the driver does: the player alone
+  InGameManager::instance.in(g.world)->Targets.resize(1);  // as the driver does: the player alone
   g.Run(0.1f);
   EXPECT_EQ(BattleOutcome(g.world), "Victory");
   EXPECT_NE(g.world.find("Victory"), nullptr);
@@ -143,10 +143,10 @@ TEST(SampleScene, WithThePlayerAloneRunsTheVictoryAndReturnsToTheMenu) {
   auto* button = g.world.find("Continue");
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->get<ui::Button>()->press());
-  EXPECT_TRUE(GameManager::instance->GetExp) << "the win waits for the menu";
+  EXPECT_TRUE(GameManager::instance.in(g.world)->GetExp) << "the win waits for the menu";
   g.Run(0.1f);
   EXPECT_EQ(g.world.scene_name(), "Main");
-  EXPECT_FALSE(GameManager::instance->GetExp) << "the menu has taken the win";
+  EXPECT_FALSE(GameManager::instance.in(g.world)->GetExp) << "the menu has taken the win";
   EXPECT_NE(g.world.find("StartButton"), nullptr);
   g.Run(1.0f);
   EXPECT_NEAR(g.world.settings().get_float("EXP"), 0.34f, 1e-5f) << "and credited it";
@@ -163,9 +163,9 @@ TEST(SampleScene, ThePlayersOwnOverheadDisplayStepsAsideForTheVictoryView) {
   Handle<GameObject> panel(&player->get<PlayerMovement>()->cameraLookAt->object());
   EXPECT_TRUE(panel->shown_in_hierarchy()) << "the player's display floats over it through the battle";
   // The bots gone at once, as the driver takes them away: the player has won.
-  for (auto& target : InGameManager::instance->Targets)
+  for (auto& target : InGameManager::instance.in(g.world)->Targets)
     if (target && &target->object() != player) g.world.destroy(&target->object());
-  InGameManager::instance->Targets.resize(1);
+  InGameManager::instance.in(g.world)->Targets.resize(1);
   g.Run(0.1f);
   ASSERT_EQ(BattleOutcome(g.world), "Victory");
   // The camera swings round to the player's face; the board's rows and the display would stand
@@ -232,8 +232,8 @@ TEST(SampleScene, ThePlayerFacesTheDragWhileSteeringAndHoldsItsHeadingOnceReleas
   Game g;
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(2.0f);
-  JoyStick* joy = JoyStick::instance.get();
-  PlayerMovement* player = PlayerMovement::instance.get();
+  JoyStick* joy = JoyStick::instance.in(g.world);
+  PlayerMovement* player = PlayerMovement::instance.in(g.world);
   ASSERT_NE(joy, nullptr);
   ASSERT_NE(player, nullptr);
   // Bullets do not end this player's steering: it is the heading that is watched here.
@@ -259,7 +259,7 @@ TEST(SampleScene, ThePlayerFacesTheDragWhileSteeringAndHoldsItsHeadingOnceReleas
   float worst_turn = 0;
   for (int i = 0; i < 250; ++i) {
     g.world.frame(0.02f);
-    ASSERT_TRUE(PlayerMovement::instance) << "the player is still in the battle";
+    ASSERT_TRUE(PlayerMovement::instance.in(g.world)) << "the player is still in the battle";
     worst_turn = std::max(worst_turn, angle_between(player->transform().rotation(), released));
   }
   EXPECT_LT(worst_turn, 0.5f) << "degrees turned in five seconds after the release";
@@ -270,7 +270,7 @@ TEST(SampleScene, BotsStandWithTheirFeetOnTheTileTops) {
   Game g;
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(3.0f);  // the battle has been open for a while; the first ring goes only at 6 s
-  const auto& targets = InGameManager::instance->Targets;
+  const auto& targets = InGameManager::instance.in(g.world)->Targets;
   ASSERT_EQ(targets.size(), 8u);
   // The run bob lifts the body off the floor twice a stride: its lowest point over two seconds is
   // where the feet stand.
@@ -315,7 +315,7 @@ TEST(SampleScene, LeavesNothingOfTheClockOnScreenAfterTheVictory) {
   ASSERT_TRUE(g.world.load_scene("SampleScene"));
   g.Run(0.5f);
   auto* ui = g.world.system<ui::UiSystem>();
-  auto* holder = GameSceneCanvasScriptHolder::instance.get();
+  auto* holder = GameSceneCanvasScriptHolder::instance.in(g.world);
   ASSERT_TRUE(ui && holder && holder->TimerTxT);
   const auto clock = ui->placement(holder->TimerTxT->object());
   ASSERT_TRUE(clock);
@@ -328,7 +328,7 @@ TEST(SampleScene, LeavesNothingOfTheClockOnScreenAfterTheVictory) {
         if (auto at = ui->placement(*o); at && at->screen.contains(middle)) look.emplace_back(graphic);
   ASSERT_GE(look.size(), 2u) << "the clock's pill and its label";
 
-  InGameManager::instance->Targets.resize(1);  // the player alone
+  InGameManager::instance.in(g.world)->Targets.resize(1);  // the player alone
   g.Run(0.5f);
   ASSERT_EQ(BattleOutcome(g.world), "Victory");
   for (auto& graphic : look)

@@ -39,7 +39,7 @@ struct Game {
   /// Runs frames until the countdown has opened the battle; false when it never does.
   bool RunUntilTheBattleOpens() {
     for (int i = 0; i < 250; ++i) {
-      if (InGameManager::instance && InGameManager::instance->GameStart) return true;
+      if (InGameManager::instance.in(world) && InGameManager::instance.in(world)->GameStart) return true;
       world.frame(0.02f);
     }
     return false;
@@ -60,7 +60,7 @@ TEST(SampleSceneTouch, APressInTheFirstFrameAfterTheBattleOpensSteersThePlayer) 
   g.Touch(PointerEvent::Kind::Down, {540, 600});
   for (int i = 0; i < 25; ++i) g.Touch(PointerEvent::Kind::Drag, {740, 600});
 
-  JoyStick* joy = JoyStick::instance.get();
+  JoyStick* joy = JoyStick::instance.in(g.world);
   ASSERT_NE(joy, nullptr);
   EXPECT_TRUE(joy->isPlayerMoving);
   EXPECT_NEAR(joy->joyVec.x, 1.0f, 1e-4f);
@@ -95,7 +95,7 @@ TEST(SampleSceneTouch, DownDragAndUpReachTheJoystickThroughTheBindingsResolvedAt
     ASSERT_TRUE(g.RunUntilTheBattleOpens());
     GameObject* player = g.world.find("Player");
     ASSERT_NE(player, nullptr);
-    JoyStick* joy = JoyStick::instance.get();
+    JoyStick* joy = JoyStick::instance.in(g.world);
     ASSERT_NE(joy, nullptr);
     const Vec3 start = player->transform().position();
 
@@ -131,7 +131,7 @@ TEST(SampleSceneTouch, DraggingOnAfterTheJoystickGoesInAFallLogsNoLineTwice) {
   g.Touch(PointerEvent::Kind::Down, {540, 600});
   int drags_after_the_fall = 0;
   for (int i = 0; i < 600 && drags_after_the_fall < 100; ++i) {
-    if (!JoyStick::instance) ++drags_after_the_fall;
+    if (!JoyStick::instance.in(g.world)) ++drags_after_the_fall;
     g.Touch(PointerEvent::Kind::Drag, {540, 300});
   }
   ASSERT_EQ(drags_after_the_fall, 100) << "the fall removes the joystick";

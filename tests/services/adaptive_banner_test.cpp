@@ -14,7 +14,7 @@ TEST(AdaptiveBanner, BeforeItsFirstFrameItRequestsAFullWidthBannerAtTheBottomAnd
   a.Frames(1);
   EXPECT_EQ(a.Count("create_banner"), 1);
   EXPECT_EQ(a.Count("load_banner"), 1);
-  ASSERT_NE(AdaptiveBanner::instance.get(), nullptr);
+  ASSERT_NE(AdaptiveBanner::instance.in(a.world), nullptr);
   EXPECT_TRUE(a.service.banners_on_screen().empty());
   a.Answer();
   ASSERT_EQ(a.service.banners_on_screen().size(), 1u);
@@ -30,9 +30,9 @@ TEST(AdaptiveBanner, TheFirstBannerStaysRegisteredAndARequestReplacesItsOwnBanne
   AdsWorld a;
   a.world.load_scene("Main");
   a.Frames(1);
-  AdaptiveBanner* first = AdaptiveBanner::instance.get();
+  AdaptiveBanner* first = AdaptiveBanner::instance.in(a.world);
   auto& second = a.world.create_object("Second").add<AdaptiveBanner>();
-  EXPECT_EQ(AdaptiveBanner::instance.get(), first);
+  EXPECT_EQ(AdaptiveBanner::instance.in(a.world), first);
   a.Frames(1);
   a.Answer();
   EXPECT_EQ(a.service.banners_on_screen().size(), 2u);
@@ -69,7 +69,7 @@ TEST(AdaptiveBanner, WhenTheServiceNeverAnswersTheMenuAndTheBattleGoOnWithoutAds
     manager.ShowAdIfAvailable();
     a.Frames(100);
     a.world.run_between_frames([&] {
-      MediationAdsScript::instance->ShowFullScreen();
+      MediationAdsScript::instance.in(a.world)->ShowFullScreen();
       a.world.load_scene("SampleScene");
     });
     a.Frames(100);

@@ -16,7 +16,7 @@ struct Menu : AdsWorld {
     Frames(25);  // past the half second
     Answer();
   }
-  MediationAdsScript& Script() { return *MediationAdsScript::instance.get(); }
+  MediationAdsScript& Script() { return *MediationAdsScript::instance.in(world); }
   // The start button's order: the interstitial (if any), then the battle.
   void StartBattle() {
     world.run_between_frames([this] {
@@ -31,9 +31,9 @@ struct Menu : AdsWorld {
 TEST(MediationAdsScript, WhenCreatedItStartsTheServiceAndHalfASecondLaterAsksForAnInterstitial) {
   AdsWorld a;
   a.world.load_scene("Main");
-  ASSERT_NE(MediationAdsScript::instance.get(), nullptr);
+  ASSERT_NE(MediationAdsScript::instance.in(a.world), nullptr);
   EXPECT_TRUE(a.service.initialized());
-  EXPECT_EQ(MediationAdsScript::instance->Android_Id, platform::ads::AdIdentifiers{}.mediation_app_key);
+  EXPECT_EQ(MediationAdsScript::instance.in(a.world)->Android_Id, platform::ads::AdIdentifiers{}.mediation_app_key);
   EXPECT_EQ(a.Count("initialize"), 1);
   a.Frames(24);  // 0.48 s
   EXPECT_EQ(a.Count("load_interstitial"), 0);
@@ -117,7 +117,7 @@ TEST(MediationAdsScript, ANotificationThatComesAfterItsSceneHasGoneReachesNothin
   // interstitial shown from the battle reports its success.
   m.Script().ShowReward();
   m.world.load_scene("SampleScene");
-  EXPECT_EQ(MediationAdsScript::instance.get(), nullptr);
+  EXPECT_EQ(MediationAdsScript::instance.in(m.world), nullptr);
   EXPECT_EQ(m.service.interstitial_shown().attached(), 0u);
   EXPECT_EQ(m.service.rewarded_video_closed().attached(), 0u);
   const auto scenes = m.Scenes();

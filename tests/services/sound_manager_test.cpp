@@ -44,9 +44,9 @@ struct Sounds {
 TEST(SoundManager, PlaysClipsByIndexOnTopOfOneAnother) {
   Sounds s;
   s.world.events().clear();
-  SoundManager::instance->PlayOneShotSound(0);
-  SoundManager::instance->PlayOneShotSound(1);
-  SoundManager::instance->PlayOneShotSound(0);
+  SoundManager::instance.in(s.world)->PlayOneShotSound(0);
+  SoundManager::instance.in(s.world)->PlayOneShotSound(1);
+  SoundManager::instance.in(s.world)->PlayOneShotSound(0);
   EXPECT_EQ(s.Recorded("sound"), (std::vector<std::string>{"hit_splat volume=1", "kill_pop volume=1", "hit_splat volume=1"}));
 }
 
@@ -57,7 +57,7 @@ TEST(SoundManager, AnIndexOutsideTheTablePlaysNothingAndSaysSo) {
   const int id = add_log_listener([&](LogLevel, std::string_view line) {
     if (line.find("SoundManager: no clip") != std::string_view::npos) ++lines;
   });
-  for (int bad : {-1, 2, 99}) SoundManager::instance->PlayOneShotSound(bad);
+  for (int bad : {-1, 2, 99}) SoundManager::instance.in(s.world)->PlayOneShotSound(bad);
   remove_log_listener(id);
   EXPECT_TRUE(s.Recorded("sound").empty());
   EXPECT_EQ(lines, 3);
@@ -65,24 +65,24 @@ TEST(SoundManager, AnIndexOutsideTheTablePlaysNothingAndSaysSo) {
 
 TEST(SoundManager, IsMutedFromTheFrameAfterSoundCheckTurnsOffAndHeardAgainWhenItTurnsBackOn) {
   Sounds s;
-  GameManager::instance->SoundCheck = 1;
+  GameManager::instance.in(s.world)->SoundCheck = 1;
   s.world.events().clear();
-  SoundManager::instance->PlayOneShotSound(0);  // still this frame's volume
+  SoundManager::instance.in(s.world)->PlayOneShotSound(0);  // still this frame's volume
   s.world.frame(0.02f);
-  SoundManager::instance->PlayOneShotSound(0);
-  GameManager::instance->SoundCheck = 0;
+  SoundManager::instance.in(s.world)->PlayOneShotSound(0);
+  GameManager::instance.in(s.world)->SoundCheck = 0;
   s.world.frame(0.02f);
-  SoundManager::instance->PlayOneShotSound(1);
+  SoundManager::instance.in(s.world)->PlayOneShotSound(1);
   EXPECT_EQ(s.Recorded("sound"), (std::vector<std::string>{"hit_splat volume=1", "hit_splat volume=0", "kill_pop volume=1"}))
       << "a muted hit is still asked for, but nothing is heard";
 }
 
 TEST(SoundManager, ReturningToASceneWithAnotherCopyKeepsExactlyOneAndTheOldSource) {
   Sounds s;
-  SoundManager* first = SoundManager::instance.get();
+  SoundManager* first = SoundManager::instance.in(s.world);
   s.world.load_scene("Main");
   s.world.frame(0.02f);
-  EXPECT_EQ(SoundManager::instance.get(), first);
+  EXPECT_EQ(SoundManager::instance.in(s.world), first);
   int managers = 0;
   for (const auto& o : s.world.objects())
     if (!o->destroying() && o->get<SoundManager>()) ++managers;
@@ -108,7 +108,7 @@ TEST(HapticEvents, EachMomentIsFeltAsItsOwnTypeAndNothingWhileVibrationIsOff) {
     PlayHaptic(s.world, c.event);
     EXPECT_EQ(s.Recorded("haptic"), (std::vector<std::string>{c.felt}));
   }
-  GameManager::instance->VibeCheck = 1;
+  GameManager::instance.in(s.world)->VibeCheck = 1;
   s.world.frame(0.02f);
   s.world.events().clear();
   PlayHaptic(s.world, HapticEvent::PlayerHit);

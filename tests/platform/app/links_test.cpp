@@ -16,7 +16,7 @@ struct OpenerScope {
   std::vector<std::string> opened;
   OpenerScope() {
     set_log_quiet(true);
-    set_url_opener([this](const std::string& u) { opened.push_back(u); return true; });
+    set_url_opener([this](const std::string& u, platform::World*) { opened.push_back(u); return true; });
   }
   ~OpenerScope() { set_url_opener(nullptr); }
 };
@@ -43,7 +43,7 @@ TEST(Links, OpensOnlyHttpAndHttpsAddresses) {
 TEST(Links, AnOpenerThatCannotOpenThePageIsReportedAsAFailureNotAsOpened) {
   set_log_quiet(true);
   std::vector<std::string> asked;
-  set_url_opener([&](const std::string& u) {
+  set_url_opener([&](const std::string& u, platform::World*) {
     asked.push_back(u);
     return false;
   });

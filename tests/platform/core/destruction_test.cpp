@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/instance.h"
 #include "test_components.h"
 
 using namespace platform;
@@ -105,27 +106,27 @@ class Controller : public Component {
 };
 
 TEST_F(Destruction, AnInstanceWhoseObjectIsGoneCountsAsNoneAcrossReloads) {
-  Controller::instance.reset();
+  Controller::instance.reset(world);
   world.register_scene("Battle", [](World& w) { w.create_object("Holder").add<Controller>(); });
   world.register_scene("Menu", [](World& w) { w.create_object("Menu"); });
   world.load_scene("Battle");
-  Controller* first = Controller::instance.get();
+  Controller* first = Controller::instance.in(world);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->registered);
   // A second copy in the same scene does not take over.
   auto& second = world.create_object("Second").add<Controller>();
   EXPECT_FALSE(second.registered);
-  EXPECT_EQ(Controller::instance.get(), first);
+  EXPECT_EQ(Controller::instance.in(world), first);
 
   world.load_scene("Menu");
-  EXPECT_FALSE(Controller::instance);
+  EXPECT_FALSE(Controller::instance.in(world));
   world.load_scene("Battle");
-  ASSERT_TRUE(Controller::instance);
-  EXPECT_TRUE(Controller::instance->registered);
+  ASSERT_TRUE(Controller::instance.in(world));
+  EXPECT_TRUE(Controller::instance.in(world)->registered);
 }
 
 TEST_F(Destruction, ObjectsMarkedToSurviveKeepTheirInstanceAcrossSceneLoads) {
-  Controller::instance.reset();
+  Controller::instance.reset(world);
   world.register_scene("Main", [](World& w) {
     auto& p = w.create_object("Profile");
     p.add<Controller>();
@@ -134,9 +135,9 @@ TEST_F(Destruction, ObjectsMarkedToSurviveKeepTheirInstanceAcrossSceneLoads) {
   });
   world.register_scene("Battle", [](World& w) { w.create_object("Floor"); });
   world.load_scene("Main");
-  Controller* profile = Controller::instance.get();
+  Controller* profile = Controller::instance.in(world);
   world.load_scene("Battle");
-  EXPECT_EQ(Controller::instance.get(), profile);
+  EXPECT_EQ(Controller::instance.in(world), profile);
   EXPECT_NE(world.find("Profile"), nullptr);
   EXPECT_EQ(world.find("Button"), nullptr);
   EXPECT_NE(world.find("Floor"), nullptr);
@@ -190,7 +191,7 @@ class Reader : public Component {
   Controller* seen = nullptr;
 
  protected:
-  void on_frame() override { seen = Controller::instance.get(); }
+  void on_frame() override { seen = Controller::instance.in(world()); }
 };
 
 TEST(Instances, EachWorldKeepsItsOwnRegistrationWhileTheirFramesInterleave) {
@@ -206,10 +207,12 @@ TEST(Instances, EachWorldKeepsItsOwnRegistrationWhileTheirFramesInterleave) {
   Reader& reader_a = a.create_object("Reader").add<Reader>();
   Reader& reader_b = b.create_object("Reader").add<Reader>();
   for (int i = 0; i < 3; ++i) {
+    reader_a.seen = reader_b.seen = nullptr;
     a.frame(0.02f);
-    EXPECT_EQ(Controller::instance.get(), &in_a) << "the world stepped last is the current one";
+    EXPECT_EQ(reader_a.seen, &in_a);
+    EXPECT_EQ(reader_b.seen, nullptr) << "b was not stepped";
     b.frame(0.02f);
-    EXPECT_EQ(Controller::instance.get(), &in_b);
+    EXPECT_EQ(reader_b.seen, &in_b);
   }
   EXPECT_EQ(reader_a.seen, &in_a);
   EXPECT_EQ(reader_b.seen, &in_b);
@@ -221,14 +224,40 @@ TEST(Instances, EachWorldKeepsItsOwnRegistrationWhileTheirFramesInterleave) {
   EXPECT_EQ(Controller::instance.in(b), &in_b);
 }
 
-TEST(Instances, AWorldThatIsGoneLeavesNoCurrentWorldBehind) {
-  {
-    World w;
-    w.create_object("Holder").add<Controller>();
-    EXPECT_EQ(World::current(), &w);
+namespace {
+// Steps a second world from inside its own frame (as a tool's preview might), then reads its
+// world's controller.
+class SteppingReader : public Component {
+  TILEFALL_COMPONENT(SteppingReader)
+ public:
+  World* other = nullptr;
+  Controller* seen = nullptr;
+
+ protected:
+  void on_frame() override {
+    if (other) other->frame(0.02f);
+    seen = Controller::instance.in(world());
   }
-  EXPECT_EQ(World::current(), nullptr);
-  EXPECT_FALSE(Controller::instance) << "nothing to read once the world is gone";
+};
+}  // namespace
+
+TEST(Instances, AFrameThatStepsAnotherWorldStillReadsItsOwnController) {
+  World a, b;
+  Controller& in_a = a.create_object("Holder").add<Controller>();
+  Controller& in_b = b.create_object("Holder").add<Controller>();
+  Reader& reader_b = b.create_object("Reader").add<Reader>();
+  SteppingReader& stepping = a.create_object("Stepping").add<SteppingReader>();
+  stepping.other = &b;
+  a.frame(0.02f);
+  EXPECT_EQ(reader_b.seen, &in_b) << "the nested frame reads its own world";
+  EXPECT_EQ(stepping.seen, &in_a) << "and the outer frame still reads a's after it";
+  // A world that is gone takes its registration with it; the other keeps its own.
+  {
+    World gone;
+    gone.create_object("Holder").add<Controller>();
+    ASSERT_NE(Controller::instance.in(gone), nullptr);
+  }
+  EXPECT_EQ(Controller::instance.in(a), &in_a);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
 #include "tests/platform/core/recorded_events.h"
 

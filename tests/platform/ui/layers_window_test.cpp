@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_window.h"
