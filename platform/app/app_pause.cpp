@@ -30,6 +30,12 @@ void AppPause::tap() {
   settle(was, was_shown);
 }
 
+void AppPause::release() {
+  const bool was = paused(), was_shown = shown();
+  background_ = by_player_ = covered_ = until_tap_ = false;
+  settle(was, was_shown);
+}
+
 void AppPause::input(World& world) {
   if ((until_tap_ || by_player_) && world.input().pointer_pressed_this_frame()) tap();
 }

@@ -48,6 +48,9 @@ class AppPause : public System {
   void pause_until_tap();
   /// A tap or a click on the game: ends the lost focus's pause and the player's own.
   void tap();
+  /// Ends every pause at once and gives the world its time back: called by a loop whose own
+  /// pause goes with it, so that the world it leaves behind does not stay frozen.
+  void release();
 
   /// The world's input phase: a press of the primary pointer on a paused game is a tap().
   void input(World& world) override;

@@ -269,6 +269,8 @@ int run_window(World& world, const WindowAppConfig& config) {
     if (!screenshot && world.quit_requested()) break;
   }
   if (pause_listener) pause.remove_listener(pause_listener);
+  // A pause of the loop's own goes with the loop; the world goes on without it.
+  if (own_pause) own_pause->release();
   for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   renderer.reset();  // GL objects go before their context

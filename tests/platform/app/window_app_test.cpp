@@ -284,6 +284,17 @@ void push_window_event(Uint8 event) {
 
 }  // namespace
 
+TEST_F(WindowApp, ALoopThatEndsPausedUnderAPauseOfItsOwnLeavesTheWorldsTimeRunning) {
+  World world;  // no pause of its own, so the loop makes one
+  world.time().set_time_scale(0.5f);
+  WindowAppConfig config = hidden_window();
+  config.paused_wait_ms = 1;
+  config.max_frames = 5;
+  config.on_started = [] { push_window_event(SDL_WINDOWEVENT_FOCUS_LOST); };
+  ASSERT_EQ(run_window(world, config), 0);
+  EXPECT_EQ(world.time().time_scale(), 0.5f) << "the scale the world had before the loop paused it";
+}
+
 TEST_F(WindowApp, ALostFocusDrawsOnAndWaitsForAClickOnTheDesktopAndGoesWithTheFocusOnAPhone) {
   for (const bool desktop : {true, false}) {
     SCOPED_TRACE(desktop ? "desktop" : "phone");
