@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navmesh_build.h"
+#include "platform/navigation/navmesh_cache.h"
 #include "platform/physics/colliders.h"
 
 namespace platform {
@@ -43,12 +44,15 @@ struct NavigationSystem::Impl {
   dtQueryFilter filter;
   std::vector<NavAgent*> agents;  // every shown agent, in the order they came
   std::uint64_t path_requests = 0;  // destinations handed to the crowd, for tests and tools
+  NavBounds bounds;  // of the current mesh
 
   bool nearest(Vec3 p, dtPolyRef& ref, float out[3]) const {
     if (!query) return false;
     const float pos[3] = {p.x, p.y, p.z};
+    float extents[3];
+    trimmed_search_extents(pos, kSearchExtents, bounds, extents);
     ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(pos, kSearchExtents, &filter, &ref, out)) || !ref) return false;
+    if (dtStatusFailed(query->findNearestPoly(pos, extents, &filter, &ref, out)) || !ref) return false;
     return true;
   }
 
@@ -128,7 +132,11 @@ bool NavigationSystem::rebuild(GameObject& floor) {
   if (boxes.empty()) add(floor.transform(), {}, Vec3::one());
 
   std::string error;
-  dtNavMesh* built = build_navmesh(geometry, settings_, error);
+  // Every battle shrinks its floor through the same stages: a floor seen before is loaded from
+  // its stored bytes, which are those a fresh build makes.
+  const NavMeshCache::Data data = NavMeshCache::shared().find_or_build(geometry, settings_, error);
+  dtNavMesh* built = data ? load_navmesh(*data) : nullptr;
+  if (data && !built) error = "loading the surface failed";
   if (!built) {
     log_warning("navigation: no surface from {}: {}", floor.name(), error);
     return false;
@@ -139,6 +147,7 @@ bool NavigationSystem::rebuild(GameObject& floor) {
   s.crowd.reset();
   s.query.reset();
   s.mesh.reset(built);
+  s.bounds = navmesh_bounds(*s.mesh);
   s.query.reset(dtAllocNavMeshQuery());
   s.crowd.reset(dtAllocCrowd());
   if (!s.query || dtStatusFailed(s.query->init(s.mesh.get(), 2048)) || !s.crowd ||

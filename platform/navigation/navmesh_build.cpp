@@ -3,7 +3,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -44,12 +46,12 @@ void NavGeometry::add_box(Vec3 c, Vec3 hx, Vec3 hy, Vec3 hz, float max_slope_deg
   }
 }
 
-dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::string& error) {
+std::vector<unsigned char> build_navmesh_data(const NavGeometry& g, const NavBuildSettings& s, std::string& error) {
   const int nv = int(g.vertices.size() / 3);
   const int nt = int(g.triangles.size() / 3);
   if (nt == 0) {
     error = "no boxes to walk on";
-    return nullptr;
+    return {};
   }
   rcContext ctx(false);
   rcConfig cfg{};
@@ -71,7 +73,7 @@ dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::s
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 8192 || cfg.height > 8192) {
     error = "the floor is too small or too large for the cell size";
-    return nullptr;
+    return {};
   }
 
   Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
@@ -79,7 +81,7 @@ dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::s
       !rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), g.walkable.data(), nt, *solid,
                             cfg.walkableClimb)) {
     error = "rasterising the floor failed";
-    return nullptr;
+    return {};
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -90,7 +92,7 @@ dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::s
       !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
       !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "finding the walkable regions failed";
-    return nullptr;
+    return {};
   }
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
   Owned<rcPolyMesh, rcFreePolyMesh> mesh(rcAllocPolyMesh());
@@ -100,11 +102,11 @@ dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::s
       !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh) ||
       !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
     error = "making the surface's polygons failed";
-    return nullptr;
+    return {};
   }
   if (mesh->npolys == 0) {
     error = "nothing on the floor is wide enough to walk on";
-    return nullptr;
+    return {};
   }
   // Every walkable polygon passes the default query filter.
   for (int i = 0; i < mesh->npolys; ++i) mesh->flags[i] = mesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
@@ -132,18 +134,64 @@ dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::s
   params.buildBvTree = true;
   unsigned char* data = nullptr;
   int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) {
+  if (!dtCreateNavMeshData(&params, &data, &size) || size <= 0) {
+    dtFree(data);
     error = "packing the surface failed";
-    return nullptr;
+    return {};
   }
+  std::vector<unsigned char> packed(data, data + size);
+  dtFree(data);
+  return packed;
+}
+
+dtNavMesh* load_navmesh(const std::vector<unsigned char>& data) {
+  if (data.empty()) return nullptr;
+  const int size = static_cast<int>(data.size());
+  auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+  if (!copy) return nullptr;
+  std::memcpy(copy, data.data(), data.size());
   dtNavMesh* nav = dtAllocNavMesh();
-  if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
+  if (!nav || dtStatusFailed(nav->init(copy, size, DT_TILE_FREE_DATA))) {
+    // A mesh that refused its tile has not taken it over.
     if (nav) dtFreeNavMesh(nav);
-    else dtFree(data);
-    error = "loading the surface failed";
+    dtFree(copy);
     return nullptr;
   }
   return nav;
+}
+
+dtNavMesh* build_navmesh(const NavGeometry& g, const NavBuildSettings& s, std::string& error) {
+  const std::vector<unsigned char> data = build_navmesh_data(g, s, error);
+  if (data.empty()) return nullptr;
+  dtNavMesh* nav = load_navmesh(data);
+  if (!nav) error = "loading the surface failed";
+  return nav;
+}
+
+NavBounds navmesh_bounds(const dtNavMesh& mesh) {
+  NavBounds b;
+  bool first = true;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int k = 0; k < 3; ++k) {
+      b.min[k] = first ? tile->header->bmin[k] : std::min(b.min[k], tile->header->bmin[k]);
+      b.max[k] = first ? tile->header->bmax[k] : std::max(b.max[k], tile->header->bmax[k]);
+    }
+    first = false;
+  }
+  return b;
+}
+
+void trimmed_search_extents(const float point[3], const float wide[3], const NavBounds& bounds, float out[3]) {
+  // Detour clips a search box to each tile it overlaps, so any half extent that still reaches
+  // past both faces of the bounds finds exactly what the wide one finds. The margin keeps the
+  // rounding of point - extent from landing just inside a face.
+  constexpr float kMargin = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float reach = std::max(point[k] - bounds.min[k], bounds.max[k] - point[k]) + kMargin;
+    out[k] = reach < wide[k] ? reach : wide[k];
+  }
 }
 
 }  // namespace platform
