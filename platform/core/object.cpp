@@ -165,6 +165,9 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
     transform_.set_rotation(rot);
   }
   bump_versions();
+  // One that joins an object on its way out goes with it, as the children it had then do: left
+  // behind, it would keep a parent that is freed at the end of the frame.
+  if (parent_ && parent_->destroying_ && !destroying_) world_->destroy(this);
   if (born_ && !destroying_) {
     const bool now = shown_in_hierarchy();
     if (!was_shown && now) world_->activate_tree(*this, false);

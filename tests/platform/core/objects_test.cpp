@@ -174,3 +174,20 @@ TEST(Objects, TheKeptShownAndActiveStatesMatchAWalkUpTheParentsThroughRandomTree
   EXPECT_GT(checked_hidden, 10000);
   EXPECT_GT(checked_shown, 10000);
 }
+
+TEST(Objects, AnObjectPutUnderOneOnItsWayOutGoesWithItInsteadOfKeepingAFreedParent) {
+  World w;
+  auto& doomed = w.create_object("Doomed");
+  auto& mover = w.create_object("Mover");
+  const ObjectHandle mover_handle(&mover);
+  w.destroy(&doomed);
+  mover.set_parent(&doomed);
+  auto& late = w.create_object("Late", &doomed);
+  const ObjectHandle late_handle(&late);
+  EXPECT_TRUE(mover.destroying());
+  EXPECT_TRUE(late.destroying());
+  w.frame(1.0f / 60.0f);
+  EXPECT_TRUE(w.objects().empty());
+  EXPECT_EQ(mover_handle.get(), nullptr);
+  EXPECT_EQ(late_handle.get(), nullptr);
+}
