@@ -120,8 +120,10 @@ void CameraLookAt::FaceCamera() {
   const platform::render::Camera* camera = camera_.get();
   if (!camera) return;
   transform().look_at(camera->transform().position());
-  // A panel reads correctly when seen along its forward, so after looking at the camera it turns half round.
-  transform().rotate({0, 180, 0}, platform::Space::Self);
+  // A panel reads correctly when seen along its forward, so after looking at the camera it turns
+  // half round about its own up: the turn is worked out once, as rotate would each frame.
+  static const platform::Quat kHalfTurn = platform::Quat::euler({0, 180, 0});
+  transform().set_local_rotation(transform().local_rotation() * kHalfTurn);
 }
 
 void CameraLookAt::EaseFrontBar(float t) {

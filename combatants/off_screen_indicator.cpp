@@ -116,7 +116,10 @@ void OffScreenIndicator::AvoidCombatants(const ScreenProjection* projection, con
   const InGameManager* battle = InGameManager::instance.in(world());
   if (!battle) return;
   const std::uint64_t now = world().time().frame();
-  std::vector<Box> bodies, arrows;
+  std::vector<Box>& bodies = bodies_;
+  std::vector<Box>& arrows = arrows_;
+  bodies.clear();
+  arrows.clear();
   for (const auto& entry : battle->Targets) {
     const platform::Transform* t = entry.get();
     if (!t || &t->object() == &object() || t->object().destroying()) continue;

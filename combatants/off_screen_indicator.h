@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -80,4 +81,6 @@ class OffScreenIndicator : public platform::Component {
   Placement placement_;
   std::uint64_t placed_frame_ = ~0ull;  // the frame whose arrow placement_ holds, shown
   platform::Handle<platform::GameObject> arrow_;
+  // The boxes AvoidCombatants gathers, kept between frames so that placing an arrow allocates nothing.
+  std::vector<Box> bodies_, arrows_;
 };

@@ -119,10 +119,12 @@ void GameObject::note_change() {
   world_->changed_objects_.push_back(this);
 }
 
-bool GameObject::shown_in_hierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->shown_) return false;
-  return true;
+// A child whose answer did not change leaves its own subtree as it was, so the walk stops there.
+void GameObject::refresh_shown_in_tree() {
+  const bool now = shown_ && (!parent_ || parent_->shown_in_tree_);
+  if (now == shown_in_tree_) return;
+  shown_in_tree_ = now;
+  for (GameObject* c : children_) c->refresh_shown_in_tree();
 }
 
 bool GameObject::persistent() const {
@@ -135,6 +137,7 @@ void GameObject::set_shown(bool shown) {
   if (shown_ == shown) return;
   const bool was = shown_in_hierarchy();
   shown_ = shown;
+  refresh_shown_in_tree();
   if (!born_ || destroying_) return;
   const bool now = shown_in_hierarchy();
   if (!was && now) world_->activate_tree(*this, false);
@@ -156,11 +159,15 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   for (GameObject* p = parent_; p; p = p->parent_) p->watched_below_ += watched_below_;
+  refresh_shown_in_tree();
   if (keep_world_pose) {
     transform_.set_position(pos);
     transform_.set_rotation(rot);
   }
   bump_versions();
+  // One that joins an object on its way out goes with it, as the children it had then do: left
+  // behind, it would keep a parent that is freed at the end of the frame.
+  if (parent_ && parent_->destroying_ && !destroying_) world_->destroy(this);
   if (born_ && !destroying_) {
     const bool now = shown_in_hierarchy();
     if (!was_shown && now) world_->activate_tree(*this, false);

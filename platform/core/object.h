@@ -122,8 +122,8 @@ class GameObject {
 
   /// Its own shown flag.
   bool shown_self() const { return shown_; }
-  /// Shown itself and every parent shown.
-  bool shown_in_hierarchy() const;
+  /// Shown itself and every parent shown; kept up to date by set_shown and set_parent, so it costs no walk.
+  bool shown_in_hierarchy() const { return shown_in_tree_; }
   /// Shows or hides the object; hooks of affected components run inside this call.
   void set_shown(bool shown);
 
@@ -219,6 +219,7 @@ class GameObject {
   void attach(std::unique_ptr<Component> component);
   void bump_versions();
   void note_change();
+  void refresh_shown_in_tree();
 
   World* world_;
   LifetimeToken life_ = std::make_shared<Lifetime>();
@@ -226,6 +227,7 @@ class GameObject {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool shown_ = true;
+  bool shown_in_tree_ = true;  // shown_ and every parent's: checked on every step, so not walked each time
   bool persistent_ = false;
   bool destroying_ = false;
   bool removing_ = false;  // its hooks have run in this end-of-frame round: freed at the round's end

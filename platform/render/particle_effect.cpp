@@ -16,6 +16,7 @@ void ParticleEffect::on_first_frame() {
   Random random(world().time().frame() * 0x9E3779B97F4A7C15ull ^
                 static_cast<std::uint64_t>(static_cast<std::int64_t>(origin.x * 1000 + origin.z * 7919 + origin.y * 104729)));
   particles_.clear();
+  pending_steps_.clear();
   for (int i = 0; i < std::max(0, burst_count); ++i) {
     Vec3 dir{random.range(-1.0f, 1.0f), random.range(0.2f, 1.0f), random.range(-1.0f, 1.0f)};
     dir = dir.normalized();
@@ -32,15 +33,23 @@ void ParticleEffect::on_first_frame() {
 
 void ParticleEffect::on_frame() {
   const float dt = world().time().delta();
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y -= gravity * dt;
-    p.position += p.velocity * dt;
-    p.spin += 400 * dt;
-  }
+  for (Particle& p : particles_) p.age += dt;
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (particles_.empty()) pending_steps_.clear();
+  else pending_steps_.push_back({dt, gravity});
   if (finished() && top_effect() && everything_below_finished() && !object().destroying())
     world().destroy(&object());
+}
+
+void ParticleEffect::fly() const {
+  // The same operations in the same order as a step taken every frame, so every piece ends where it would have.
+  for (Particle& p : particles_)
+    for (const Step& s : pending_steps_) {
+      p.velocity.y -= s.gravity * s.dt;
+      p.position += p.velocity * s.dt;
+      p.spin += 400 * s.dt;
+    }
+  pending_steps_.clear();
 }
 
 Color ParticleEffect::particle_color(const Particle& p) const {

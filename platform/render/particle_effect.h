@@ -23,8 +23,11 @@ class ParticleEffect : public Component {
     float spin = 0;
   };
 
-  /// The pieces alive now, in world space.
-  const std::vector<Particle>& particles() const { return particles_; }
+  /// The pieces alive now, in world space; their flight is worked out when they are read.
+  const std::vector<Particle>& particles() const {
+    if (!pending_steps_.empty()) fly();
+    return particles_;
+  }
   /// Emitted and every piece gone.
   bool finished() const { return emitted_ && particles_.empty(); }
   /// The piece's colour, fading out as it ages.
@@ -46,7 +49,14 @@ class ParticleEffect : public Component {
  private:
   bool top_effect() const;
   bool everything_below_finished() const;
-  std::vector<Particle> particles_;
+  // A piece's place, speed and spin matter only to whoever reads them (the renderer, a tool): each
+  // frame only ages the pieces and notes its step, and this plays the noted steps in order.
+  void fly() const;
+  struct Step {
+    float dt, gravity;
+  };
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<Step> pending_steps_;
   bool emitted_ = false;
 };
 

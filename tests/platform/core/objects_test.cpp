@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "test_components.h"
 
 using namespace platform;
@@ -103,3 +104,90 @@ TEST(Resources, NamesThatLeaveTheAssetFolderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes whether its hooks have made it live, to hold `active` against the state it must match.
+class ActiveProbe : public Component {
+  TILEFALL_COMPONENT(ActiveProbe)
+ public:
+  bool created = false;
+
+ protected:
+  void on_created() override { created = true; }
+};
+
+// The answer the kept state must give: the object's own flag and every parent's, read one by one.
+bool shown_by_walk(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (!p->shown_self()) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(Objects, TheKeptShownAndActiveStatesMatchAWalkUpTheParentsThroughRandomTreeEdits) {
+  World w;
+  Random rng(20270103);
+  auto pick = [&]() -> GameObject* {
+    const auto& all = w.objects();
+    return all.empty() ? nullptr : all[static_cast<std::size_t>(rng.range(0, static_cast<int>(all.size())))].get();
+  };
+  int checked_hidden = 0, checked_shown = 0;
+  for (int step = 0; step < 4000; ++step) {
+    GameObject* o = pick();
+    switch (rng.range(0, 7)) {
+      case 0:
+      case 1: {
+        auto& made = w.create_object("N" + std::to_string(step), rng.range(0, 4) == 0 ? nullptr : o);
+        made.add<ActiveProbe>();
+        if (rng.range(0, 3) == 0) made.set_shown(false);
+        break;
+      }
+      case 2:
+        if (o) o->set_shown(!o->shown_self());
+        break;
+      case 3:
+        if (o) o->set_parent(rng.range(0, 5) == 0 ? nullptr : pick(), rng.range(0, 2) == 0);
+        break;
+      case 4:
+        if (o && rng.range(0, 3) == 0) w.destroy(o);
+        break;
+      case 5:
+        if (o) o->get<ActiveProbe>()->set_enabled(!o->get<ActiveProbe>()->enabled());
+        break;
+      default:
+        w.frame(1.0f / 60.0f);
+    }
+    for (const auto& each : w.objects()) {
+      const GameObject& obj = *each;
+      const bool walk = shown_by_walk(obj);
+      ASSERT_EQ(obj.shown_in_hierarchy(), walk) << "step " << step << ", " << obj.path();
+      const auto* probe = obj.get<ActiveProbe>();
+      ASSERT_NE(probe, nullptr);
+      ASSERT_EQ(probe->active(), probe->enabled() && probe->created && !obj.destroying() && walk)
+          << "step " << step << ", " << obj.path();
+      ++(walk ? checked_shown : checked_hidden);
+    }
+  }
+  // The edits must have reached both answers many times over, or the comparison proves little.
+  EXPECT_GT(checked_hidden, 10000);
+  EXPECT_GT(checked_shown, 10000);
+}
+
+TEST(Objects, AnObjectPutUnderOneOnItsWayOutGoesWithItInsteadOfKeepingAFreedParent) {
+  World w;
+  auto& doomed = w.create_object("Doomed");
+  auto& mover = w.create_object("Mover");
+  const ObjectHandle mover_handle(&mover);
+  w.destroy(&doomed);
+  mover.set_parent(&doomed);
+  auto& late = w.create_object("Late", &doomed);
+  const ObjectHandle late_handle(&late);
+  EXPECT_TRUE(mover.destroying());
+  EXPECT_TRUE(late.destroying());
+  w.frame(1.0f / 60.0f);
+  EXPECT_TRUE(w.objects().empty());
+  EXPECT_EQ(mover_handle.get(), nullptr);
+  EXPECT_EQ(late_handle.get(), nullptr);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/random.h"
 #include "platform/core/template.h"
 #include "platform/render/particle_effect.h"
 #include "scene_fixture.h"
@@ -64,4 +65,44 @@ TEST(ParticleEffect, AnEmptyBurstRemovesItselfAtOnce) {
   const ObjectHandle handle(&o);
   world.frame(kDt);
   EXPECT_FALSE(handle);
+}
+
+TEST(ParticleEffect, PiecesReadOnlyNowAndThenStandExactlyWhereTheyWouldHadTheyBeenReadEveryFrame) {
+  World watched, unwatched;
+  ParticleEffect* effects[2];
+  World* worlds[2] = {&watched, &unwatched};
+  for (int i = 0; i < 2; ++i) {
+    GameObject& hit = worlds[i]->create_object("HitEffect");
+    hit.transform().set_position({1.5f, 0.25f, -2});
+    effects[i] = &hit.add<ParticleEffect>();
+    effects[i]->lifetime = 1.0f;
+  }
+  const Vec3 origin{1.5f, 0.25f, -2};
+  // Vec3's own comparison allows a little; these must match to the bit.
+  const auto same_bits = [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  platform::Random frame_times(77);
+  // The pieces are compared at a few frames, uneven steps between, after a change of gravity.
+  const int checks[] = {1, 9, 20, 37};
+  int frame = 0;
+  for (const int check : checks) {
+    for (; frame < check; ++frame) {
+      if (frame == 12)
+        for (ParticleEffect* e : effects) e->gravity = -3;
+      const float dt = frame_times.range(0.008f, 0.03f);
+      watched.frame(dt);
+      unwatched.frame(dt);
+      (void)effects[0]->particles();
+    }
+    const auto& seen = effects[0]->particles();
+    const auto& late = effects[1]->particles();
+    ASSERT_EQ(seen.size(), late.size()) << "frame " << check;
+    ASSERT_FALSE(seen.empty()) << "frame " << check;
+    EXPECT_NE(seen[0].position, origin) << "frame " << check;
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_TRUE(same_bits(seen[k].position, late[k].position)) << "frame " << check << ", piece " << k;
+      EXPECT_TRUE(same_bits(seen[k].velocity, late[k].velocity)) << "frame " << check << ", piece " << k;
+      EXPECT_EQ(seen[k].spin, late[k].spin) << "frame " << check << ", piece " << k;
+      EXPECT_EQ(seen[k].age, late[k].age) << "frame " << check << ", piece " << k;
+    }
+  }
 }
