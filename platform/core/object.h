@@ -219,6 +219,7 @@ class GameObject {
   void attach(std::unique_ptr<Component> component);
   void bump_versions();
   void note_change();
+  void note_moved();
 
   World* world_;
   LifetimeToken life_ = std::make_shared<Lifetime>();

@@ -436,7 +436,14 @@ int PaintDecal::stamp() {
     if (s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
   };
   if (auto* system = world().system<RenderSystem>()) {
-    system->for_each_surface(paint);
+    // Only the surfaces whose bounds the splat may reach, in the order a walk over all of them
+    // meets them, so that where splats overlap the later one still shows on top as before.
+    const float reach = std::max({r.x, r.y, r.z}) * 1.3f;
+    const Vec3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
+    const Vec3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
+    thread_local std::vector<PaintSurface*> near;  // each thread its own, as worlds run on several
+    system->paint_index().query(world(), lo, hi, near);
+    for (PaintSurface* s : near) paint(*s);
   } else {
     for (auto& o : world().objects())
       if (auto* s = o->get<PaintSurface>()) paint(*s);
