@@ -30,7 +30,9 @@ int cell_along(float v, float lo, float size, int n) {
 }  // namespace
 
 void PaintIndex::add(PaintSurface& surface) {
-  entries_.push_back(Entry{Handle<PaintSurface>(&surface)});
+  Entry e;
+  e.surface = Handle<PaintSurface>(&surface);
+  entries_.push_back(e);
   grid_made_ = false;
 }
 
@@ -75,6 +77,8 @@ void PaintIndex::place(std::uint32_t slot) {
   e.parent = s.object().parent();
   e.kind = s.mesh_kind();
   e.placed = true;
+  e.lo = lo;
+  e.hi = hi;
   e.everywhere = !finite_box(lo, hi);
   if (e.everywhere) {
     everywhere_.push_back(slot);
@@ -136,6 +140,9 @@ void PaintIndex::query(World& world, Vec3 lo, Vec3 hi, std::vector<PaintSurface*
     Entry& e = entries_[slot];
     if (e.seen == q) return;  // a surface over several cells
     e.seen = q;
+    // The test a surface's own stamp makes first, on the same bounds (kept current above), so
+    // that only surfaces it would let through are asked. Bounds that are not finite pass, as there.
+    if (hi.x < e.lo.x || lo.x > e.hi.x || hi.y < e.lo.y || lo.y > e.hi.y || hi.z < e.lo.z || lo.z > e.hi.z) return;
     scratch_.push_back(slot);
   };
   if (!cells_.empty()) {

@@ -29,7 +29,7 @@ class PaintIndex {
   /// Asks for the next query to look at every surface again, as when one comes back into view.
   void touch() { stale_ = true; }
   /// Puts into `out` (emptied first) every live, active surface whose world bounds may overlap
-  /// lo..hi, in the order they were added: a superset of those that do, never missing one.
+  /// lo..hi, in the order they were added.
   void query(World& world, Vec3 lo, Vec3 hi, std::vector<PaintSurface*>& out);
   /// The number of queries so far (for benchmarks).
   std::uint64_t queries() const { return queries_; }
@@ -44,6 +44,7 @@ class PaintIndex {
     std::uint64_t version = 0;  // of the transform when it was placed
     const GameObject* parent = nullptr;
     MeshKind kind = MeshKind::Box;
+    Vec3 lo, hi;  // its world bounds when placed
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the cells it covers, both ends included
     std::uint64_t seen = 0;  // the query that last gave it back
   };
