@@ -28,6 +28,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/render/render_system.h"
 
 using namespace platform;
 
@@ -52,6 +53,8 @@ struct Result {
   int bullets_spawned = 0;     // bullets seen alive at the end of some frame
   int combatants_left = 0;
   int frames = 0;
+  std::uint64_t splats = 0;        // decals stamped
+  std::uint64_t surfaces_asked = 0;  // surfaces those decals asked to take paint
 };
 
 int count_bullets(World& world, std::vector<const GameObject*>& seen, int& spawned) {
@@ -129,6 +132,10 @@ Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
   if (auto* battle = InGameManager::instance.in(world))
     for (auto& t : battle->Targets)
       if (t) ++r.combatants_left;
+  if (auto* render = world.system<platform::render::RenderSystem>()) {
+    r.splats = render->paint_index().queries();
+    r.surfaces_asked = render->paint_index().found();
+  }
   return r;
 }
 
@@ -152,6 +159,8 @@ int main(int argc, char** argv) {
     std::printf("%4d %12.1f %12.1f %8d %14.1f %12d %10d %6d\n", i + 1, r.wall_ms * 60.0 / seconds, r.cpu_us_frame,
                 r.peak_bullets, r.cpu_us_at_peak, r.peak_frames, r.bullets_spawned, r.combatants_left);
   }
+  std::printf("paint, last run: %llu splats asked %llu surfaces to take paint\n",
+              static_cast<unsigned long long>(all.back().splats), static_cast<unsigned long long>(all.back().surfaces_asked));
   auto best = *std::min_element(all.begin(), all.end(), [](const Result& a, const Result& b) { return a.wall_ms < b.wall_ms; });
   std::printf("best: %.1f ms per simulated minute; %.1f us CPU per frame at the peak of %d live bullets\n",
               best.wall_ms * 60.0 / seconds, best.cpu_us_at_peak, best.peak_bullets);

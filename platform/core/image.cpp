@@ -10,13 +10,10 @@ std::uint8_t to_byte(float f) { return static_cast<std::uint8_t>(std::lround(std
 }  // namespace
 
 Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
-  rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = to_byte(fill.r);
-    rgba[i + 1] = to_byte(fill.g);
-    rgba[i + 2] = to_byte(fill.b);
-    rgba[i + 3] = to_byte(fill.a);
-  }
+  const std::uint8_t texel[4] = {to_byte(fill.r), to_byte(fill.g), to_byte(fill.b), to_byte(fill.a)};
+  rgba.resize(static_cast<std::size_t>(width) * height * 4);  // zeroes: a clear image needs no more
+  if (texel[0] | texel[1] | texel[2] | texel[3])
+    for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(texel, texel + 4, rgba.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 Color Image::pixel(int x, int y) const {

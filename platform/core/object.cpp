@@ -74,6 +74,7 @@ Mat4 Transform::local_to_world() const {
 
 void Transform::defer_pose(DeferredPose* writer) {
   deferred_ = writer;
+  owner_->note_moved();
   // A pose put off is a move still to come: a watcher reads it when it catches up.
   if (writer && owner_->watched_below_) owner_->note_change();
 }
@@ -197,11 +198,15 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  ++world_->moves_;  // a new component (a renderer) can change what an object's bounds are
   world_->attach_component(*this, c);
 }
 
+void GameObject::note_moved() { ++world_->moves_; }
+
 void GameObject::bump_versions() {
   transform_.touch();
+  ++world_->moves_;
   if (watched_below_) note_change();
 }
 

@@ -220,6 +220,7 @@ class GameObject {
   void bump_versions();
   void note_change();
   void refresh_shown_in_tree();
+  void note_moved();
 
   World* world_;
   LifetimeToken life_ = std::make_shared<Lifetime>();

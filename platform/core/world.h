@@ -175,6 +175,9 @@ class World {
   /// layer changed since the last call, or whose pose was put off, each once, in the order they
   /// changed; taking them empties the list. Removed objects leave it before they are freed.
   void take_changed_objects(std::vector<GameObject*>& out);
+  /// Counts every move of any object (a pose set, put off or reparented) and every component
+  /// attached, so that an index over where things are knows when it may have gone stale.
+  std::uint64_t moves() const { return moves_; }
 
   /// The system of type T, or null.
   template <class T>
@@ -273,6 +276,7 @@ class World {
   std::uint64_t lists_filled_ = 0;                // counts lists of by_type_ going from empty to not
   mutable std::vector<std::unique_ptr<TypeMatch>> matches_;  // by the looked-up type's slot
   std::vector<GameObject*> dying_objects_;        // marked for removal since the last round
+  std::uint64_t moves_ = 0;                       // see moves()
   std::vector<GameObject*> changed_objects_;      // watched objects changed since they were taken
   std::vector<Component*> dying_components_;      // marked on their own, their object staying
   std::vector<Handle<Component>> first_frame_queue_;

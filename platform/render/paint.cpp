@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/contact.h"
@@ -33,6 +34,10 @@ struct TexelMap {
   std::vector<std::uint32_t> cell_start;  // kCells^3 + 1 offsets into `texels`
   std::vector<std::uint32_t> texels;      // texel indices, cell by cell
   std::vector<float> xs, ys, zs;          // their mesh points, in the same order, read straight through
+  // The same texels as runs of neighbours in the image (first texel, count), cell by cell, so that
+  // a cell wholly inside a splat is filled span by span.
+  std::vector<std::uint32_t> run_start;  // kCells^3 + 1 offsets into `runs`
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
 
   int cell_of(float v, int axis) const {
     const float lo_a = axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z;
@@ -91,6 +96,17 @@ const TexelMap& texel_map(MeshKind kind, int w, int h) {
       m.xs.push_back(points[i].x);
       m.ys.push_back(points[i].y);
       m.zs.push_back(points[i].z);
+    }
+    m.run_start.assign(kTotal + 1, 0);
+    for (int c = 0; c < kTotal; ++c) {
+      for (std::uint32_t k = m.cell_start[static_cast<std::size_t>(c)]; k < m.cell_start[static_cast<std::size_t>(c) + 1]; ++k) {
+        const std::uint32_t i = m.texels[k];
+        if (k > m.cell_start[static_cast<std::size_t>(c)] && m.runs.back().first + m.runs.back().second == i)
+          ++m.runs.back().second;
+        else
+          m.runs.emplace_back(i, 1u);
+      }
+      m.run_start[static_cast<std::size_t>(c) + 1] = static_cast<std::uint32_t>(m.runs.size());
     }
   }
   return it->second;
@@ -322,7 +338,14 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
           ++painted;
         };
         if (whole) {
-          for (std::uint32_t k = map.cell_start[c]; k < map.cell_start[c + 1]; ++k) paint(map.texels[k]);
+          for (std::uint32_t k = map.run_start[c]; k < map.run_start[c + 1]; ++k) {
+            const auto [at, n] = map.runs[k];
+            auto out = img.rgba.begin() + static_cast<std::ptrdiff_t>(at) * 4;
+            for (std::uint32_t j = 0; j < n; ++j, out += 4) std::copy(rgba, rgba + 4, out);
+            first_texel = std::min(first_texel, at);
+            last_texel = std::max(last_texel, at + n - 1);
+            painted += static_cast<int>(n);
+          }
           continue;
         }
         const std::uint32_t from = map.cell_start[c], to = map.cell_start[c + 1];
@@ -436,7 +459,14 @@ int PaintDecal::stamp() {
     if (s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
   };
   if (auto* system = world().system<RenderSystem>()) {
-    system->for_each_surface(paint);
+    // Only the surfaces whose bounds the splat may reach, in the order a walk over all of them
+    // meets them, so that where splats overlap the later one still shows on top as before.
+    const float reach = std::max({r.x, r.y, r.z}) * 1.3f;
+    const Vec3 lo{centre.x - reach, centre.y - reach, centre.z - reach};
+    const Vec3 hi{centre.x + reach, centre.y + reach, centre.z + reach};
+    thread_local std::vector<PaintSurface*> near;  // each thread its own, as worlds run on several
+    system->paint_index().query(world(), lo, hi, near);
+    for (PaintSurface* s : near) paint(*s);
   } else {
     for (auto& o : world().objects())
       if (auto* s = o->get<PaintSurface>()) paint(*s);

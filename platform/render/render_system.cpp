@@ -185,8 +185,12 @@ void RenderSystem::write_pose(Posed& p, Transform& t, const PoseOffset& off) {
 
 void RenderSystem::add_surface(PaintSurface& surface) {
   for (auto& h : surfaces_)
-    if (h.get() == &surface) return;
+    if (h.get() == &surface) {
+      paint_index_.touch();  // shown again: it may have moved while hidden
+      return;
+    }
   surfaces_.emplace_back(&surface);
+  paint_index_.add(surface);
 }
 
 std::vector<PaintSurface*> RenderSystem::surfaces() {

@@ -19,6 +19,7 @@
 #include "platform/core/system.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh.h"
+#include "platform/render/paint_index.h"
 #include "platform/render/pose.h"
 
 namespace platform::render {
@@ -85,6 +86,8 @@ class RenderSystem : public System, public DeferredPose {
 
   /// Paint surfaces register here when shown, so that decals find them quickly.
   void add_surface(PaintSurface& surface);
+  /// Where the registered paint surfaces are, so that a decal asks only those it may reach.
+  PaintIndex& paint_index() { return paint_index_; }
   /// The live, active paint surfaces.
   std::vector<PaintSurface*> surfaces();
   /// Calls `f` with each live, active paint surface, without gathering them into a list first.
@@ -129,6 +132,7 @@ class RenderSystem : public System, public DeferredPose {
   std::map<const GameObject*, Posed> posed_;
   bool reactions_posed_ = false;  // a hit reaction has posed a part at least once
   std::vector<Handle<PaintSurface>> surfaces_;
+  PaintIndex paint_index_;  // the same surfaces, in the same order
   std::vector<const DrawItem*> ground_;  // scratch: boxes and planes that shadows can lie on
   std::vector<std::pair<Vec3, float>> casters_;  // scratch: where shadows are cast from, and how wide
   std::vector<Falling> falling_;
