@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ using Clock = std::chrono::steady_clock;
 using namespace platform;
 
 namespace {
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 struct RawBullet {
   btDefaultCollisionConfiguration config;
@@ -224,7 +231,9 @@ Figures run_raw(const Shape& shape, const Plan& plan, int frames) {
   };
   frame_step(false, -1);
   const auto start = Clock::now();
+  const double cpu0 = cpu_seconds();
   for (int frame = 0; frame < frames; ++frame) frame_step(true, frame);
+  f.cpu_us_per_frame = 1e6 * (cpu_seconds() - cpu0) / frames;
   f.us_per_frame = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
   dtFreeCrowd(crowd);
   dtFreeNavMeshQuery(query);

@@ -78,7 +78,8 @@ inline Vec3 random_target(std::mt19937& rng) {
 }
 
 struct Figures {
-  double us_per_frame = 0;
+  double us_per_frame = 0;      // wall clock
+  double cpu_us_per_frame = 0;  // the process's CPU time
   long contacts = 0, ray_hits = 0, arrivals = 0, rays = 0;
 };
 
