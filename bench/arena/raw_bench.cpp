@@ -5,8 +5,9 @@
 // physics_bench's raw load (bench/platform/physics/raw_load.h) holding what those frames held on
 // average: the static bodies (left alone, as the game leaves its floor), the dynamic bodies, the
 // crowd agents, the live bullets as kinematic bodies, and the rays (one per bullet fired: each
-// shot asks a ray first) at the same rate. Prints both sides' CPU per frame and their ratio, run by
-// run, then the medians.
+// shot asks a ray first) at the same rate, each ray taking the oldest bullet out of the
+// world and putting it back at the muzzle (a bullet fired and one gone). Prints both sides' CPU per frame and their ratio, run by
+// run (with the raw side's refired bullets a second), then the medians.
 //
 //   arena_raw_bench [runs] [seconds] [volley sizes...]     (defaults: 3 60 1 3 7)
 #include <algorithm>
@@ -155,6 +156,7 @@ Row run(float seconds, int volley) {
   r.shape.agents = static_cast<int>(std::lround(b.agents));
   r.shape.rays_per_second = static_cast<float>(b.rays_per_second);
   r.shape.ray_every = kFrame;
+  r.shape.refire_bullets = true;
   const rawload::Plan plan(r.shape.bullets, r.shape.combatants);
   r.raw = rawload::run_raw(r.shape, plan, kRawFrames);
   return r;
@@ -176,8 +178,8 @@ int main(int argc, char** argv) {
   set_log_quiet(true);
   std::printf("SampleScene headless, %.0f s of game time, health held; against raw Bullet and Detour shaped like its "
               "bullet peak, %d frames; CPU us per frame, %d runs\n", seconds, kRawFrames, runs);
-  std::printf("%6s %4s %5s %6s | %7s %7s %7s %6s %7s %7s | %9s %9s %6s\n", "volley", "run", "peak", "frames", "static",
-              "dynamic", "kinem.", "agents", "bullets", "rays/s", "battle", "raw", "ratio");
+  std::printf("%6s %4s %5s %6s | %7s %7s %7s %6s %7s %7s %8s | %9s %9s %6s\n", "volley", "run", "peak", "frames",
+              "static", "dynamic", "kinem.", "agents", "bullets", "rays/s", "refired", "battle", "raw", "ratio");
   struct Summary {
     int volley;
     double peak, battle, raw, ratio;
@@ -188,9 +190,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
       const Row r = run(seconds, volley);
       const Battle& b = r.battle;
-      std::printf("%6d %4d %5d %6d | %7d %7d %7.1f %6d %7d %7.1f | %9.1f %9.1f %6.2f\n", volley, i + 1, b.peak_bullets,
-                  b.peak_frames, r.shape.static_bodies, r.shape.combatants, b.kinematic, r.shape.agents, r.shape.bullets,
-                  b.rays_per_second, b.cpu_us_at_peak, r.raw.cpu_us_per_frame, b.cpu_us_at_peak / r.raw.cpu_us_per_frame);
+      std::printf("%6d %4d %5d %6d | %7d %7d %7.1f %6d %7d %7.1f %8.1f | %9.1f %9.1f %6.2f\n", volley, i + 1,
+                  b.peak_bullets, b.peak_frames, r.shape.static_bodies, r.shape.combatants, b.kinematic, r.shape.agents,
+                  r.shape.bullets, b.rays_per_second, static_cast<double>(r.raw.refired) / (kRawFrames * kFrame),
+                  b.cpu_us_at_peak, r.raw.cpu_us_per_frame, b.cpu_us_at_peak / r.raw.cpu_us_per_frame);
       peaks.push_back(b.peak_bullets);
       battle.push_back(b.cpu_us_at_peak);
       raw.push_back(r.raw.cpu_us_per_frame);

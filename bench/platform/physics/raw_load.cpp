@@ -154,6 +154,7 @@ Figures run_raw(const Shape& shape, const Plan& plan, int frames) {
   double accumulator = 0, clock = kFrame;
   float since_volley = shape.ray_every;
   float rays_due = 0;
+  std::size_t next_refired = 0;
   auto frame_step = [&](bool timed_frame, int frame) {
     (void)frame;
     // Physics steps that are due, each with the steering, the step and the new contacts.
@@ -225,6 +226,16 @@ Figures run_raw(const Shape& shape, const Plan& plan, int frames) {
           ray.m_collisionFilterMask = kCombatant | kTileGroup;
           bt.world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
           f.ray_hits += ray.hasHit();
+          // Each ray fires: the oldest bullet goes out of the world and back in at the muzzle, as a
+          // bullet fired and one gone cost the game (whose every counted ray found its mark).
+          if (shape.refire_bullets && !bullets.empty()) {
+            const std::size_t b = next_refired++ % bullets.size();
+            bt.world.removeRigidBody(bullets[b]);
+            bullet_pos[b] = {from.x, 1.0f, from.z};
+            bullets[b]->getWorldTransform().setOrigin({from.x, 1.0f, from.z});
+            bt.world.addRigidBody(bullets[b], kBulletGroup, kCombatant);
+            ++f.refired;
+          }
         }
       }
     }

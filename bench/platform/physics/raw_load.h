@@ -35,6 +35,7 @@ struct Shape {
   int agents = 8;
   float rays_per_second = 72 / kVolleyEvery;
   float ray_every = kVolleyEvery;  // rays go out together this often
+  bool refire_bullets = false;      // each ray takes the oldest bullet out and puts it back in
 };
 
 // The same inputs for every run: where things start and where they go.
@@ -80,7 +81,7 @@ inline Vec3 random_target(std::mt19937& rng) {
 struct Figures {
   double us_per_frame = 0;      // wall clock
   double cpu_us_per_frame = 0;  // the process's CPU time
-  long contacts = 0, ray_hits = 0, arrivals = 0, rays = 0;
+  long contacts = 0, ray_hits = 0, arrivals = 0, rays = 0, refired = 0;
 };
 
 // Runs `frames` timed frames (after one untimed) of `shape` on Bullet and Detour; the plan gives
