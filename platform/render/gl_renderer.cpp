@@ -241,6 +241,7 @@ struct GlRenderer::Impl {
   int fbo_width = 0, fbo_height = 0, fbo_samples = 0;
   int capture_samples = 0;  // samples per pixel of captured pictures: 0 draws them plain
   int draw_calls = 0;
+  int ui_draw_calls = 0;  // of draw_calls, those of the interface
   int uploaded_rows = 0;  // rows of paint layers sent in the last draw
   int items_drawn = 0;
 
@@ -863,6 +864,7 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
 
 void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h) {
   draw_calls = 0;
+  ui_draw_calls = 0;
   uploaded_rows = 0;
   items_drawn = 0;
   glViewport(0, 0, w, h);
@@ -880,7 +882,11 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   draw_scene(frame, bank, static_cast<float>(h));
   glDisable(GL_CULL_FACE);
   draw_shadows(frame);
-  if (ui) draw_ui(*ui, bank, w, h);
+  if (ui) {
+    const int before = draw_calls;
+    draw_ui(*ui, bank, w, h);
+    ui_draw_calls = draw_calls - before;
+  }
   glBindVertexArray(0);
 }
 
@@ -985,6 +991,7 @@ int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 void GlRenderer::set_capture_samples(int samples) { impl_->capture_samples = samples_offered(samples); }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
+int GlRenderer::ui_draw_calls() const { return impl_->ui_draw_calls; }
 
 int GlRenderer::paint_rows_uploaded() const { return impl_->uploaded_rows; }
 

@@ -39,6 +39,8 @@ class GlRenderer {
   void set_capture_samples(int samples);
   /// Draw calls made by the last draw.
   int draw_calls() const;
+  /// Of those, the calls that drew the interface (the rest drew the scene and its shadows).
+  int ui_draw_calls() const;
   /// Rows of paint images sent to the GPU by the last draw (for tests and the benchmark).
   int paint_rows_uploaded() const;
   /// Items of the frame that the last draw sent to the GPU: those that may be in view and show a face.

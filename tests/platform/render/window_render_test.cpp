@@ -149,6 +149,34 @@ TEST_F(WindowRender, DrawsTheInterfaceOverTheScene) {
   EXPECT_LT(c.b, 0.1f);
 }
 
+TEST_F(WindowRender, CountsTheInterfacesDrawCallsApartFromTheScenes) {
+  World world;
+  auto& system = world.add_system<RenderSystem>();
+  make_floor(world);
+  make_combatant(world, {0, 0, 0}, kBotColor);
+  make_camera(world);
+  make_light(world);
+  world.frame(1.0f / 60);
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  renderer_->capture(system.build_frame(world, aspect), world.textures(), nullptr, kWidth, kHeight);
+  const int scene_only = renderer_->draw_calls();
+  EXPECT_GT(scene_only, 0);
+  EXPECT_EQ(renderer_->ui_draw_calls(), 0);
+
+  UiDrawList ui;
+  UiQuad quad;
+  quad.min = {10, 10};
+  quad.max = {60, 40};
+  quad.color = Color{1, 0.9f, 0};
+  ui.quads.push_back(quad);
+  quad.min = {80, 10};
+  quad.max = {120, 40};
+  ui.quads.push_back(quad);  // solid quads side by side go in one call
+  renderer_->capture(system.build_frame(world, aspect), world.textures(), &ui, kWidth, kHeight);
+  EXPECT_EQ(renderer_->ui_draw_calls(), 1);
+  EXPECT_EQ(renderer_->draw_calls(), scene_only + 1);
+}
+
 namespace {
 
 constexpr Color kBallColor{0.95f, 0.8f, 0.1f};
