@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_services.h"
+#include "bench/arena/held_battle.h"
 #include "battle/in_game_manager.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet.h"
@@ -34,15 +34,8 @@ using namespace platform;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-// Far more than any frame's hits can take away, so nobody dies while health is held.
-constexpr int kHeldHealth = 1000;
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using bench::cpu_seconds;
+using bench::kFrame;
 
 struct Result {
   double wall_ms = 0;          // the whole simulated span
@@ -57,43 +50,9 @@ struct Result {
   std::uint64_t surfaces_asked = 0;  // surfaces those decals asked to take paint
 };
 
-int count_bullets(World& world, std::vector<const GameObject*>& seen, int& spawned) {
-  int live = 0;
-  std::vector<const GameObject*> now;
-  // From the world's list of bullets, in the order they were fired (one per object).
-  world.for_each_component<Bullet>([&](Bullet& b) {
-    if (b.object().destroying() || b.object().get<Bullet>() != &b) return;
-    ++live;
-    now.push_back(&b.object());
-  });
-  // New since the last frame (pointers can be reused once freed, so compare against last frame only).
-  for (const GameObject* b : now)
-    if (std::find(seen.begin(), seen.end(), b) == seen.end()) ++spawned;
-  seen.swap(now);
-  return live;
-}
-
 Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
-  World world;
-  world.random().reseed(seed);
-  tilefall::install_game(world, {.window = false, .font_text = false});
-  world.load_scene("SampleScene");
-  GameObject* player = world.find("Player");
-  Handle<GameObject> held(player);
-  if (player) player->transform().set_position({0, 0.05f, 0});
-  if (volley > 0)
-    for (auto& o : world.objects()) {
-      if (auto* bot = o->get<AIMovement>()) bot->MultiShotCount = volley;
-      if (auto* player = o->get<PlayerMovement>()) player->MultiShotCount = volley;
-    }
-
-  // The combatants whose health is held, found once so that the holding costs next to nothing.
-  std::vector<Handle<AIMovement>> bots;
-  Handle<PlayerMovement> held_player;
-  for (auto& o : world.objects()) {
-    if (auto* bot = o->get<AIMovement>()) bots.emplace_back(bot);
-    if (auto* pm = o->get<PlayerMovement>()) held_player = Handle<PlayerMovement>(pm);
-  }
+  bench::HeldBattle battle(seed, volley);
+  World& world = battle.world();
   const int frames = static_cast<int>(seconds / kFrame + 0.5f);
   std::vector<double> cpu(static_cast<std::size_t>(frames));
   std::vector<int> bullets(static_cast<std::size_t>(frames));
@@ -101,20 +60,12 @@ Result run_once(float seconds, std::uint64_t seed, int volley, bool mortal) {
   Result r;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
-    if (!mortal) {
-      for (auto& bot : bots)
-        if (bot) bot->HealthCount = kHeldHealth;
-      if (auto* pm = held_player.get()) pm->HealthCount = kHeldHealth;
-    }
-    if (GameObject* p = held.get()) {
-      const Vec3 at = p->transform().position();
-      if (at.x * at.x + at.z * at.z > 0.25f) p->transform().set_position({0, at.y, 0});
-    }
+    battle.hold(!mortal);
     const double c0 = cpu_seconds();
     world.frame(kFrame);
     cpu[static_cast<std::size_t>(f)] = cpu_seconds() - c0;
     // Counting is outside the timed frame but inside the wall-clock span; it is a list walk.
-    bullets[static_cast<std::size_t>(f)] = count_bullets(world, seen, r.bullets_spawned);
+    bullets[static_cast<std::size_t>(f)] = bench::count_bullets(world, seen, r.bullets_spawned);
   }
   r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
   r.frames = frames;

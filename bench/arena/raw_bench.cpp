@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_services.h"
+#include "bench/arena/held_battle.h"
 #include "bench/platform/physics/raw_load.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet.h"
@@ -34,15 +34,9 @@ using namespace platform;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kHeldHealth = 1000;
+using bench::cpu_seconds;
+using bench::kFrame;
 constexpr int kRawFrames = 1200;
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // What one frame of the battle held once it was over.
 struct Held {
@@ -58,51 +52,20 @@ struct Battle {
 };
 
 Battle play(float seconds, int volley) {
-  World world;
-  world.random().reseed(7);
-  tilefall::install_game(world, {.window = false, .font_text = false});
-  world.load_scene("SampleScene");
-  GameObject* player = world.find("Player");
-  Handle<GameObject> held(player);
-  if (player) player->transform().set_position({0, 0.05f, 0});
-  std::vector<Handle<AIMovement>> bots;
-  Handle<PlayerMovement> held_player;
-  for (auto& o : world.objects()) {
-    if (auto* bot = o->get<AIMovement>()) {
-      bot->MultiShotCount = volley;
-      bots.emplace_back(bot);
-    }
-    if (auto* pm = o->get<PlayerMovement>()) {
-      pm->MultiShotCount = volley;
-      held_player = Handle<PlayerMovement>(pm);
-    }
-  }
+  bench::HeldBattle battle(7, volley);
+  World& world = battle.world();
   auto* physics = world.system<PhysicsSystem>();
   if (!physics) std::abort();
   const int frames = static_cast<int>(seconds / kFrame + 0.5f);
   std::vector<Held> log(static_cast<std::size_t>(frames));
-  std::vector<const GameObject*> seen, now;
+  std::vector<const GameObject*> seen;
   for (Held& h : log) {
-    for (auto& bot : bots)
-      if (bot) bot->HealthCount = kHeldHealth;
-    if (auto* pm = held_player.get()) pm->HealthCount = kHeldHealth;
-    if (GameObject* p = held.get()) {
-      const Vec3 at = p->transform().position();
-      if (at.x * at.x + at.z * at.z > 0.25f) p->transform().set_position({0, at.y, 0});
-    }
+    battle.hold(true);
     const double c0 = cpu_seconds();
     world.frame(kFrame);
     h.cpu = cpu_seconds() - c0;
     // Outside the timed frame: what the frame left behind.
-    now.clear();
-    world.for_each_component<Bullet>([&](Bullet& b) {
-      if (b.object().destroying() || b.object().get<Bullet>() != &b) return;
-      now.push_back(&b.object());
-    });
-    h.bullets = static_cast<int>(now.size());
-    for (const GameObject* b : now)
-      if (std::find(seen.begin(), seen.end(), b) == seen.end()) ++h.fired;
-    seen.swap(now);
+    h.bullets = bench::count_bullets(world, seen, h.fired);
     h.bodies = static_cast<int>(physics->body_count());
     world.for_each_component<RigidBody>([&](RigidBody& rb) {
       if (rb.object().destroying()) return;

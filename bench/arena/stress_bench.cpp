@@ -27,6 +27,7 @@
 #include "combatants/ai_movement.h"
 #include "combatants/bullet.h"
 #include "combatants/player_movement.h"
+#include "bench/arena/held_battle.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -38,15 +39,10 @@ using namespace platform;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kHeldHealth = 1000;
+using bench::cpu_seconds;
+using bench::kFrame;
+using bench::kHeldHealth;
 constexpr int kMostMuzzles = 16;
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 struct Load {
   int combatants = 8;
