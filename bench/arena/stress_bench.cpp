@@ -145,7 +145,7 @@ std::map<int, double> raw_physics(const std::string& self, const std::vector<int
   const auto slash = self.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
   std::string cmd = dir + "/../platform/physics/physics_bench 1200";
-  for (int c : counts) cmd.append(" ").append(std::to_string(c));
+  for (int c : counts) cmd += " " + std::to_string(c);
   cmd += " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return raw;

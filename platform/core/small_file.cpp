@@ -79,11 +79,7 @@ int open_beside(const std::filesystem::path& file, std::string& name, std::strin
     problem = "there is no folder " + folder.string();
     return -1;
   }
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "." + a string in a release build.
-  std::string beside = ".";
-  beside += file.filename().string();
-  beside += ".tmp-XXXXXX";
-  name = (folder / beside).string();
+  name = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) problem = "no file can be made in " + folder.string() + " (" + std::strerror(errno) + ")";
   return fd;

@@ -74,7 +74,7 @@ int moved_aside(const fs::path& dir) {
 }
 
 // The name written in write k: up to the field's twelve characters.
-std::string name_of(long long k) { return std::string("n") + std::to_string(k % 100000000000LL); }
+std::string name_of(long long k) { return "n" + std::to_string(k % 100000000000LL); }
 
 // A game on the menu, driven through its driver.
 class MenuGame {
@@ -208,7 +208,7 @@ TEST_F(SettingsProcesses, TwoGamesOnOneFolderNeverTearTheFileAndTheSecondSaysOnc
     for (long long k = 1; k <= rounds; ++k) {
       // Both send their writes before either answer is read, so that the two run at once.
       first.send_name(name_of(base + k));
-      second.send_name(std::string("b") + std::to_string(k));
+      second.send_name("b" + std::to_string(k));
       for (int i = 0; i < 3; ++i, ++reads) torn += !read_stored(file).has_value();
       ASSERT_TRUE(first.name_stored());
       ASSERT_TRUE(second.name_stored());
@@ -226,7 +226,7 @@ TEST_F(SettingsProcesses, TwoGamesOnOneFolderNeverTearTheFileAndTheSecondSaysOnc
     for (const auto& line : first.logs()) EXPECT_EQ(line.find("another running game"), std::string::npos);
     // The second game still plays on its own name.
     const Json own = second.request({{"cmd", "settings"}});
-    EXPECT_EQ(own["value"].value("PlayerName", ""), std::string("b") + std::to_string(rounds));
+    EXPECT_EQ(own["value"].value("PlayerName", ""), "b" + std::to_string(rounds));
     // Both killed together, with writes in flight.
     first.send_name(name_of(base + rounds + 1));
     second.send_name("last");

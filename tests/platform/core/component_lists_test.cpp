@@ -76,7 +76,7 @@ TEST_F(ComponentLists, ComponentsAttachedDuringAWalkAreVisitedToo) {
   world.for_each_component<Recorder>([&](Recorder& r) {
     seen.push_back(r.object().name());
     // Enough new ones to move the list while it is walked.
-    if (spawned < 40) world.create_object(std::string("N").append(std::to_string(spawned++))).add<Recorder>();
+    if (spawned < 40) world.create_object("N" + std::to_string(spawned++)).add<Recorder>();
   });
   EXPECT_EQ(seen.size(), 41u);
   EXPECT_EQ(seen.back(), "N39");

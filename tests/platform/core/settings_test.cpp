@@ -55,13 +55,13 @@ TEST_F(Settings, ValuesRoundTripExactlyThroughTheFile) {
   {
     SettingsStore s(dir);
     for (std::size_t i = 0; i < std::size(names); ++i) s.set_string("name" + std::to_string(i), names[i]);
-    for (std::size_t i = 0; i < std::size(floats); ++i) s.set_float(std::string("f") + std::to_string(i), floats[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i) s.set_float("f" + std::to_string(i), floats[i]);
     s.set_int("Level", -7);
   }
   SettingsStore again(dir);
   for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(again.get_string("name" + std::to_string(i)), names[i]);
   for (std::size_t i = 0; i < std::size(floats); ++i) {
-    const float f = again.get_float(std::string("f") + std::to_string(i));
+    const float f = again.get_float("f" + std::to_string(i));
     EXPECT_EQ(std::signbit(f), std::signbit(floats[i]));
     EXPECT_EQ(f, floats[i]) << i;
   }
