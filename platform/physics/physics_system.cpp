@@ -124,7 +124,7 @@ struct PhysicsSystem::Impl {
   // Kinematic bodies built since the last step: game code may put one inside another body and
   // move it off (or destroy it) before any step sees it there.
   std::vector<BodyEntry*> fresh;
-  std::vector<BodyEntry*> candidates;
+  std::vector<BodyEntry*> candidates, fresh_noted, moving;
   // What fresh bodies touched where they were put, waiting for the next step (which hands out
   // those it no longer finds), or for the end of the next frame if that frame has no step.
   struct FirstTouch {
@@ -467,10 +467,12 @@ struct PhysicsSystem::Impl {
   // code may move one off, or destroy it, before any step sees it there.
   void note_first_touches(std::uint64_t frame) {
     if (fresh.empty()) return;
-    std::vector<BodyEntry*> list;
+    // The lists are kept between calls: this runs in every frame that fires a bullet.
+    std::vector<BodyEntry*>& list = fresh_noted;
+    list.clear();
     list.swap(fresh);
     std::sort(list.begin(), list.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->id < b->id; });
-    std::vector<BodyEntry*> moving;
+    moving.clear();
     for (BodyEntry* e : entries)
       if (e->rb && e->kind != BodyEntry::Kind::Static) moving.push_back(e);
     for (BodyEntry* e : list) {
