@@ -213,9 +213,9 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   count.CountDownText->outline = ui.textOutline;
   count.CountDownText->outline_width = ui.outlineWidth * ui.bigOutlineScale;
   count.JoyStickPanel = &area;
-  count.ReadyText = ui.readyText;
+  count.ReadyText = Texts::Of(world).Say(ui.readyText);
   count.ReadySeconds = ui.readySeconds;
-  count.GoText = ui.goText;
+  count.GoText = Texts::Of(world).Say(ui.goText);
   count.GoSeconds = ui.goSeconds;
 
   move->HitPanel = &Panel(world, root, "HitPanel", ui.hitFlash, false);

@@ -67,8 +67,8 @@ void BuildKillFeed(platform::World& world, platform::GameObject& hud, const Resu
   auto& announcer = feed.add<KilltheEnemy>();
   announcer.KillPanel = &kill.transform();
   announcer.DefeatPanel = &defeat.transform();
-  announcer.KillHeadline = v.feedKillHeadline;
-  announcer.DefeatHeadline = v.feedDefeatHeadline;
+  announcer.KillHeadline = Texts::Of(world).Say(v.feedKillHeadline);
+  announcer.DefeatHeadline = Texts::Of(world).Say(v.feedDefeatHeadline);
   announcer.NameColor = v.feedNameInk;
 }
 
