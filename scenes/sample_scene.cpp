@@ -115,6 +115,7 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.VictoryCameraRotation = v.victoryCameraRotation;
   move.VictoryCameraHeight = v.victoryCameraHeight;
   move.VictoryCameraDistance = v.victoryCameraDistance;
+  move.PickupClip = v.pickupClip;
   move.CannonRenderer = &built.cannon;
   move.BulletObj = BulletTemplate(world, v);
   move.layerMask = world.layers().mask({"Floor", "Default"});
@@ -217,6 +218,8 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   count.ReadySeconds = ui.readySeconds;
   count.GoText = Texts::Of(world).Say(ui.goText);
   count.GoSeconds = ui.goSeconds;
+  count.ReadyClip = ui.readyClip;
+  count.GoClip = ui.goClip;
 
   move->HitPanel = &Panel(world, root, "HitPanel", ui.hitFlash, false);
   move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();

@@ -140,6 +140,11 @@ SampleSceneResults BuildSampleSceneResults(platform::World& world, platform::Gam
   SampleSceneResults made;
   BuildKillFeed(world, *hud, values);
   made.winPanel = &BuildWinPanel(world, *canvas, *source, values);
+  if (platform::GameObject* death = move->DeathPanel.get()) {
+    auto& sting = death->add<platform::audio::SoundOnShow>();
+    sting.clip = values.defeatClip;
+    sting.source = source;
+  }
   made.counter = &BuildEnemyCounter(world, *hud, *made.winPanel, move->HitPanel.get(), values);
   // The board registers as its object is first shown; this one is shown from the start, so a
   // defeat's call reaches it though the board's own panel waits hidden for the end.
