@@ -63,12 +63,12 @@ struct MenuValues {
   float levelPopSeconds = 0.45f;
   float levelPopScale = 1.35f;                                         // the box at the top of its pop
   float levelBurstSeconds = 0.7f;
-  platform::Color levelBurstGlow = platform::Color::rgb8(255, 236, 150, 220);  // a warm disc behind the box
-  float levelBurstScale = 2.6f;                                        // the disc's last size, times the box's
-  int levelSparks = 10;                                                // evenly round the box
-  platform::Vec2 levelSparkSize{30, 30};
-  platform::Color levelSparkColor = platform::Color::rgb8(255, 255, 255);
-  float levelSparkDistance = 190;                                      // how far the sparks fly
+  platform::Color levelBurstGlow = platform::Color::rgb8(255, 236, 150);  // a warm disc behind the box
+  float levelBurstScale = 3.0f;                                        // the disc's last size, times the box's
+  int levelSparks = 12;                                                // evenly round the box
+  platform::Vec2 levelSparkSize{40, 40};
+  platform::Color levelSparkColor = platform::Color::rgb8(255, 246, 210);
+  float levelSparkDistance = 250;                                      // how far the sparks fly
   float levelNumberDelay = 0.25f;                                      // the new number grows in after this
   float levelNumberSeconds = 0.35f;
   float levelFillDelay = 0.75f;                                        // then the glow runs across the bar
