@@ -76,13 +76,18 @@ struct Seen {
 TEST(LevelUp, AWinThatFillsTheBarPopsTheBadgeThenCountsInTheNumberThenRunsTheNewBarFromEmpty) {
   struct Case {
     float stored;
+    int SoundCheck;
     bool levels_up;
+    const char* jingle;  // how the jingle is recorded: heard at volume 1, or muted
   };
-  for (const Case c : {Case{0.68f, true}, Case{0.0f, false}, Case{0.34f, false}}) {
-    SCOPED_TRACE(c.stored);
+  const Case cases[] = {{0.68f, 0, true, "volume=1"}, {0.68f, 1, true, "volume=0"}, {0.0f, 0, false, ""},
+                        {0.34f, 0, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + (c.SoundCheck == 0 ? ", sound on" : ", sound off"));
     Game r;
     r.world.settings().set_float("EXP", c.stored);
     ASSERT_TRUE(r.world.load_scene("SampleScene"));
+    GameManager::instance.in(r.world)->SoundCheck = c.SoundCheck;
     r.Run(2);
     r.Win();
     for (int i = 0; i < 5 * 50 && BattleOutcome(r.world).empty(); ++i) r.world.frame(kFrame);
@@ -134,7 +139,7 @@ TEST(LevelUp, AWinThatFillsTheBarPopsTheBadgeThenCountsInTheNumberThenRunsTheNew
     }
     EXPECT_GT(seen[up - 1].slider, 0.9f) << "the bar was filling";
     EXPECT_EQ(seen[up].slider, 0) << "the bar empties as the level rises";
-    EXPECT_EQ(jingles, std::vector<std::string>{"volume=1"}) << "the jingle, once";
+    EXPECT_EQ(jingles, std::vector<std::string>{c.jingle}) << "the jingle, once, muted with sound off";
     EXPECT_EQ(show->Shown, 1);
     EXPECT_GT(seen[up].ring_alpha, 0.9f) << "the burst starts with the level";
     EXPECT_EQ(seen[up].number, 0) << "the new number waits to count in";
