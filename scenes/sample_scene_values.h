@@ -45,6 +45,9 @@ struct CombatantValues {
   platform::Vec3 eyeScale{0.11f, 0.12f, 0.04f};
   platform::Color eyeColor = platform::Color::white();
   platform::Vec3 mouthScale{1.15f, 1.15f, 0.22f};  // over the cannon's mouth
+  // How far the band's front stands out of the cannon's front face: a face flush with it would
+  // fight it for the same depth and show the barrel's colour through the band in stripes.
+  float mouthProud = 0.04f;
 };
 
 /// A one-shot burst of pieces, optionally with a second, smaller burst as its child 0; the
