@@ -52,7 +52,7 @@ TEST(MenuFacesWindow, EveryCharactersMouthBandShowsItsOwnDarkColourAndNoneOfTheB
 
   const scenes::MenuValues values;
   int characters = 0;
-  for (const std::string name : {values.bot1Name, values.bot2Name, std::string(MainScenePlayer::kRealPlayer)}) {
+  for (const std::string& name : {values.bot1Name, values.bot2Name, std::string(MainScenePlayer::kRealPlayer)}) {
     GameObject* character = world.find(name);
     ASSERT_NE(character, nullptr) << name;
     ++characters;
