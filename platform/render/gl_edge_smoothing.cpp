@@ -27,8 +27,8 @@ void main() {
 // rasteriser); the search's reads go through textureLod at level 0, since they sit in branches and
 // loops where implicit derivatives are undefined. A read half a pixel across an edge takes the mean
 // of the two rows (or columns) by the texture's linear filter, so one read compares both sides.
-// Pixels away from any edge are discarded: the picture under the pass is already theirs, and a
-// software rasteriser skips the rest of the shader for blocks of pixels that are all discarded.
+// Pixels away from any edge keep their own colour. The search is short (three steps and a guess):
+// a software rasteriser runs it for every pixel of a block that holds one edge pixel.
 constexpr const char* kFragment = R"(
 uniform mediump sampler2D u_picture;
 uniform vec2 u_texel;  // one pixel, in texture coordinates
