@@ -125,17 +125,20 @@ void main() {
   float brightest = max(max(max(n, s), max(e, w)), m);
   float darkest = min(min(min(n, s), min(e, w)), m);
   float contrast = brightest - darkest;
-  o_color = vec4(contrast < max(kContrastFloor, kContrastShare * brightest)
-                     ? centre
-                     : smoothed(here, up, down, right, left, m, n, s, e, w, contrast),
-                 1.0);
+  bool quiet = contrast < max(kContrastFloor, kContrastShare * brightest);
+#ifdef MARK_EDGES
+  o_color = vec4(centre, 1.0);
+  gl_FragDepth = quiet ? 1.0 : 0.0;
+#else
+  o_color = vec4(quiet ? centre : smoothed(here, up, down, right, left, m, n, s, e, w, contrast), 1.0);
+#endif
 }
 )";
 
-GLuint compile(GLenum type, const char* header, const char* body, std::string& error) {
-  const char* parts[2] = {header, body};
+GLuint compile(GLenum type, const char* header, const char* defines, const char* body, std::string& error) {
+  const char* parts[3] = {header, defines, body};
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 2, parts, nullptr);
+  glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -149,39 +152,47 @@ GLuint compile(GLenum type, const char* header, const char* body, std::string& e
   return shader;
 }
 
+GLuint link(const char* header, const char* defines, std::string& error) {
+  const GLuint vertex = compile(GL_VERTEX_SHADER, header, "", kVertex, error);
+  if (!vertex) return 0;
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, header, defines, kFragment, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("the edge-smoothing shaders do not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 }  // namespace
 
 EdgeSmoothing::~EdgeSmoothing() {
   release();
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
+  if (mark_program_) glDeleteProgram(mark_program_);
 }
 
 bool EdgeSmoothing::init(bool es, std::string& error) {
   const char* header = es ? kHeaderEs : kHeaderDesktop;
-  const GLuint vertex = compile(GL_VERTEX_SHADER, header, kVertex, error);
-  if (!vertex) return false;
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, header, kFragment, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error = std::string("the edge-smoothing shaders do not link: ") + log;
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
+  mark_program_ = link(header, "#define MARK_EDGES 1\n", error);
+  program_ = mark_program_ ? link(header, "", error) : 0;
+  if (!program_) return false;
+  u_mark_picture_ = glGetUniformLocation(mark_program_, "u_picture");
   u_picture_ = glGetUniformLocation(program_, "u_picture");
   u_texel_ = glGetUniformLocation(program_, "u_texel");
   // A core context draws nothing without a vertex array bound, even one with no attributes.
@@ -220,17 +231,32 @@ void EdgeSmoothing::begin(int width, int height) {
 void EdgeSmoothing::finish() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(replaced_));
   glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniform1i(u_picture_, 0);
-  glUniform2f(u_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(vao_);
+  // Two draws. The first gives every pixel its colour and marks those on an edge by their depth;
+  // the second, at a depth between the marks, smooths only the marked ones: its depth test runs
+  // before its shader, so blocks without an edge cost nothing, where a branch in one draw would
+  // cost a software rasteriser the whole shader on every pixel of a block. The picture's own depth
+  // is not read after the scene, so the marks take its place.
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_ALWAYS);
+  glUseProgram(mark_program_);
+  glUniform1i(u_mark_picture_, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_GREATER);
+  glUseProgram(program_);
+  glUniform1i(u_picture_, 0);
+  glUniform2f(u_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_DEPTH_TEST);
 }
 
 void EdgeSmoothing::release() {

@@ -29,10 +29,10 @@ class EdgeSmoothing {
   void release();
 
  private:
-  unsigned program_ = 0, vao_ = 0;
+  unsigned program_ = 0, mark_program_ = 0, vao_ = 0;
   unsigned fbo_ = 0, color_ = 0, depth_ = 0;  // the picture that the scene draws into
   int replaced_ = 0;                            // the draw framebuffer that `begin` found bound
-  int u_picture_ = -1, u_texel_ = -1;
+  int u_picture_ = -1, u_texel_ = -1, u_mark_picture_ = -1;
   int width_ = 0, height_ = 0;
 };
 
