@@ -35,8 +35,8 @@ uniform vec2 u_texel;  // one pixel, in texture coordinates
 out vec4 o_color;
 
 // Below this contrast, or this fraction of the brightest neighbour, a pixel is left as it is.
-const float kContrastFloor = 0.0312;
-const float kContrastShare = 0.125;
+const float kContrastFloor = 0.0625;
+const float kContrastShare = 0.25;
 // The search along an edge: steps of growing length, and the guess past the last one.
 const int kSteps = 3;
 const float kStepLength[3] = float[3](1.0, 2.0, 4.0);

@@ -40,6 +40,13 @@ using namespace platform::render;
 
 namespace {
 
+// CPU time of every thread of the process: the software rasteriser's workers as well.
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double thread_cpu_ms() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -219,17 +226,22 @@ int main(int argc, char** argv) {
     const Vec2 size = window->drawable_size();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     const RenderFrame& scene = system.build_frame(world, size.x / size.y);
-    std::vector<double> plain, smoothed;
+    std::vector<double> plain, smoothed, plain_work, smoothed_work;
     bool used = false;
     for (int r = 0; r < smoothing_rounds + 10; ++r)
       for (const bool on : {false, true}) {
         renderer->set_edge_smoothing(on);
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = process_cpu_ms();
         renderer->draw(scene, world.textures(), nullptr, w, h);
         window->swap();
+        const double work = process_cpu_ms() - c0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (on) used = renderer->edge_smoothing_used();
-        if (r >= 10) (on ? smoothed : plain).push_back(ms);
+        if (r >= 10) {
+          (on ? smoothed : plain).push_back(ms);
+          (on ? smoothed_work : plain_work).push_back(work);
+        }
       }
     renderer->set_edge_smoothing(smoothing);
     if (used) {
@@ -237,6 +249,10 @@ int main(int argc, char** argv) {
       std::printf("edge-smoothing pass at %dx%d, %d rounds: frame shown without it median %.3f ms, with it %.3f ms; "
                   "the pass costs %.3f ms\n",
                   w, h, smoothing_rounds, off_ms, on_ms, on_ms - off_ms);
+      const double off_work = percentile(plain_work, 0.5), on_work = percentile(smoothed_work, 0.5);
+      std::printf("  CPU time of all the process's threads (the rasteriser's workers too), medians: without it "
+                  "%.3f ms, with it %.3f ms; the pass's work %.3f ms\n",
+                  off_work, on_work, on_work - off_work);
     } else {
       std::printf("edge-smoothing pass: not measured, the window's surface has samples of its own\n");
     }
