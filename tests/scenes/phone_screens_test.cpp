@@ -1,7 +1,8 @@
 // The interface on the phone screens the game is made for, each with the safe-area insets of its
 // kind of phone: every element of the menu (with each of its panels open) and of the battle (under
 // way, won and lost, and the ranking board) lies inside the safe area, and no button lies under
-// the ad banner.
+// the ad banner; at the end the winner dances clear of the reward, and every number of both end
+// screens shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
