@@ -25,6 +25,8 @@ class EdgeSmoothing {
   /// Draws the picture smoothed into the framebuffer that `begin` replaced and leaves that one
   /// bound, with blending, depth test and culling off. Called after the scene, before the interface.
   void finish();
+  /// Draw calls that `finish` makes.
+  static constexpr int kDraws = 2;
   /// Lets go of the picture's storage (the phone's low-memory signal); the next `begin` makes it again.
   void release();
 

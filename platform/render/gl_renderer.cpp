@@ -895,7 +895,7 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   // The interface goes over the smoothed scene as it is: its text and icons are smooth already.
   if (smoothed) {
     smoothing.finish();
-    ++draw_calls;
+    draw_calls += EdgeSmoothing::kDraws;
   }
   if (ui) {
     const int before = draw_calls;

@@ -149,7 +149,9 @@ TEST_F(EdgeSmoothingWindow, OverManySlantsTheSmoothedEdgesComeNearerToTheMultisa
 
 TEST_F(EdgeSmoothingWindow, TurnedOffThePictureIsExactlyThePlainOne) {
   const Image first = Square(30, 0, false);
+  const int plain_calls = renderer_->draw_calls();
   const Image smooth = Square(30, 0, true);
+  EXPECT_EQ(renderer_->draw_calls(), plain_calls + 2) << "the pass is two draws over the whole picture";
   const Image again = Square(30, 0, false);
   EXPECT_FALSE(renderer_->edge_smoothing_used());
   EXPECT_FALSE(renderer_->edge_smoothing());
