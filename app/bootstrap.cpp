@@ -148,6 +148,7 @@ int run_windowed(const platform::AppOptions& given) {
     config.window.height = options.size->second;
   }
   if (options.safe_area) config.safe_insets = safe_insets_of(*options.safe_area);
+  config.edge_smoothing = options.edge_smoothing;
   connect_window_services(*world, config);
   if (options.screenshot) {
     config.screenshot = options.screenshot;
@@ -255,8 +256,9 @@ int run(const platform::AppOptions& given) {
       const platform::Vec2 size = options.size ? platform::Vec2{static_cast<float>(options.size->first),
                                                                  static_cast<float>(options.size->second)}
                                                : platform::Vec2{540, 960};
-      auto window = [snapshots, api, size](std::string& error) -> platform::SnapshotWindow* {
-        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error, api, size);
+      const bool smoothing = options.edge_smoothing;
+      auto window = [snapshots, api, size, smoothing](std::string& error) -> platform::SnapshotWindow* {
+        if (!*snapshots) *snapshots = platform::SnapshotWindow::open(error, api, size, smoothing);
         return snapshots->get();
       };
       factory = [factory, window](const platform::AppOptions& o) {

@@ -41,7 +41,8 @@ CombatantBody BuildCombatantBody(platform::World& world, const CombatantBodyDef&
           .get<platform::render::MeshRenderer>()
           ->unlit = true;
     }
-    Part(world, cannon, "Mouth", MeshKind::Box, v.visorColor, {0, 0, 0.5f - 0.5f * v.mouthScale.z}, v.mouthScale);
+    Part(world, cannon, "Mouth", MeshKind::Box, v.visorColor, {0, 0, 0.5f + v.mouthProud - 0.5f * v.mouthScale.z},
+         v.mouthScale);
   }
 
   auto& animator = AddGameAnimator(root);

@@ -45,6 +45,9 @@ struct CombatantValues {
   platform::Vec3 eyeScale{0.11f, 0.12f, 0.04f};
   platform::Color eyeColor = platform::Color::white();
   platform::Vec3 mouthScale{1.15f, 1.15f, 0.22f};  // over the cannon's mouth
+  // How far the band's front stands out of the cannon's front face: a face flush with it would
+  // fight it for the same depth and show the barrel's colour through the band in stripes.
+  float mouthProud = 0.04f;
 };
 
 /// A one-shot burst of pieces, optionally with a second, smaller burst as its child 0; the
@@ -116,9 +119,11 @@ struct ResultsValues {
 /// defeat panel's three parts dropping in with the placing and the retry button, and the
 /// countdown before the ranking board. Positions are from the screen's middle.
 struct EndScreenValues {
-  // The victory panel's reward: two dark pills side by side, under the winner's feet and above
-  // the victory view's button.
-  float rewardHeight = -560;
+  // The victory panel's reward: two dark pills side by side in the gap between the "Winner!"
+  // ribbon and the board's three rows, so that the winner dancing below the board stands clear of
+  // them and the view's upper part carries the figures. The gap is narrowest on 16:9 screens: the
+  // board's top is 65 units above the middle there, the ribbon's foot 270.
+  float rewardHeight = 168;
   platform::Vec2 rewardPillSize{380, 150};
   float rewardPillGap = 40;                                           // between the two pills
   platform::Color rewardPill = platform::Color::rgb8(30, 34, 56);     // dark, so white figures read over sky and floor

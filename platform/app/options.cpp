@@ -69,6 +69,8 @@ const char* usage_text() {
          "  --size WxH            the window's size in pixels, such as a phone's 1080x2340 (default 540x960)\n"
          "  --safe-area L,T,R,B   keep the interface this many pixels in from the left, top, right and bottom\n"
          "                        edges, as a phone's notch and rounded corners do\n"
+         "  --edge-smoothing on|off  smooth the scene's edges where the picture has no multisampling\n"
+         "                        (a software renderer's window; default on)\n"
          "  --quiet               no log lines on stderr\n";
 }
 
@@ -160,6 +162,14 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.safe_area = insets;
+    } else if (a == "--edge-smoothing") {
+      auto v = value("--edge-smoothing");
+      if (!v) return std::nullopt;
+      if (*v != "on" && *v != "off") {
+        error = "--edge-smoothing needs on or off, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.edge_smoothing = *v == "on";
     } else if (a == "--ads") {
       auto v = value("--ads");
       if (!v) return std::nullopt;

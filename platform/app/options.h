@@ -25,6 +25,7 @@ struct AppOptions {
   bool gles = false;            // --gles: draw on an OpenGL ES 3.0 context, as a phone does
   std::optional<std::pair<int, int>> size;  // --size WxH: the window's size (a phone's screen)
   std::optional<std::array<float, 4>> safe_area;  // --safe-area L,T,R,B: insets in pixels
+  bool edge_smoothing = true;   // --edge-smoothing on|off: the pass where pictures have no samples
   bool quiet = false;           // --quiet: no log lines on stderr
   int battles = 1;              // --battles N: headless battles to play, seeds S, S+1, ...
   int jobs = 0;                 // --jobs J: worker threads for them; 0 is one per usable core

@@ -199,6 +199,7 @@ int run_window(World& world, const WindowAppConfig& config) {
     std::fprintf(stderr, "tilefall: %s\n", error.c_str());
     return 1;
   }
+  renderer->set_edge_smoothing(config.edge_smoothing);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // A phone's back button arrives as a key (SDLK_AC_BACK) instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -277,7 +278,8 @@ int run_window(World& world, const WindowAppConfig& config) {
   return exit_code;
 }
 
-std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api, Vec2 size) {
+std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api, Vec2 size,
+                                                     bool edge_smoothing) {
   std::unique_ptr<SnapshotWindow> shot(new SnapshotWindow());
   render::GlWindowConfig config;
   config.width = static_cast<int>(size.x);
@@ -288,6 +290,7 @@ std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render:
   if (!shot->window_) return nullptr;
   shot->renderer_ = render::GlRenderer::create(error);
   if (!shot->renderer_) return nullptr;
+  shot->renderer_->set_edge_smoothing(edge_smoothing);
   return shot;
 }
 

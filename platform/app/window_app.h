@@ -27,6 +27,8 @@ class World;
 
 struct WindowAppConfig {
   render::GlWindowConfig window;  // 540 x 960 portrait, resizable, vsync
+  /// Whether the renderer smooths the scene's edges where the window's surface has no samples.
+  bool edge_smoothing = true;
   /// The interface to draw over the scene this frame (laid out by the frame for the world's screen
   /// size), or null for none.
   std::function<const UiDrawList*()> ui;
@@ -89,7 +91,7 @@ class SnapshotWindow {
   /// Opens the window and its renderer on a context of this kind; null with `error` set when there
   /// is no display or no such context.
   static std::unique_ptr<SnapshotWindow> open(std::string& error, render::GlApi api = render::default_gl_api(),
-                                              Vec2 size = {540, 960});
+                                              Vec2 size = {540, 960}, bool edge_smoothing = true);
   ~SnapshotWindow();
   /// The size of its pictures in pixels, the drawable of a game window; a session that is to look
   /// like the game's window runs its world at this screen size.

@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/render/gl_edge_smoothing.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
@@ -240,6 +241,9 @@ struct GlRenderer::Impl {
   GLuint resolve_fbo = 0, resolve_color = 0;  // the multisampled picture made plain, to be read
   int fbo_width = 0, fbo_height = 0, fbo_samples = 0;
   int capture_samples = 0;  // samples per pixel of captured pictures: 0 draws them plain
+  EdgeSmoothing smoothing;
+  bool edge_smoothing = true;  // smooth the scene's edges wherever the picture has no samples
+  bool smoothed = false;       // the last draw went through the smoothing pass
   int draw_calls = 0;
   int ui_draw_calls = 0;  // of draw_calls, those of the interface
   int uploaded_rows = 0;  // rows of paint layers sent in the last draw
@@ -346,7 +350,7 @@ bool GlRenderer::Impl::init(std::string& error) {
   ball_program = batch_program ? link(h, shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
   shadow_program = ball_program ? link(h, shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(h, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
-  if (!ui_program) return false;
+  if (!ui_program || !smoothing.init(es, error)) return false;
   mesh_uniforms.find(mesh_program);
   batch_uniforms.find(batch_program);
   ball_uniforms.find(ball_program);
@@ -867,6 +871,12 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   ui_draw_calls = 0;
   uploaded_rows = 0;
   items_drawn = 0;
+  {  // a picture with samples of its own has smooth edges already
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    smoothed = edge_smoothing && samples == 0;
+  }
+  if (smoothed) smoothing.begin(w, h);
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
   // Depth clears to GL's own default of 1, which nothing changes (desktop GL's glClearDepth is an
@@ -882,6 +892,11 @@ void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, c
   draw_scene(frame, bank, static_cast<float>(h));
   glDisable(GL_CULL_FACE);
   draw_shadows(frame);
+  // The interface goes over the smoothed scene as it is: its text and icons are smooth already.
+  if (smoothed) {
+    smoothing.finish();
+    draw_calls += EdgeSmoothing::kDraws;
+  }
   if (ui) {
     const int before = draw_calls;
     draw_ui(*ui, bank, w, h);
@@ -981,6 +996,7 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
       a.owner.clear();
     }
   }
+  d.smoothing.release();
   // Interface images are sent again when next drawn.
   for (auto& [id, t] : d.ui_textures) glDeleteTextures(1, &t.texture);
   d.ui_textures.clear();
@@ -989,6 +1005,12 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
 int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 
 void GlRenderer::set_capture_samples(int samples) { impl_->capture_samples = samples_offered(samples); }
+
+bool GlRenderer::edge_smoothing() const { return impl_->edge_smoothing; }
+
+void GlRenderer::set_edge_smoothing(bool on) { impl_->edge_smoothing = on; }
+
+bool GlRenderer::edge_smoothing_used() const { return impl_->smoothed; }
 
 int GlRenderer::draw_calls() const { return impl_->draw_calls; }
 int GlRenderer::ui_draw_calls() const { return impl_->ui_draw_calls; }

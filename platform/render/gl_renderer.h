@@ -37,6 +37,13 @@ class GlRenderer {
   /// kept within what the context offers (below 2 is plain).
   int capture_samples() const;
   void set_capture_samples(int samples);
+  /// Whether pictures drawn without samples per pixel (the window's surface on a software
+  /// rasteriser, captures where the context offers no multisampling) go through the full-screen
+  /// edge-smoothing pass, under the interface; on by default (`--edge-smoothing off` turns it off).
+  bool edge_smoothing() const;
+  void set_edge_smoothing(bool on);
+  /// True when the last draw or capture went through the edge-smoothing pass.
+  bool edge_smoothing_used() const;
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Of those, the calls that drew the interface (the rest drew the scene and its shadows).

@@ -210,3 +210,80 @@ TEST(BattleLookWindow, BothContextsDrawOneSeededFrameAlike) {
   EXPECT_LT(mean, 0.1);
   EXPECT_EQ(visible, 0);
 }
+
+// The window on a software rasteriser has no samples a pixel: the real battle frame, interface and
+// all, drawn that way goes through the edge-smoothing pass. The pixels away from any edge stay
+// exactly as drawn, and the edges come nearer to what four samples a pixel would give them.
+TEST(BattleLookWindow, TheBattleFrameDrawnWithoutSamplesIsSmoothedTowardsTheMultisampledOne) {
+  if (!display_available()) {
+    if (on_ci()) FAIL() << "CI needs a display (the test command starts Xvfb)";
+    GTEST_SKIP() << "no display";
+  }
+  BattleLook b;
+  std::string error;
+  b.window = render::GlWindow::create({.width = kWidth, .height = kHeight, .hidden = true}, error);
+  ASSERT_NE(b.window, nullptr) << error;
+  b.renderer = render::GlRenderer::create(error);
+  ASSERT_NE(b.renderer, nullptr) << error;
+  b.world.input().set_screen_size({kWidth, kHeight});
+  b.world.load_scene("SampleScene");
+  b.Run(5);
+  auto* ui = b.world.system<ui::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  ui->refresh();
+  const auto shoot = [&](int samples, bool smoothing) {
+    b.renderer->set_capture_samples(samples);
+    b.renderer->set_edge_smoothing(smoothing);
+    const render::RenderFrame& frame =
+        b.world.system<render::RenderSystem>()->build_frame(b.world, float(kWidth) / kHeight);
+    return b.renderer->capture(frame, b.world.textures(), &ui->draw_list(), kWidth, kHeight);
+  };
+  const Image plain = shoot(0, false);
+  EXPECT_FALSE(b.renderer->edge_smoothing_used());
+  const Image smooth = shoot(0, true);
+  EXPECT_TRUE(b.renderer->edge_smoothing_used()) << "a picture without samples is smoothed";
+  ASSERT_EQ(smooth.width, kWidth);
+
+  const auto flat = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
+        if (Difference(plain.pixel(nx, ny), plain.pixel(x, y)) > 0) return false;
+      }
+    return true;
+  };
+  int flat_pixels = 0, flat_changed = 0, changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool moved = Difference(plain.pixel(x, y), smooth.pixel(x, y)) > 0;
+      if (moved) ++changed;
+      if (!flat(x, y)) continue;
+      ++flat_pixels;
+      if (moved) ++flat_changed;
+    }
+  EXPECT_GT(flat_pixels, kWidth * kHeight / 10);
+  EXPECT_EQ(flat_changed, 0) << "pixels away from any edge are exactly as drawn";
+  EXPECT_GT(changed, 2000) << "the battle's edges were smoothed";
+
+  const Image reference = shoot(4, true);
+  if (b.renderer->capture_samples() < 2) GTEST_SKIP() << "this context offers no multisampling to compare with";
+  EXPECT_FALSE(b.renderer->edge_smoothing_used()) << "a multisampled picture needs no pass";
+  // The stair-steps are where the samples changed the picture: the outlines of meshes. (Edges the
+  // shaders draw, such as a splat's rim or a tile's groove, samples leave alone and the pass softens.)
+  double plain_error = 0, smooth_error = 0;
+  int edge_pixels = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (Difference(plain.pixel(x, y), reference.pixel(x, y)) < 16) continue;
+      ++edge_pixels;
+      plain_error += Difference(plain.pixel(x, y), reference.pixel(x, y));
+      smooth_error += Difference(smooth.pixel(x, y), reference.pixel(x, y));
+    }
+  ASSERT_GT(edge_pixels, 1000) << "the outlines of the floor's tiles and the combatants";
+  plain_error /= edge_pixels;
+  smooth_error /= edge_pixels;
+  std::printf("battle frame: %d pixels changed by the pass; on the %d pixels of stair-steps the mean difference "
+              "from the multisampled frame is %.2f plain, %.2f smoothed (of 255)\n",
+              changed, edge_pixels, plain_error, smooth_error);
+  EXPECT_LT(smooth_error, plain_error * 0.75);
+}

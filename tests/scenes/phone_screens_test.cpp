@@ -1,7 +1,8 @@
 // The interface on the phone screens the game is made for, each with the safe-area insets of its
 // kind of phone: every element of the menu (with each of its panels open) and of the battle (under
 // way, won and lost, and the ranking board) lies inside the safe area, and no button lies under
-// the ad banner.
+// the ad banner; at the end the winner dances clear of the reward, and every number of both end
+// screens shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -312,5 +313,112 @@ TEST(PhoneScreens, ThePausedSignLeavesThePlayerAndItsBarInSightUnderTheBattlesPi
     EXPECT_EQ(sign->children().front()->get<ui::Text>()->text, "Paused");
     EXPECT_EQ(sign->children().back()->get<ui::Text>()->text, "Tap to continue");
     EXPECT_EQ(p.errors, "");
+  }
+}
+
+TEST(PhoneScreens, AtTheEndTheWinnerDancesClearOfTheRewardAndEveryNumberOfBothEndScreensShowsInTheSafeArea) {
+  const auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  for (const Screen& s : kScreens) {
+    for (const bool won : {true, false}) {
+      SCOPED_TRACE(std::string(s.name) + (won ? ", won" : ", lost"));
+      Phone p(s);
+      ASSERT_TRUE(p.world.load_scene("SampleScene"));
+      p.Run(0.5f);
+      p.Run(4);
+      const auto& targets = InGameManager::instance.in(p.world)->Targets;
+      if (won) {
+        PlayerMovement::instance.in(p.world)->HealthCount = 1000;
+        for (std::size_t i = 1; i < targets.size(); ++i) {
+          if (!targets[i]) continue;
+          targets[i]->object().get<AIMovement>()->HealthCount = 1;
+          GameObject& bullet = p.world.create_object("PlayerBullet");
+          bullet.set_layer("Bullet");
+          Contact hit;
+          hit.other = &bullet;
+          hit.other_handle = &bullet;
+          hit.other_is_trigger = true;
+          p.world.send_contact(targets[i]->object(), hit);
+        }
+      } else {
+        PlayerMovement::instance.in(p.world)->HealthCount = 1;
+      }
+      for (int i = 0; i < 60 * 50 && BattleOutcome(p.world).empty(); ++i) p.world.frame(0.02f);
+      ASSERT_EQ(BattleOutcome(p.world).rfind(won ? "Victory" : "Defeat", 0), 0u) << BattleOutcome(p.world);
+      p.Run(2.5f);  // the pills have popped in, the defeat panel's parts have dropped
+      auto* ui = p.world.system<ui::UiSystem>();
+      ui->refresh();
+      const Vec2 lo = p.world.input().safe_min(), hi = p.world.input().safe_max();
+
+      // Every number the screen shows: a label with a digit in it, whole, inside the safe area.
+      const std::vector<std::string> numbers =
+          won ? std::vector<std::string>{"Canvas/WinPanel/Reward/Kills/Value", "Canvas/WinPanel/Reward/Coins/Value",
+                                         "Canvas/GameEnd/Rank/Rows/Row0/Place", "Canvas/GameEnd/Rank/Rows/Row1/Place",
+                                         "Canvas/GameEnd/Rank/Rows/Row2/Place"}
+              : std::vector<std::string>{"Canvas/DeathPanel/Placing", "Canvas/DeathPanel/GoBack/Timer"};
+      for (const std::string& path : numbers) {
+        SCOPED_TRACE(path);
+        GameObject* o = p.world.find_path(path);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->shown_in_hierarchy());
+        auto* label = o->get<ui::TextGraphic>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->text.find_first_of("0123456789"), std::string::npos) << "\"" << label->text << "\"";
+        const auto at = p.OnScreen(*o);
+        ASSERT_TRUE(at);
+        EXPECT_GT(at->size().x, 10);
+        const float e = 0.5f;
+        EXPECT_TRUE(at->min.x >= lo.x - e && at->min.y >= lo.y - e && at->max.x <= hi.x + e && at->max.y <= hi.y + e)
+            << "at (" << at->min.x << ", " << at->min.y << ")-(" << at->max.x << ", " << at->max.y
+            << ") outside the safe area (" << lo.x << ", " << lo.y << ")-(" << hi.x << ", " << hi.y << ")";
+      }
+      if (!won) continue;
+
+      // The reward pills, full size, cover nothing else the victory view shows.
+      std::vector<ui::Rect> pills;
+      for (const char* path : {"Canvas/WinPanel/Reward/Kills", "Canvas/WinPanel/Reward/Coins"}) {
+        GameObject* pill = p.world.find_path(path);
+        ASSERT_NE(pill, nullptr) << path;
+        EXPECT_FLOAT_EQ(pill->transform().local_scale().x, 1.0f) << path << " has popped in";
+        const auto at = p.OnScreen(*pill);
+        ASSERT_TRUE(at) << path;
+        pills.push_back(*at);
+      }
+      for (const char* path : {"Canvas/WinPanel/Ribbon", "Canvas/GameEnd/Victory/Title", "Canvas/GameEnd/Victory/Continue",
+                               "Canvas/GameEnd/Rank/Rows/Row0", "Canvas/GameEnd/Rank/Rows/Row2"}) {
+        GameObject* o = p.world.find_path(path);
+        ASSERT_NE(o, nullptr) << path;
+        const auto at = p.OnScreen(*o);
+        ASSERT_TRUE(at) << path;
+        for (const ui::Rect& pill : pills) EXPECT_FALSE(overlap(pill, *at)) << "a pill covers " << path;
+      }
+      // The winner's figure as the camera shows it while it dances: round the body, the cannon
+      // ahead of it turned either way, the hop and the tilt.
+      GameObject* player = p.world.find("Player");
+      ASSERT_NE(player, nullptr);
+      auto* camera = render::Camera::main(p.world);
+      ASSERT_NE(camera, nullptr);
+      for (int beat = 0; beat < 10; ++beat) {
+        p.Run(0.1f);
+        ui->refresh();
+        const Vec3 feet = player->transform().position();
+        ui::Rect figure{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const float dx : {-0.8f, 0.8f})
+          for (const float dz : {-0.8f, 0.8f})
+            for (const float y : {0.0f, 2.3f}) {
+              const auto seen = camera->world_to_screen(feet + Vec3{dx, y, dz}, s.size);
+              ASSERT_TRUE(seen);
+              figure.min = {std::min(figure.min.x, seen->x), std::min(figure.min.y, seen->y)};
+              figure.max = {std::max(figure.max.x, seen->x), std::max(figure.max.y, seen->y)};
+            }
+        EXPECT_TRUE(figure.min.y >= 0 && figure.max.y <= s.size.y) << "the winner is on screen";
+        for (const ui::Rect& pill : pills)
+          EXPECT_FALSE(overlap(pill, figure)) << "a pill at (" << pill.min.x << ", " << pill.min.y << ")-(" << pill.max.x
+                                              << ", " << pill.max.y << ") covers the winner at (" << figure.min.x << ", "
+                                              << figure.min.y << ")-(" << figure.max.x << ", " << figure.max.y << ")";
+      }
+      EXPECT_EQ(p.errors, "");
+    }
   }
 }

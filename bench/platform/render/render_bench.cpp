@@ -1,11 +1,15 @@
 // Per-frame main-thread CPU time of a battle-sized scene: 400 tiles, 8 combatants, 300 bullets,
 // paint stamped every frame. Runs under a display (Xvfb with Mesa's software renderer is fine).
 //
-//   render_bench [--frames N] [--png FILE]      (TILEFALL_BENCH_SAMPLES=N: see below)
+//   render_bench [--frames N] [--png FILE] [--edge-smoothing on|off] [--smoothing-rounds N]
+//                                               (TILEFALL_BENCH_SAMPLES=N: see below)
 //
 // Prints the median and 99th percentile of the main thread's CPU time per frame (world frame,
 // gathering, drawing and the buffer swap), the same for wall time, the draw calls per frame and the
-// rows of paint images sent to the GPU per frame.
+// rows of paint images sent to the GPU per frame. Then, where the window's surface has no samples
+// (a software rasteriser), what the edge-smoothing pass adds: the last frame drawn and shown again
+// and again, the pass off and on in turn, and the medians of the wall time of each with their
+// difference (the software rasteriser's work ends in the swap, so the wall time holds it).
 #include <time.h>
 
 #include <algorithm>
@@ -35,6 +39,13 @@ using namespace platform;
 using namespace platform::render;
 
 namespace {
+
+// CPU time of every thread of the process: the software rasteriser's workers as well.
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double thread_cpu_ms() {
   timespec ts{};
@@ -113,11 +124,15 @@ void build_battle(World& world, std::vector<Bullet>& bullets, std::vector<GameOb
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 1000;
+  int frames = 1000, smoothing_rounds = 300;
+  bool smoothing = true;
   std::string png;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
+    else if (!std::strcmp(argv[i], "--edge-smoothing") && i + 1 < argc) smoothing = std::strcmp(argv[++i], "off") != 0;
+    else if (!std::strcmp(argv[i], "--smoothing-rounds") && i + 1 < argc)
+      smoothing_rounds = std::max(1, std::atoi(argv[++i]));
   }
   set_log_quiet(true);
   std::string error;
@@ -140,6 +155,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  renderer->set_edge_smoothing(smoothing);
   World world;
   auto& system = world.add_system<RenderSystem>();
   std::vector<Bullet> bullets;
@@ -204,6 +220,43 @@ int main(int argc, char** argv) {
               *std::max_element(calls.begin(), calls.end()));
   std::printf("paint rows sent per frame: median %.0f, p99 %.0f\n", percentile(rows, 0.5), percentile(rows, 0.99));
   std::printf("items per frame: %zu gathered, median %.0f in view\n", scene_items, percentile(drawn, 0.5));
+  std::printf("edge smoothing: %s, %s in the frames above\n", smoothing ? "on" : "off",
+              renderer->edge_smoothing_used() ? "used" : "not used (the window's surface has samples)");
+  {  // the pass's own cost: the same frame shown again and again, the pass off and on in turn
+    const Vec2 size = window->drawable_size();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    const RenderFrame& scene = system.build_frame(world, size.x / size.y);
+    std::vector<double> plain, smoothed, plain_work, smoothed_work;
+    bool used = false;
+    for (int r = 0; r < smoothing_rounds + 10; ++r)
+      for (const bool on : {false, true}) {
+        renderer->set_edge_smoothing(on);
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = process_cpu_ms();
+        renderer->draw(scene, world.textures(), nullptr, w, h);
+        window->swap();
+        const double work = process_cpu_ms() - c0;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (on) used = renderer->edge_smoothing_used();
+        if (r >= 10) {
+          (on ? smoothed : plain).push_back(ms);
+          (on ? smoothed_work : plain_work).push_back(work);
+        }
+      }
+    renderer->set_edge_smoothing(smoothing);
+    if (used) {
+      const double off_ms = percentile(plain, 0.5), on_ms = percentile(smoothed, 0.5);
+      std::printf("edge-smoothing pass at %dx%d, %d rounds: frame shown without it median %.3f ms, with it %.3f ms; "
+                  "the pass costs %.3f ms\n",
+                  w, h, smoothing_rounds, off_ms, on_ms, on_ms - off_ms);
+      const double off_work = percentile(plain_work, 0.5), on_work = percentile(smoothed_work, 0.5);
+      std::printf("  CPU time of all the process's threads (the rasteriser's workers too), medians: without it "
+                  "%.3f ms, with it %.3f ms; the pass's work %.3f ms\n",
+                  off_work, on_work, on_work - off_work);
+    } else {
+      std::printf("edge-smoothing pass: not measured, the window's surface has samples of its own\n");
+    }
+  }
   if (!png.empty()) {
     const Vec2 size = window->drawable_size();
     const Image shot = renderer->capture(system.build_frame(world, size.x / size.y), world.textures(), nullptr,

@@ -37,6 +37,13 @@ TEST(Options, ThePhoneFlagsAreRead) {
   EXPECT_TRUE(o->gles);
   EXPECT_EQ(o->size, std::make_pair(1080, 2340));
   EXPECT_EQ(o->safe_area, (std::array<float, 4>{0, 96.5f, 0, 48}));
+  EXPECT_TRUE(o->edge_smoothing) << "edges are smoothed unless asked not to be";
+  const auto plain = parse_options({"--edge-smoothing", "off"}, error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->edge_smoothing);
+  const auto smooth = parse_options({"--edge-smoothing", "off", "--edge-smoothing", "on"}, error);
+  ASSERT_TRUE(smooth) << error;
+  EXPECT_TRUE(smooth->edge_smoothing);
 }
 
 TEST(Options, BadArgumentsGetAClearError) {
@@ -66,6 +73,8 @@ TEST(Options, BadArgumentsGetAClearError) {
       {{"--safe-area", "0,80,0,40,9"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,80,0,40,9\""},
       {{"--safe-area", "0,-8,0,40"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,-8,0,40\""},
       {{"--safe-area", "0,nan,0,40"}, "--safe-area needs four pixel counts from 0 to 4096, LEFT,TOP,RIGHT,BOTTOM, not \"0,nan,0,40\""},
+      {{"--edge-smoothing", "maybe"}, "--edge-smoothing needs on or off, not \"maybe\""},
+      {{"--edge-smoothing"}, "--edge-smoothing needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -309,6 +309,8 @@ TEST_F(WindowRender, CapturedPicturesHaveSmoothEdgesWhereTheContextOffersMultisa
   if (renderer_->capture_samples() < 2) GTEST_SKIP() << "this context offers no multisampling";
   const int smooth = mixed();
   renderer_->set_capture_samples(0);
+  // The edge-smoothing pass would blend the plain picture's edges in its own way.
+  renderer_->set_edge_smoothing(false);
   EXPECT_EQ(renderer_->capture_samples(), 0);
   const int plain = mixed();
   EXPECT_EQ(plain, 0) << "without samples every pixel is one or the other";
