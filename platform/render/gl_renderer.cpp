@@ -17,6 +17,7 @@
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
+#include "platform/render/ui_atlas.h"
 
 namespace platform::render {
 
@@ -36,6 +37,22 @@ struct ShadowInstance {
 
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
+  float page, layer, scale_u, scale_v;  // where the image lies, as kUiAtlasFragment reads it
+};
+
+// Where one interface quad's image is drawn from in the atlas's shader.
+struct UiSource {
+  int array = -1;       // atlas array, or -1
+  GLuint single = 0;    // a texture of its own, when not in the atlas and not solid
+  float layer = 0, scale_u = 1, scale_v = 1;
+  bool solid() const { return array < 0 && !single; }
+};
+
+// One call of the interface from the atlas: a run of quads and what its units hold.
+struct UiCall {
+  std::size_t first = 0, count = 0;  // in quads
+  GLuint single = 0;                 // unit 0
+  std::array<int, shaders::kUiAtlasUnits> arrays{};  // atlas array per unit 1.., -1 when free
 };
 
 // A vertex of a box already placed in the world, for boxes drawn together in one call.
@@ -205,6 +222,8 @@ struct LitUniforms {
 struct GlRenderer::Impl {
   bool es = false;  // made on an OpenGL ES context
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
+  GLuint ui_atlas_program = 0;
+  GLint u_atlas_screen = -1;
   LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
   GLint u_paint = -1, u_batch_paint = -1, u_edges = -1, u_batch_edges = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
@@ -217,6 +236,14 @@ struct GlRenderer::Impl {
   std::vector<PaintArray> arrays;
   std::map<int, PaintSlot> slots;
   std::map<int, UiTexture> ui_textures;
+  // The interface's images in texture arrays (see UiAtlas), drawn in one call; off, each run of
+  // quads on one image is a call of its own, as a reference for the pictures.
+  bool ui_from_atlas = true;
+  UiAtlas ui_atlas;
+  std::vector<GLuint> atlas_textures;  // per atlas array
+  std::vector<int> atlas_capacity;     // layers of each array's storage as made
+  std::vector<std::uint8_t> atlas_scratch;  // an image with its edge copied, on its way to a layer
+  std::vector<UiCall> ui_calls;
   std::vector<Instance> instances, scratch_instances;
   std::vector<std::uint64_t> order;  // sort key in the high half, item index in the low half
   // Boxes and balls are small enough that placing their corners here costs less than asking the
@@ -265,6 +292,10 @@ struct GlRenderer::Impl {
   void init_batches();
   void draw_shadows(const RenderFrame& frame);
   void draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h);
+  void draw_ui_from_atlas(const UiDrawList& ui, const TextureBank& bank, int w, int h);
+  UiSource ui_source(const TextureBank& bank, int id);
+  void send_to_atlas(const UiAtlasArray& a, int layer, const Image& img);
+  void drop_atlas();
   GLuint ui_texture(const TextureBank& bank, int id);
   void set_instance_pointers(std::size_t first);
 };
@@ -277,6 +308,7 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& a : arrays) glDeleteTextures(1, &a.texture);
   for (auto& [id, t] : ui_textures) glDeleteTextures(1, &t.texture);
+  drop_atlas();
   const GLuint buffers[] = {instance_buffer, shadow_buffer, ui_buffer, box_vbo, box_ibo, ball_vbo, ball_ibo};
   glDeleteBuffers(7, buffers);
   const GLuint vaos[] = {shadow_vao, ui_vao, box_vao, ball_vao};
@@ -297,6 +329,7 @@ GlRenderer::Impl::~Impl() {
   glDeleteProgram(ball_program);
   glDeleteProgram(shadow_program);
   glDeleteProgram(ui_program);
+  glDeleteProgram(ui_atlas_program);
 }
 
 void GlRenderer::Impl::set_instance_pointers(std::size_t first) {
@@ -346,7 +379,8 @@ bool GlRenderer::Impl::init(std::string& error) {
   ball_program = batch_program ? link(h, shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
   shadow_program = ball_program ? link(h, shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(h, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
-  if (!ui_program) return false;
+  ui_atlas_program = ui_program ? link(h, shaders::kUiAtlasVertex, shaders::kUiAtlasFragment, error) : 0;
+  if (!ui_atlas_program) return false;
   mesh_uniforms.find(mesh_program);
   batch_uniforms.find(batch_program);
   ball_uniforms.find(ball_program);
@@ -357,6 +391,21 @@ bool GlRenderer::Impl::init(std::string& error) {
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
+  u_atlas_screen = glGetUniformLocation(ui_atlas_program, "u_screen");
+  {  // the atlas's samplers keep their units for good
+    glUseProgram(ui_atlas_program);
+    glUniform1i(glGetUniformLocation(ui_atlas_program, "u_texture"), 0);
+    for (int unit = 1; unit <= shaders::kUiAtlasUnits; ++unit)
+      glUniform1i(glGetUniformLocation(ui_atlas_program, ("u_atlas" + std::to_string(unit)).c_str()), unit);
+    glUseProgram(0);
+    GLint side = 0, layers = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
+    UiAtlas::Limits limits;
+    limits.max_side = std::min(limits.max_side, static_cast<int>(side));
+    limits.max_layers = std::min(limits.max_layers, static_cast<int>(layers));
+    ui_atlas = UiAtlas(limits);
+  }
 
   glGenBuffers(1, &instance_buffer);
   {  // every set of box faces, one after another in one buffer
@@ -412,6 +461,10 @@ bool GlRenderer::Impl::init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, page)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, scale_u)));
   }
   glBindVertexArray(0);
   {  // a see-through layer for meshes without paint, and a white texel for solid quads
@@ -829,12 +882,13 @@ GLuint GlRenderer::Impl::ui_texture(const TextureBank& bank, int id) {
 
 void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h) {
   if (ui.quads.empty()) return;
+  if (ui_from_atlas) return draw_ui_from_atlas(ui, bank, w, h);
   ui_vertices.clear();
   for (const UiQuad& q : ui.quads) {
-    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex c{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex c{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
     ui_vertices.insert(ui_vertices.end(), {a, b, c, a, c, d});
   }
   glBindVertexArray(ui_vao);
@@ -859,6 +913,142 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
     ++draw_calls;
     start = end;
   }
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::drop_atlas() {
+  if (!atlas_textures.empty()) glDeleteTextures(static_cast<GLsizei>(atlas_textures.size()), atlas_textures.data());
+  atlas_textures.clear();
+  atlas_capacity.clear();
+  ui_atlas.clear();
+}
+
+void GlRenderer::Impl::send_to_atlas(const UiAtlasArray& a, int layer, const Image& img) {
+  // The image at the layer's top left, its last column and row copied once beyond it where the
+  // layer has room: there linear filtering finds what clamping to the image's edge would give.
+  const int w = img.width + (img.width < a.width ? 1 : 0), h = img.height + (img.height < a.height ? 1 : 0);
+  const std::size_t src_row = static_cast<std::size_t>(img.width) * 4, dst_row = static_cast<std::size_t>(w) * 4;
+  atlas_scratch.resize(dst_row * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = img.rgba.data() + static_cast<std::size_t>(std::min(y, img.height - 1)) * src_row;
+    std::uint8_t* dst = atlas_scratch.data() + static_cast<std::size_t>(y) * dst_row;
+    std::memcpy(dst, src, src_row);
+    if (w > img.width) std::memcpy(dst + src_row, src + src_row - 4, 4);
+  }
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, atlas_scratch.data());
+}
+
+UiSource GlRenderer::Impl::ui_source(const TextureBank& bank, int id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return {};
+  const Image& img = bank.image(id);
+  if (img.width <= 0 || img.height <= 0 || img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4)
+    return {};
+  const UiAtlasSlot slot = ui_atlas.place(id, img.width, img.height, img.version);
+  if (slot.array < 0) return {-1, ui_texture(bank, id)};  // too big, or no room this frame
+  const std::size_t index = static_cast<std::size_t>(slot.array);
+  const UiAtlasArray& a = ui_atlas.arrays()[index];
+  if (atlas_textures.size() <= index) {
+    atlas_textures.resize(index + 1, 0);
+    atlas_capacity.resize(index + 1, 0);
+  }
+  GLuint& texture = atlas_textures[index];
+  if (!texture) glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  if (slot.grown || atlas_capacity[index] != a.capacity) {
+    // New storage holds nothing: every layer in use is sent again.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a.width, a.height, a.capacity, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_capacity[index] = a.capacity;
+    for (std::size_t layer = 0; layer < a.owner.size(); ++layer) {
+      const int owner = a.owner[layer];
+      if (owner < 0 || static_cast<std::size_t>(owner) >= bank.size()) continue;
+      const Image& o = bank.image(owner);
+      if (ui_atlas.layer_size(o.width, o.height).width != a.width ||
+          ui_atlas.layer_size(o.width, o.height).height != a.height ||
+          o.rgba.size() < static_cast<std::size_t>(o.width) * o.height * 4)
+        continue;  // gone or resized since; it moves when next drawn
+      send_to_atlas(a, static_cast<int>(layer), o);
+    }
+  } else if (slot.upload) {
+    send_to_atlas(a, slot.layer, img);
+  }
+  return {slot.array, 0, static_cast<float>(slot.layer), static_cast<float>(img.width) / static_cast<float>(a.width),
+          static_cast<float>(img.height) / static_cast<float>(a.height)};
+}
+
+void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBank& bank, int w, int h) {
+  ui_atlas.begin_frame();
+  ui_vertices.clear();
+  ui_calls.clear();
+  UiCall call;
+  call.arrays.fill(-1);
+  int last_id = -2;
+  UiSource source;
+  for (std::size_t i = 0; i < ui.quads.size(); ++i) {
+    const UiQuad& q = ui.quads[i];
+    if (q.texture != last_id) {  // neighbours mostly share an image
+      source = ui_source(bank, q.texture);
+      last_id = q.texture;
+    }
+    // Which unit the image is on in this call; a call whose units are taken ends here.
+    float page = -1;
+    if (source.single) {
+      if (call.single && call.single != source.single) {
+        ui_calls.push_back(call);
+        call = UiCall{i, 0, 0, {}};
+        call.arrays.fill(-1);
+      }
+      call.single = source.single;
+      page = 0;
+    } else if (source.array >= 0) {
+      auto unit = std::find(call.arrays.begin(), call.arrays.end(), source.array);
+      if (unit == call.arrays.end()) unit = std::find(call.arrays.begin(), call.arrays.end(), -1);
+      if (unit == call.arrays.end()) {
+        ui_calls.push_back(call);
+        call = UiCall{i, 0, 0, {}};
+        call.arrays.fill(-1);
+        unit = call.arrays.begin();
+      }
+      *unit = source.array;
+      page = static_cast<float>(unit - call.arrays.begin() + 1);
+    }
+    ++call.count;
+    const float l = source.layer, su = source.scale_u, sv = source.scale_v;
+    const Color& c = q.color;
+    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex cc{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    ui_vertices.insert(ui_vertices.end(), {a, b, cc, a, cc, d});
+  }
+  ui_calls.push_back(call);
+  glBindVertexArray(ui_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)), ui_vertices.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(ui_atlas_program);
+  glUniform2f(u_atlas_screen, static_cast<float>(w), static_cast<float>(h));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const UiCall& run : ui_calls) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, run.single ? run.single : white);
+    for (int unit = 0; unit < shaders::kUiAtlasUnits; ++unit) {
+      const int array = run.arrays[static_cast<std::size_t>(unit)];
+      if (array < 0) continue;
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + unit));
+      glBindTexture(GL_TEXTURE_2D_ARRAY, atlas_textures[static_cast<std::size_t>(array)]);
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first * 6), static_cast<GLsizei>(run.count * 6));
+    ++draw_calls;
+  }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
 }
 
@@ -984,7 +1174,11 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
   // Interface images are sent again when next drawn.
   for (auto& [id, t] : d.ui_textures) glDeleteTextures(1, &t.texture);
   d.ui_textures.clear();
+  d.drop_atlas();
 }
+
+void GlRenderer::set_ui_from_atlas(bool on) { impl_->ui_from_atlas = on; }
+bool GlRenderer::ui_from_atlas() const { return impl_->ui_from_atlas; }
 
 int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 

@@ -37,6 +37,11 @@ class GlRenderer {
   /// kept within what the context offers (below 2 is plain).
   int capture_samples() const;
   void set_capture_samples(int samples);
+  /// Draws the interface from texture arrays that hold all its images, in one call however many
+  /// images it shows (on, the default), or in one call per run of quads on one image (off, which
+  /// gives the same picture).
+  void set_ui_from_atlas(bool on);
+  bool ui_from_atlas() const;
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Of those, the calls that drew the interface (the rest drew the scene and its shadows).
