@@ -296,6 +296,7 @@ struct GlRenderer::Impl {
   UiSource ui_source(const TextureBank& bank, int id);
   void send_to_atlas(const UiAtlasArray& a, int layer, const Image& img);
   void drop_atlas();
+  void limit_atlas(int max_side, int max_layers);
   GLuint ui_texture(const TextureBank& bank, int id);
   void set_instance_pointers(std::size_t first);
 };
@@ -398,13 +399,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     for (int unit = 1; unit <= shaders::kUiAtlasUnits; ++unit)
       glUniform1i(glGetUniformLocation(ui_atlas_program, ("u_atlas" + std::to_string(unit)).c_str()), unit);
     glUseProgram(0);
-    GLint side = 0, layers = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
-    UiAtlas::Limits limits;
-    limits.max_side = std::min(limits.max_side, static_cast<int>(side));
-    limits.max_layers = std::min(limits.max_layers, static_cast<int>(layers));
-    ui_atlas = UiAtlas(limits);
+    limit_atlas(UiAtlas::Limits{}.max_side, UiAtlas::Limits{}.max_layers);
   }
 
   glGenBuffers(1, &instance_buffer);
@@ -916,6 +911,17 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
   glDisable(GL_BLEND);
 }
 
+void GlRenderer::Impl::limit_atlas(int max_side, int max_layers) {
+  GLint side = 0, layers = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
+  drop_atlas();
+  UiAtlas::Limits limits;
+  limits.max_side = std::min(max_side, static_cast<int>(side));
+  limits.max_layers = std::min(max_layers, static_cast<int>(layers));
+  ui_atlas = UiAtlas(limits);
+}
+
 void GlRenderer::Impl::drop_atlas() {
   if (!atlas_textures.empty()) glDeleteTextures(static_cast<GLsizei>(atlas_textures.size()), atlas_textures.data());
   atlas_textures.clear();
@@ -1179,6 +1185,7 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
 
 void GlRenderer::set_ui_from_atlas(bool on) { impl_->ui_from_atlas = on; }
 bool GlRenderer::ui_from_atlas() const { return impl_->ui_from_atlas; }
+void GlRenderer::limit_ui_atlas(int max_side, int max_layers) { impl_->limit_atlas(max_side, max_layers); }
 
 int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 

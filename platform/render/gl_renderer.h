@@ -42,6 +42,10 @@ class GlRenderer {
   /// gives the same picture).
   void set_ui_from_atlas(bool on);
   bool ui_from_atlas() const;
+  /// Holds the atlas to layers of at most `max_side` texels a side and `max_layers` layers an array
+  /// (within what the context offers), letting go of what it held: a small device's budget, or a
+  /// test's way to fill it.
+  void limit_ui_atlas(int max_side, int max_layers);
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Of those, the calls that drew the interface (the rest drew the scene and its shadows).
