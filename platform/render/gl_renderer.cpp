@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
@@ -222,8 +223,14 @@ struct LitUniforms {
 struct GlRenderer::Impl {
   bool es = false;  // made on an OpenGL ES context
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
-  GLuint ui_atlas_program = 0;
-  GLint u_atlas_screen = -1;
+  // The atlas's programs by the units a call uses: [arrays][unit 0 in use], linked when first needed.
+  struct UiAtlasProgram {
+    GLuint program = 0;
+    GLint screen = -1;
+    bool failed = false;  // tried and did not link: not tried again
+  };
+  std::array<std::array<UiAtlasProgram, 2>, shaders::kUiAtlasUnits + 1> ui_atlas_programs{};
+  std::string ui_atlas_error;  // why a program did not link, kept for the one log line
   LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
   GLint u_paint = -1, u_batch_paint = -1, u_edges = -1, u_batch_edges = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
@@ -296,6 +303,7 @@ struct GlRenderer::Impl {
   UiSource ui_source(const TextureBank& bank, int id);
   void send_to_atlas(const UiAtlasArray& a, int layer, const Image& img);
   void drop_atlas();
+  const UiAtlasProgram* ui_atlas_program(int units, bool single);
   void limit_atlas(int max_side, int max_layers);
   GLuint ui_texture(const TextureBank& bank, int id);
   void set_instance_pointers(std::size_t first);
@@ -330,7 +338,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteProgram(ball_program);
   glDeleteProgram(shadow_program);
   glDeleteProgram(ui_program);
-  glDeleteProgram(ui_atlas_program);
+  for (auto& by_single : ui_atlas_programs)
+    for (UiAtlasProgram& p : by_single) glDeleteProgram(p.program);
 }
 
 void GlRenderer::Impl::set_instance_pointers(std::size_t first) {
@@ -380,8 +389,12 @@ bool GlRenderer::Impl::init(std::string& error) {
   ball_program = batch_program ? link(h, shaders::kBallVertex, shaders::kBallFragment, error, shaders::kLighting) : 0;
   shadow_program = ball_program ? link(h, shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(h, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
-  ui_atlas_program = ui_program ? link(h, shaders::kUiAtlasVertex, shaders::kUiAtlasFragment, error) : 0;
-  if (!ui_atlas_program) return false;
+  if (!ui_program) return false;
+  // The program of every unit in use is linked now, so that a context that cannot build it says so here.
+  if (!ui_atlas_program(shaders::kUiAtlasUnits, true)) {
+    error = ui_atlas_error;
+    return false;
+  }
   mesh_uniforms.find(mesh_program);
   batch_uniforms.find(batch_program);
   ball_uniforms.find(ball_program);
@@ -392,15 +405,7 @@ bool GlRenderer::Impl::init(std::string& error) {
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
-  u_atlas_screen = glGetUniformLocation(ui_atlas_program, "u_screen");
-  {  // the atlas's samplers keep their units for good
-    glUseProgram(ui_atlas_program);
-    glUniform1i(glGetUniformLocation(ui_atlas_program, "u_texture"), 0);
-    for (int unit = 1; unit <= shaders::kUiAtlasUnits; ++unit)
-      glUniform1i(glGetUniformLocation(ui_atlas_program, ("u_atlas" + std::to_string(unit)).c_str()), unit);
-    glUseProgram(0);
-    limit_atlas(UiAtlas::Limits{}.max_side, UiAtlas::Limits{}.max_layers);
-  }
+  limit_atlas(UiAtlas::Limits{}.max_side, UiAtlas::Limits{}.max_layers);
 
   glGenBuffers(1, &instance_buffer);
   {  // every set of box faces, one after another in one buffer
@@ -911,6 +916,26 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
   glDisable(GL_BLEND);
 }
 
+const GlRenderer::Impl::UiAtlasProgram* GlRenderer::Impl::ui_atlas_program(int units, bool single) {
+  UiAtlasProgram& p = ui_atlas_programs[static_cast<std::size_t>(units)][single ? 1 : 0];
+  if (p.program) return &p;
+  if (p.failed) return nullptr;
+  const std::string defines = "#define UNITS " + std::to_string(units) + "\n#define SINGLE " + (single ? "1" : "0") + "\n";
+  p.program = link(es ? shaders::kHeaderEs : shaders::kHeaderDesktop, shaders::kUiAtlasVertex, shaders::kUiAtlasFragment,
+                   ui_atlas_error, defines.c_str());
+  if (!p.program) {
+    p.failed = true;
+    return nullptr;
+  }
+  p.screen = glGetUniformLocation(p.program, "u_screen");
+  // The samplers keep their units for good.
+  glUseProgram(p.program);
+  glUniform1i(glGetUniformLocation(p.program, "u_texture"), 0);
+  for (int unit = 1; unit <= units; ++unit)
+    glUniform1i(glGetUniformLocation(p.program, ("u_atlas" + std::to_string(unit)).c_str()), unit);
+  return &p;
+}
+
 void GlRenderer::Impl::limit_atlas(int max_side, int max_layers) {
   GLint side = 0, layers = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
@@ -1036,8 +1061,6 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
   glBindBuffer(GL_ARRAY_BUFFER, ui_buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)), ui_vertices.data(),
                GL_STREAM_DRAW);
-  glUseProgram(ui_atlas_program);
-  glUniform2f(u_atlas_screen, static_cast<float>(w), static_cast<float>(h));
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -1045,12 +1068,23 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
   for (const UiCall& run : ui_calls) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, run.single ? run.single : white);
+    int units = 0;  // units are taken from the first on, so the last one taken is the count
     for (int unit = 0; unit < shaders::kUiAtlasUnits; ++unit) {
       const int array = run.arrays[static_cast<std::size_t>(unit)];
       if (array < 0) continue;
       glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + unit));
       glBindTexture(GL_TEXTURE_2D_ARRAY, atlas_textures[static_cast<std::size_t>(array)]);
+      units = unit + 1;
     }
+    const UiAtlasProgram* program = ui_atlas_program(units, run.single != 0);
+    if (!program) {
+      // The program for every unit was linked at start-up and draws any call, only with more work.
+      if (!ui_atlas_error.empty()) log_warning("renderer: a smaller interface shader does not build: {}", ui_atlas_error);
+      ui_atlas_error.clear();
+      program = ui_atlas_program(shaders::kUiAtlasUnits, true);
+    }
+    glUseProgram(program->program);
+    glUniform2f(program->screen, static_cast<float>(w), static_cast<float>(h));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first * 6), static_cast<GLsizei>(run.count * 6));
     ++draw_calls;
   }

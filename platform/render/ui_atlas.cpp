@@ -5,7 +5,7 @@
 namespace platform::render {
 
 namespace {
-constexpr int kSmallestSide = 16;  // smaller images share these layers rather than make arrays of their own
+constexpr int kSmallestSide = 64;  // smaller images share these layers rather than make arrays of their own
 
 // The power of two at or above `side`, at least the smallest side. A side short of its power of two
 // leaves at least one texel beyond it for the copied edge.

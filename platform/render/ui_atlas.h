@@ -46,7 +46,8 @@ class UiAtlas {
 
   /// The layer size that an image of `width` by `height` goes into: each side the next power of
   /// two with room for the copied edge (a side that is a power of two already needs none), at
-  /// least 16; {0, 0} when the image is empty or too big for the atlas.
+  /// least 64, so that the small images (flags, icons, arrows) share one array and a call samples
+  /// few; {0, 0} when the image is empty or too big for the atlas.
   struct Size {
     int width = 0, height = 0;
   };

@@ -30,10 +30,11 @@ TEST(UiAtlas, AnImageGoesIntoTheSmallestPowerOfTwoLayerThatLeavesRoomForItsCopie
       {1024, 1024, 1024, 1024},  // a whole page of glyphs
       {50, 50, 64, 64},        // room for the copied column and row
       {63, 65, 64, 128},
-      {16, 11, 16, 16},
-      {1, 1, 16, 16},          // the smallest layers
+      {16, 11, 64, 64},        // small images share the smallest layers
+      {1, 1, 64, 64},
       {300, 40, 512, 64},
-      {2048, 3, 2048, 16},
+      {128, 128, 128, 128},
+      {2048, 3, 2048, 64},
       {2049, 4, 0, 0},         // too wide for any layer
       {0, 10, 0, 0},           // empty
   };
@@ -59,7 +60,9 @@ TEST(UiAtlas, ImagesOfOneLayerSizeFillOneArrayOneLayerEachAndAreSentOnce) {
   ASSERT_EQ(atlas.arrays().size(), 1u);
   EXPECT_GE(atlas.arrays()[0].capacity, 5);
   const UiAtlasSlot flag = atlas.place(9, 16, 11, 1);
-  EXPECT_EQ(flag.array, 1) << "another layer size makes another array";
+  EXPECT_EQ(flag.array, 0) << "a small image shares the smallest layers";
+  const UiAtlasSlot label = atlas.place(10, 100, 20, 1);
+  EXPECT_EQ(label.array, 1) << "another layer size makes another array";
 
   atlas.begin_frame();
   const UiAtlasSlot again = atlas.place(3, 53, 40, 1);

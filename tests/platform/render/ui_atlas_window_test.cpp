@@ -153,7 +153,7 @@ TEST_F(UiAtlasWindow, MoreImageSizesThanTextureUnitsSplitTheCallsAndKeepThePaint
   UiDrawList ui;
   // Twelve layer sizes, each quad overlapping the one before, so that any change of order shows.
   for (int i = 0; i < 12; ++i) {
-    const int image = add_pattern(world_, "test/size" + std::to_string(i), 16 << (i % 4), 16 << (i / 4), 10u + static_cast<std::uint32_t>(i));
+    const int image = add_pattern(world_, "test/size" + std::to_string(i), 64 << (i % 4), 64 << (i / 4), 10u + static_cast<std::uint32_t>(i));
     const float x = 10 + 15 * static_cast<float>(i);
     ui.quads.push_back(quad({x, 100}, {x + 60, 160.5f}, image, {0, 0}, {1, 1}, Color{1, 1, 1, 0.7f}));
   }
