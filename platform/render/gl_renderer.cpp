@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_window.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
 #include "platform/render/ui_atlas.h"
@@ -222,6 +223,9 @@ struct LitUniforms {
 
 struct GlRenderer::Impl {
   bool es = false;  // made on an OpenGL ES context
+  // Draws on the CPU, which runs every branch of a shader for every pixel: there a big solid quad
+  // (a flash over the whole screen) costs less in a call of its own, with a shader that samples nothing.
+  bool software = false;
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
   // The atlas's programs by the units a call uses: [arrays][unit 0 in use], linked when first needed.
   struct UiAtlasProgram {
@@ -382,6 +386,7 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 
 bool GlRenderer::Impl::init(std::string& error) {
   es = context_is_es();
+  software = software_renderer();
   capture_samples = samples_offered(4);  // smooth edges where the context can, for captured pictures
   const char* h = es ? shaders::kHeaderEs : shaders::kHeaderDesktop;
   mesh_program = link(h, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
@@ -1019,29 +1024,33 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
   call.arrays.fill(-1);
   int last_id = -2;
   UiSource source;
+  const float big = software ? 0.125f * static_cast<float>(w) * static_cast<float>(h) : -1;
+  bool solid_call = false;  // the current call holds only big solid quads
+  auto next_call = [&](std::size_t first) {
+    ui_calls.push_back(call);
+    call = UiCall{first, 0, 0, {}};
+    call.arrays.fill(-1);
+  };
   for (std::size_t i = 0; i < ui.quads.size(); ++i) {
     const UiQuad& q = ui.quads[i];
     if (q.texture != last_id) {  // neighbours mostly share an image
       source = ui_source(bank, q.texture);
       last_id = q.texture;
     }
+    const bool own_call = big > 0 && source.solid() && (q.max.x - q.min.x) * (q.max.y - q.min.y) >= big;
+    if (call.count > 0 && own_call != solid_call) next_call(i);
+    solid_call = own_call;
     // Which unit the image is on in this call; a call whose units are taken ends here.
     float page = -1;
     if (source.single) {
-      if (call.single && call.single != source.single) {
-        ui_calls.push_back(call);
-        call = UiCall{i, 0, 0, {}};
-        call.arrays.fill(-1);
-      }
+      if (call.single && call.single != source.single) next_call(i);
       call.single = source.single;
       page = 0;
     } else if (source.array >= 0) {
       auto unit = std::find(call.arrays.begin(), call.arrays.end(), source.array);
       if (unit == call.arrays.end()) unit = std::find(call.arrays.begin(), call.arrays.end(), -1);
       if (unit == call.arrays.end()) {
-        ui_calls.push_back(call);
-        call = UiCall{i, 0, 0, {}};
-        call.arrays.fill(-1);
+        next_call(i);
         unit = call.arrays.begin();
       }
       *unit = source.array;

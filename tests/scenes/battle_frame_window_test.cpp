@@ -119,7 +119,8 @@ TEST(BattleFrameWindow, EveryFrameOfABattlePlayedWithTheThumbTakesAtMostTwelveDr
   EXPECT_EQ(drawn, 120);
   EXPECT_GE(least_images, 3) << "the interface shows glyphs, icons and flags in every frame drawn";
   EXPECT_LE(most, 12) << "the scene, its shadows and the interface";
-  EXPECT_EQ(most_interface, 1);
+  // One call, and on a software rasteriser one more on each side of a flash over the whole screen.
+  EXPECT_LE(most_interface, render::software_renderer() ? 3 : 1);
 }
 
 TEST(BattleFrameWindow, ABattleFrameWithItsInterfaceFromTheAtlasIsThePictureDrawnFromOneTexturePerImage) {

@@ -237,3 +237,18 @@ TEST_F(UiAtlasWindow, QuadsOnImagesThatAreGoneOrEmptyDrawAsSolidColourAsBefore) 
   EXPECT_GT(c.r, 0.85f);
   EXPECT_LT(c.g, 0.25f);
 }
+
+TEST_F(UiAtlasWindow, ABigSolidQuadBetweenImagesGetsACallOfItsOwnOnlyWhereTheCpuDraws) {
+  // A software rasteriser runs every branch of the shader for every pixel: a flash over the whole
+  // screen costs less in a call that samples nothing. A GPU takes one branch per quad, so there the
+  // interface stays one call.
+  const int label = add_pattern(world_, "test/label", 300, 40, 70);
+  UiDrawList ui;
+  ui.quads.push_back(quad({5.5f, 250.5f}, {260.2f, 300.1f}, label));
+  ui.quads.push_back(quad({0, 0}, {kWidth, kHeight}, -1, {0, 0}, {1, 1}, Color{0.8f, 0.5f, 0.3f, 0.2f}));
+  ui.quads.push_back(quad({0, 0}, {kWidth, kHeight / 2}, -1, {0, 0}, {1, 1}, Color{0.1f, 0.5f, 0.3f, 0.3f}));
+  ui.quads.push_back(quad({20, 20}, {60, 50}, -1, {0, 0}, {1, 1}, Color{0.1f, 0.1f, 0.9f, 1}));
+  ui.quads.push_back(quad({10.5f, 150.5f}, {200.2f, 200.1f}, label));
+  const int calls = ExpectSamePicture(ui, "a label, two flashes, a small solid quad and a label");
+  EXPECT_EQ(calls, render::software_renderer() ? 3 : 1) << "the flashes share one call; the small quad stays with the label";
+}
