@@ -963,6 +963,10 @@ void GlRenderer::Impl::send_to_atlas(const UiAtlasArray& a, int layer, const Ima
   // The image at the layer's top left, its last column and row copied once beyond it where the
   // layer has room: there linear filtering finds what clamping to the image's edge would give.
   const int w = img.width + (img.width < a.width ? 1 : 0), h = img.height + (img.height < a.height ? 1 : 0);
+  if (w == img.width && h == img.height) {  // it fills the layer (a page of glyphs): nothing to copy
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return;
+  }
   const std::size_t src_row = static_cast<std::size_t>(img.width) * 4, dst_row = static_cast<std::size_t>(w) * 4;
   atlas_scratch.resize(dst_row * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
