@@ -976,6 +976,7 @@ void GlRenderer::Impl::send_to_atlas(const UiAtlasArray& a, int layer, const Ima
     if (w > img.width) std::memcpy(dst + src_row, src + src_row - 4, 4);
   }
   glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, atlas_scratch.data());
+  if (atlas_scratch.capacity() > (1u << 20)) std::vector<std::uint8_t>().swap(atlas_scratch);  // big images are rare
 }
 
 UiSource GlRenderer::Impl::ui_source(const TextureBank& bank, int id) {

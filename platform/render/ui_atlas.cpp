@@ -5,6 +5,7 @@
 namespace platform::render {
 
 namespace {
+constexpr std::size_t kBigLayerBytes = 1u << 20;
 constexpr int kSmallestSide = 64;  // smaller images share these layers rather than make arrays of their own
 
 // The power of two at or above `side`, at least the smallest side. A side short of its power of two
@@ -51,7 +52,10 @@ int UiAtlas::free_layer(UiAtlasArray& a, bool& grown) {
     if (a.owner[l] < 0) return static_cast<int>(l);
   if (a.capacity < a.limit) {
     const int first_new = a.capacity;
-    a.capacity = std::min(a.limit, std::max(1, a.capacity * 2));
+    // Small layers double, so that they are made again seldom; big ones (a page of glyphs is 4 MB)
+    // come one at a time, so that no storage waits unused.
+    const bool big = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) * 4 >= kBigLayerBytes;
+    a.capacity = std::min(a.limit, big ? a.capacity + 1 : std::max(1, a.capacity * 2));
     a.owner.resize(static_cast<std::size_t>(a.capacity), -1);
     a.last_used.resize(static_cast<std::size_t>(a.capacity), 0);
     grown = true;

@@ -18,7 +18,7 @@ namespace platform::render {
 /// One texture array of the atlas: layers of one size, each holding one image or free.
 struct UiAtlasArray {
   int width = 0, height = 0;  // of every layer
-  int capacity = 0;           // layers its storage holds; it grows by doubling up to its limit
+  int capacity = 0;           // layers its storage holds; it grows up to its limit (see UiAtlas::place)
   int limit = 0;              // the most layers it may have
   std::vector<int> owner;     // image id per layer, -1 when free
   std::vector<std::uint64_t> last_used;  // the frame each layer was last asked for
@@ -56,8 +56,8 @@ class UiAtlas {
   /// Starts a frame: from now on only images not asked for in this frame may be pushed out.
   void begin_frame();
   /// The layer for image `id` at `version`, making room when it has none: a free layer, then a
-  /// grown array, then the layer asked for longest ago (an image of an earlier frame, which is sent
-  /// again when next asked for). An image too big, or one that finds every layer of its array in
+  /// grown array (doubled, or one layer more where a layer takes 1 MB or more), then the layer
+  /// asked for longest ago (an image of an earlier frame, which is sent again when next asked for). An image too big, or one that finds every layer of its array in
   /// use this frame, gets array -1 and is drawn on its own.
   UiAtlasSlot place(int id, int width, int height, std::uint64_t version);
   /// Forgets every image and array (the GPU storage was let go).

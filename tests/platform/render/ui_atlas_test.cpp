@@ -84,6 +84,16 @@ TEST(UiAtlas, AFullArrayGrowsByDoublingUntilItsLimitAndSaysSoOnce) {
   EXPECT_EQ(atlas.evictions(), 0);
 }
 
+TEST(UiAtlas, AnArrayOfBigLayersGrowsOneLayerAtATime) {
+  UiAtlas atlas;
+  atlas.begin_frame();
+  for (int id = 0; id < 3; ++id) {
+    const UiAtlasSlot s = atlas.place(id, 1024, 1024, 1);
+    EXPECT_TRUE(s.grown);
+    EXPECT_EQ(atlas.arrays()[0].capacity, id + 1) << "no 4 MB layer is made before it is needed";
+  }
+}
+
 TEST(UiAtlas, AtItsLimitAnArrayPushesOutTheImageAskedForLongestAgoWhichIsSentAgainWhenNextAsked) {
   UiAtlas atlas = small_atlas(2);
   atlas.begin_frame();
