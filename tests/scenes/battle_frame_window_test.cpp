@@ -103,7 +103,10 @@ TEST(BattleFrameWindow, EveryFrameOfABattlePlayedWithTheThumbTakesAtMostTwelveDr
   set_log_quiet(true);
   BattleFrame b;
   ASSERT_TRUE(b.Open());
-  b.world.find("Player")->get<PlayerMovement>()->HealthCount = 1000;  // the battle lasts the whole test
+  GameObject* player = b.world.find("Player");
+  ASSERT_NE(player, nullptr);
+  player->get<PlayerMovement>()->HealthCount = 1000;  // the battle lasts the whole test
+  const Vec3 start = player->transform().position();
   b.Play(PointerEvent::Kind::Down, BattleFrame::Thumb(0));
   int most = 0, most_interface = 0, least_images = 1 << 20, drawn = 0;
   for (int f = 1; f <= 20 * 60; ++f) {
@@ -117,6 +120,7 @@ TEST(BattleFrameWindow, EveryFrameOfABattlePlayedWithTheThumbTakesAtMostTwelveDr
   }
   set_log_quiet(false);
   EXPECT_EQ(drawn, 120);
+  EXPECT_GT((player->transform().position() - start).length(), 1.0f) << "the thumb steered the player";
   EXPECT_GE(least_images, 3) << "the interface shows glyphs, icons and flags in every frame drawn";
   EXPECT_LE(most, 12) << "the scene, its shadows and the interface";
   // One call, and on a software rasteriser one more on each side of a flash over the whole screen.
