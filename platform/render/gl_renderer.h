@@ -37,9 +37,9 @@ class GlRenderer {
   /// kept within what the context offers (below 2 is plain).
   int capture_samples() const;
   void set_capture_samples(int samples);
-  /// Draws the interface from texture arrays that hold all its images, in one call however many
-  /// images it shows (on, the default), or in one call per run of quads on one image (off, which
-  /// gives the same picture).
+  /// Draws the interface from texture arrays that hold its images, in one call for eight sizes of
+  /// image at once (on, the default; see README.md for the few cases that take another call), or in
+  /// one call per run of quads on one image (off, which gives the same picture).
   void set_ui_from_atlas(bool on);
   bool ui_from_atlas() const;
   /// Holds the atlas to layers of at most `max_side` texels a side and `max_layers` layers an array
