@@ -3,8 +3,10 @@
 // draws it (world frame, gathering, the scene and the interface draw list, the swap). Runs under a
 // display, or with none on SDL's offscreen surface (Mesa's software renderer).
 //
-//   battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N]
+//   battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas]
 //
+// --no-atlas draws the interface with one texture per image, one call per run of quads on one
+// image, as it was drawn before the atlas: the same pictures, to compare the cost in one build.
 // Prints the draw calls per frame (scene and shadows, interface, all), the main thread's CPU per
 // frame with and without the swap (median and 99th percentile), its parts, and the interface's quads.
 #include <time.h>
@@ -56,12 +58,14 @@ int main(int argc, char** argv) {
   int frames = 600;
   float warm_up = 3;
   unsigned long long seed = 7;
+  bool atlas = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--warm-up") && i + 1 < argc) warm_up = std::max(0.0f, static_cast<float>(std::atof(argv[++i])));
     else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (!std::strcmp(argv[i], "--no-atlas")) atlas = false;
     else {
-      std::fprintf(stderr, "usage: battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N]\n");
+      std::fprintf(stderr, "usage: battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas]\n");
       return 2;
     }
   }
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle_frame_bench: %s\n", error.c_str());
     return 1;
   }
+  renderer->set_ui_from_atlas(atlas);
 
   World world;
   world.random().reseed(seed);
@@ -131,9 +136,11 @@ int main(int argc, char** argv) {
     scene.add(renderer->draw_calls() - renderer->ui_draw_calls());
   }
 
-  std::printf("renderer: %s, drawable %dx%d, SampleScene seed %llu, %d frames from %.1f to %.1f s of game time\n",
+  std::printf("renderer: %s, drawable %dx%d, SampleScene seed %llu, %d frames from %.1f to %.1f s of game time, "
+              "interface %s\n",
               window->renderer_name().c_str(), width, height, seed, frames,
-              warm_up + warm_frames * dt, static_cast<double>(world.time().now()));
+              warm_up + warm_frames * dt, static_cast<double>(world.time().now()),
+              atlas ? "from the atlas" : "one texture per image");
   std::printf("draw calls per frame: min %d, max %d (scene and shadows %d-%d, interface %d-%d)\n", all.lo, all.hi,
               scene.lo, scene.hi, interface.lo, interface.hi);
   std::printf("main-thread CPU per frame:             median %.3f ms, p99 %.3f ms\n", percentile(cpu, 0.5),
@@ -145,6 +152,8 @@ int main(int argc, char** argv) {
       "swap %.3f ms\n",
       percentile(step, 0.5), percentile(gather, 0.5), percentile(layout, 0.5), percentile(submit, 0.5),
       percentile(swap, 0.5));
+  std::printf("the swap (the rasteriser): median %.3f ms, p90 %.3f ms, p99 %.3f ms\n", percentile(swap, 0.5),
+              percentile(swap, 0.9), percentile(swap, 0.99));
   std::printf("interface quads per frame: min %d, max %d\n", quads.lo, quads.hi);
   renderer.reset();  // GL objects go before their context
   return 0;

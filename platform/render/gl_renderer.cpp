@@ -14,10 +14,13 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/gl_edge_smoothing.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_window.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_lod.h"
+#include "platform/render/ui_atlas.h"
 
 namespace platform::render {
 
@@ -37,6 +40,22 @@ struct ShadowInstance {
 
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
+  float page, layer, scale_u, scale_v;  // where the image lies, as kUiAtlasFragment reads it
+};
+
+// Where one interface quad's image is drawn from in the atlas's shader.
+struct UiSource {
+  int array = -1;       // atlas array, or -1
+  GLuint single = 0;    // a texture of its own, when not in the atlas and not solid
+  float layer = 0, scale_u = 1, scale_v = 1;
+  bool solid() const { return array < 0 && !single; }
+};
+
+// One call of the interface from the atlas: a run of quads and what its units hold.
+struct UiCall {
+  std::size_t first = 0, count = 0;  // in quads
+  GLuint single = 0;                 // unit 0
+  std::array<int, shaders::kUiAtlasUnits> arrays{};  // atlas array per unit 1.., -1 when free
 };
 
 // A vertex of a box already placed in the world, for boxes drawn together in one call.
@@ -205,7 +224,18 @@ struct LitUniforms {
 
 struct GlRenderer::Impl {
   bool es = false;  // made on an OpenGL ES context
+  // Draws on the CPU, which runs every branch of a shader for every pixel: there a big solid quad
+  // (a flash over the whole screen) costs less in a call of its own, with a shader that samples nothing.
+  bool software = false;
   GLuint mesh_program = 0, batch_program = 0, ball_program = 0, shadow_program = 0, ui_program = 0;
+  // The atlas's programs by the units a call uses: [arrays][unit 0 in use], linked when first needed.
+  struct UiAtlasProgram {
+    GLuint program = 0;
+    GLint screen = -1;
+    bool failed = false;  // tried and did not link: not tried again
+  };
+  std::array<std::array<UiAtlasProgram, 2>, shaders::kUiAtlasUnits + 1> ui_atlas_programs{};
+  std::string ui_atlas_error;  // why a program did not link, kept for the one log line
   LitUniforms mesh_uniforms, batch_uniforms, ball_uniforms;
   GLint u_paint = -1, u_batch_paint = -1, u_edges = -1, u_batch_edges = -1;
   GLint u_shadow_vp = -1, u_screen = -1, u_ui_texture = -1;
@@ -218,6 +248,14 @@ struct GlRenderer::Impl {
   std::vector<PaintArray> arrays;
   std::map<int, PaintSlot> slots;
   std::map<int, UiTexture> ui_textures;
+  // The interface's images in texture arrays (see UiAtlas), drawn in one call; off, each run of
+  // quads on one image is a call of its own, as a reference for the pictures.
+  bool ui_from_atlas = true;
+  UiAtlas ui_atlas;
+  std::vector<GLuint> atlas_textures;  // per atlas array
+  std::vector<int> atlas_capacity;     // layers of each array's storage as made
+  std::vector<std::uint8_t> atlas_scratch;  // an image with its edge copied, on its way to a layer
+  std::vector<UiCall> ui_calls;
   std::vector<Instance> instances, scratch_instances;
   std::vector<std::uint64_t> order;  // sort key in the high half, item index in the low half
   // Boxes and balls are small enough that placing their corners here costs less than asking the
@@ -269,6 +307,12 @@ struct GlRenderer::Impl {
   void init_batches();
   void draw_shadows(const RenderFrame& frame);
   void draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h);
+  void draw_ui_from_atlas(const UiDrawList& ui, const TextureBank& bank, int w, int h);
+  UiSource ui_source(const TextureBank& bank, int id);
+  void send_to_atlas(const UiAtlasArray& a, int layer, const Image& img);
+  void drop_atlas();
+  const UiAtlasProgram* ui_atlas_program(int units, bool single);
+  void limit_atlas(int max_side, int max_layers);
   GLuint ui_texture(const TextureBank& bank, int id);
   void set_instance_pointers(std::size_t first);
 };
@@ -281,6 +325,7 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& a : arrays) glDeleteTextures(1, &a.texture);
   for (auto& [id, t] : ui_textures) glDeleteTextures(1, &t.texture);
+  drop_atlas();
   const GLuint buffers[] = {instance_buffer, shadow_buffer, ui_buffer, box_vbo, box_ibo, ball_vbo, ball_ibo};
   glDeleteBuffers(7, buffers);
   const GLuint vaos[] = {shadow_vao, ui_vao, box_vao, ball_vao};
@@ -301,6 +346,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteProgram(ball_program);
   glDeleteProgram(shadow_program);
   glDeleteProgram(ui_program);
+  for (auto& by_single : ui_atlas_programs)
+    for (UiAtlasProgram& p : by_single) glDeleteProgram(p.program);
 }
 
 void GlRenderer::Impl::set_instance_pointers(std::size_t first) {
@@ -343,6 +390,7 @@ std::size_t GlRenderer::Impl::add_buffers(const MeshData& data) {
 
 bool GlRenderer::Impl::init(std::string& error) {
   es = context_is_es();
+  software = software_renderer();
   capture_samples = samples_offered(4);  // smooth edges where the context can, for captured pictures
   const char* h = es ? shaders::kHeaderEs : shaders::kHeaderDesktop;
   mesh_program = link(h, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting);
@@ -351,6 +399,11 @@ bool GlRenderer::Impl::init(std::string& error) {
   shadow_program = ball_program ? link(h, shaders::kShadowVertex, shaders::kShadowFragment, error) : 0;
   ui_program = shadow_program ? link(h, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!ui_program || !smoothing.init(es, error)) return false;
+  // The program of every unit in use is linked now, so that a context that cannot build it says so here.
+  if (!ui_atlas_program(shaders::kUiAtlasUnits, true)) {
+    error = ui_atlas_error;
+    return false;
+  }
   mesh_uniforms.find(mesh_program);
   batch_uniforms.find(batch_program);
   ball_uniforms.find(ball_program);
@@ -361,6 +414,7 @@ bool GlRenderer::Impl::init(std::string& error) {
   u_shadow_vp = glGetUniformLocation(shadow_program, "u_view_projection");
   u_screen = glGetUniformLocation(ui_program, "u_screen");
   u_ui_texture = glGetUniformLocation(ui_program, "u_texture");
+  limit_atlas(UiAtlas::Limits{}.max_side, UiAtlas::Limits{}.max_layers);
 
   glGenBuffers(1, &instance_buffer);
   {  // every set of box faces, one after another in one buffer
@@ -416,6 +470,10 @@ bool GlRenderer::Impl::init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, page)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, scale_u)));
   }
   glBindVertexArray(0);
   {  // a see-through layer for meshes without paint, and a white texel for solid quads
@@ -833,12 +891,13 @@ GLuint GlRenderer::Impl::ui_texture(const TextureBank& bank, int id) {
 
 void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, int w, int h) {
   if (ui.quads.empty()) return;
+  if (ui_from_atlas) return draw_ui_from_atlas(ui, bank, w, h);
   ui_vertices.clear();
   for (const UiQuad& q : ui.quads) {
-    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex c{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
-    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a};
+    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex c{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
+    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, q.color.r, q.color.g, q.color.b, q.color.a, 0, 0, 1, 1};
     ui_vertices.insert(ui_vertices.end(), {a, b, c, a, c, d});
   }
   glBindVertexArray(ui_vao);
@@ -863,6 +922,191 @@ void GlRenderer::Impl::draw_ui(const UiDrawList& ui, const TextureBank& bank, in
     ++draw_calls;
     start = end;
   }
+  glDisable(GL_BLEND);
+}
+
+const GlRenderer::Impl::UiAtlasProgram* GlRenderer::Impl::ui_atlas_program(int units, bool single) {
+  UiAtlasProgram& p = ui_atlas_programs[static_cast<std::size_t>(units)][single ? 1 : 0];
+  if (p.program) return &p;
+  if (p.failed) return nullptr;
+  const std::string defines = "#define UNITS " + std::to_string(units) + "\n#define SINGLE " + (single ? "1" : "0") + "\n";
+  p.program = link(es ? shaders::kHeaderEs : shaders::kHeaderDesktop, shaders::kUiAtlasVertex, shaders::kUiAtlasFragment,
+                   ui_atlas_error, defines.c_str());
+  if (!p.program) {
+    p.failed = true;
+    return nullptr;
+  }
+  p.screen = glGetUniformLocation(p.program, "u_screen");
+  // The samplers keep their units for good.
+  glUseProgram(p.program);
+  glUniform1i(glGetUniformLocation(p.program, "u_texture"), 0);
+  for (int unit = 1; unit <= units; ++unit)
+    glUniform1i(glGetUniformLocation(p.program, ("u_atlas" + std::to_string(unit)).c_str()), unit);
+  return &p;
+}
+
+void GlRenderer::Impl::limit_atlas(int max_side, int max_layers) {
+  GLint side = 0, layers = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
+  drop_atlas();
+  UiAtlas::Limits limits;
+  limits.max_side = std::min(max_side, static_cast<int>(side));
+  limits.max_layers = std::min(max_layers, static_cast<int>(layers));
+  ui_atlas = UiAtlas(limits);
+}
+
+void GlRenderer::Impl::drop_atlas() {
+  if (!atlas_textures.empty()) glDeleteTextures(static_cast<GLsizei>(atlas_textures.size()), atlas_textures.data());
+  atlas_textures.clear();
+  atlas_capacity.clear();
+  ui_atlas.clear();
+}
+
+void GlRenderer::Impl::send_to_atlas(const UiAtlasArray& a, int layer, const Image& img) {
+  // The image at the layer's top left, its last column and row copied once beyond it where the
+  // layer has room: there linear filtering finds what clamping to the image's edge would give.
+  const int w = img.width + (img.width < a.width ? 1 : 0), h = img.height + (img.height < a.height ? 1 : 0);
+  if (w == img.width && h == img.height) {  // it fills the layer (a page of glyphs): nothing to copy
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return;
+  }
+  const std::size_t src_row = static_cast<std::size_t>(img.width) * 4, dst_row = static_cast<std::size_t>(w) * 4;
+  atlas_scratch.resize(dst_row * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = img.rgba.data() + static_cast<std::size_t>(std::min(y, img.height - 1)) * src_row;
+    std::uint8_t* dst = atlas_scratch.data() + static_cast<std::size_t>(y) * dst_row;
+    std::memcpy(dst, src, src_row);
+    if (w > img.width) std::memcpy(dst + src_row, src + src_row - 4, 4);
+  }
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, atlas_scratch.data());
+  if (atlas_scratch.capacity() > (1u << 20)) std::vector<std::uint8_t>().swap(atlas_scratch);  // big images are rare
+}
+
+UiSource GlRenderer::Impl::ui_source(const TextureBank& bank, int id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= bank.size()) return {};
+  const Image& img = bank.image(id);
+  if (img.width <= 0 || img.height <= 0 || img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4)
+    return {};
+  const UiAtlasSlot slot = ui_atlas.place(id, img.width, img.height, img.version);
+  if (slot.array < 0) return {-1, ui_texture(bank, id)};  // too big, or no room this frame
+  const std::size_t index = static_cast<std::size_t>(slot.array);
+  const UiAtlasArray& a = ui_atlas.arrays()[index];
+  if (atlas_textures.size() <= index) {
+    atlas_textures.resize(index + 1, 0);
+    atlas_capacity.resize(index + 1, 0);
+  }
+  GLuint& texture = atlas_textures[index];
+  if (!texture) glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  if (slot.grown || atlas_capacity[index] != a.capacity) {
+    // New storage holds nothing: every layer in use is sent again.
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a.width, a.height, a.capacity, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_capacity[index] = a.capacity;
+    for (std::size_t layer = 0; layer < a.owner.size(); ++layer) {
+      const int owner = a.owner[layer];
+      if (owner < 0 || static_cast<std::size_t>(owner) >= bank.size()) continue;
+      const Image& o = bank.image(owner);
+      if (ui_atlas.layer_size(o.width, o.height).width != a.width ||
+          ui_atlas.layer_size(o.width, o.height).height != a.height ||
+          o.rgba.size() < static_cast<std::size_t>(o.width) * o.height * 4)
+        continue;  // gone or resized since; it moves when next drawn
+      send_to_atlas(a, static_cast<int>(layer), o);
+    }
+  } else if (slot.upload) {
+    send_to_atlas(a, slot.layer, img);
+  }
+  return {slot.array, 0, static_cast<float>(slot.layer), static_cast<float>(img.width) / static_cast<float>(a.width),
+          static_cast<float>(img.height) / static_cast<float>(a.height)};
+}
+
+void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBank& bank, int w, int h) {
+  ui_atlas.begin_frame();
+  ui_vertices.clear();
+  ui_calls.clear();
+  UiCall call;
+  call.arrays.fill(-1);
+  int last_id = -2;
+  UiSource source;
+  const float big = software ? 0.125f * static_cast<float>(w) * static_cast<float>(h) : -1;
+  bool solid_call = false;  // the current call holds only big solid quads
+  auto next_call = [&](std::size_t first) {
+    ui_calls.push_back(call);
+    call = UiCall{first, 0, 0, {}};
+    call.arrays.fill(-1);
+  };
+  for (std::size_t i = 0; i < ui.quads.size(); ++i) {
+    const UiQuad& q = ui.quads[i];
+    if (q.texture != last_id) {  // neighbours mostly share an image
+      source = ui_source(bank, q.texture);
+      last_id = q.texture;
+    }
+    const bool own_call = big > 0 && source.solid() && (q.max.x - q.min.x) * (q.max.y - q.min.y) >= big;
+    if (call.count > 0 && own_call != solid_call) next_call(i);
+    solid_call = own_call;
+    // Which unit the image is on in this call; a call whose units are taken ends here.
+    float page = -1;
+    if (source.single) {
+      if (call.single && call.single != source.single) next_call(i);
+      call.single = source.single;
+      page = 0;
+    } else if (source.array >= 0) {
+      auto unit = std::find(call.arrays.begin(), call.arrays.end(), source.array);
+      if (unit == call.arrays.end()) unit = std::find(call.arrays.begin(), call.arrays.end(), -1);
+      if (unit == call.arrays.end()) {
+        next_call(i);
+        unit = call.arrays.begin();
+      }
+      *unit = source.array;
+      page = static_cast<float>(unit - call.arrays.begin() + 1);
+    }
+    ++call.count;
+    const float l = source.layer, su = source.scale_u, sv = source.scale_v;
+    const Color& c = q.color;
+    const UiVertex a{q.min.x, q.min.y, q.uv_min.x, q.uv_max.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex b{q.max.x, q.min.y, q.uv_max.x, q.uv_max.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex cc{q.max.x, q.max.y, q.uv_max.x, q.uv_min.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    const UiVertex d{q.min.x, q.max.y, q.uv_min.x, q.uv_min.y, c.r, c.g, c.b, c.a, page, l, su, sv};
+    ui_vertices.insert(ui_vertices.end(), {a, b, cc, a, cc, d});
+  }
+  ui_calls.push_back(call);
+  glBindVertexArray(ui_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)), ui_vertices.data(),
+               GL_STREAM_DRAW);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const UiCall& run : ui_calls) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, run.single ? run.single : white);
+    int units = 0;  // units are taken from the first on, so the last one taken is the count
+    for (int unit = 0; unit < shaders::kUiAtlasUnits; ++unit) {
+      const int array = run.arrays[static_cast<std::size_t>(unit)];
+      if (array < 0) continue;
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + unit));
+      glBindTexture(GL_TEXTURE_2D_ARRAY, atlas_textures[static_cast<std::size_t>(array)]);
+      units = unit + 1;
+    }
+    const UiAtlasProgram* program = ui_atlas_program(units, run.single != 0);
+    if (!program) {
+      // The program for every unit was linked at start-up and draws any call, only with more work.
+      if (!ui_atlas_error.empty()) log_warning("renderer: a smaller interface shader does not build: {}", ui_atlas_error);
+      ui_atlas_error.clear();
+      program = ui_atlas_program(shaders::kUiAtlasUnits, true);
+    }
+    glUseProgram(program->program);
+    glUniform2f(program->screen, static_cast<float>(w), static_cast<float>(h));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first * 6), static_cast<GLsizei>(run.count * 6));
+    ++draw_calls;
+  }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
 }
 
@@ -1000,7 +1244,12 @@ void GlRenderer::drop_caches(const TextureBank& bank) {
   // Interface images are sent again when next drawn.
   for (auto& [id, t] : d.ui_textures) glDeleteTextures(1, &t.texture);
   d.ui_textures.clear();
+  d.drop_atlas();
 }
+
+void GlRenderer::set_ui_from_atlas(bool on) { impl_->ui_from_atlas = on; }
+bool GlRenderer::ui_from_atlas() const { return impl_->ui_from_atlas; }
+void GlRenderer::limit_ui_atlas(int max_side, int max_layers) { impl_->limit_atlas(max_side, max_layers); }
 
 int GlRenderer::capture_samples() const { return impl_->capture_samples; }
 

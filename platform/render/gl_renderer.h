@@ -44,6 +44,15 @@ class GlRenderer {
   void set_edge_smoothing(bool on);
   /// True when the last draw or capture went through the edge-smoothing pass.
   bool edge_smoothing_used() const;
+  /// Draws the interface from texture arrays that hold its images, in one call for eight sizes of
+  /// image at once (on, the default; see README.md for the few cases that take another call), or in
+  /// one call per run of quads on one image (off, which gives the same picture).
+  void set_ui_from_atlas(bool on);
+  bool ui_from_atlas() const;
+  /// Holds the atlas to layers of at most `max_side` texels a side and `max_layers` layers an array
+  /// (within what the context offers), letting go of what it held: a small device's budget, or a
+  /// test's way to fill it.
+  void limit_ui_atlas(int max_side, int max_layers);
   /// Draw calls made by the last draw.
   int draw_calls() const;
   /// Of those, the calls that drew the interface (the rest drew the scene and its shadows).

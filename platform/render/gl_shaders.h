@@ -237,4 +237,106 @@ out vec4 o_color;
 void main() { o_color = texture(u_texture, v_uv) * v_color; }
 )";
 
+// The interface from the atlas: each vertex says where its image lies. Page -1 is a solid colour,
+// 0 an image of its own on unit 0, and 1 to 8 the layer `v_page.y` of the texture array on that
+// unit, where the image fills `v_scale` of the layer from its top left. The uv is clamped to the
+// image, whose edge is copied once beyond it in the layer: with that, linear filtering reads the
+// same texels and weights as it does from the image's own texture clamped at its edge.
+//
+// The fragment shader is built for the units a call uses (UNITS arrays, SINGLE for unit 0), put in
+// front as defines: a software rasteriser runs every branch of it for every pixel, so branches for
+// units that hold nothing would only cost.
+inline constexpr int kUiAtlasUnits = 8;
+inline constexpr const char* kUiAtlasVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_page;
+layout(location = 4) in vec2 a_scale;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec2 v_page;
+flat out vec2 v_scale;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_page = a_page;
+  v_scale = a_scale;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiAtlasFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec2 v_page;
+flat in vec2 v_scale;
+#if SINGLE
+uniform sampler2D u_texture;
+#endif
+#if UNITS >= 1
+uniform sampler2DArray u_atlas1;
+#endif
+#if UNITS >= 2
+uniform sampler2DArray u_atlas2;
+#endif
+#if UNITS >= 3
+uniform sampler2DArray u_atlas3;
+#endif
+#if UNITS >= 4
+uniform sampler2DArray u_atlas4;
+#endif
+#if UNITS >= 5
+uniform sampler2DArray u_atlas5;
+#endif
+#if UNITS >= 6
+uniform sampler2DArray u_atlas6;
+#endif
+#if UNITS >= 7
+uniform sampler2DArray u_atlas7;
+#endif
+#if UNITS >= 8
+uniform sampler2DArray u_atlas8;
+#endif
+out vec4 o_color;
+#if UNITS >= 1
+vec4 from_atlas(int unit, vec3 at) {
+#if UNITS >= 8
+  if (unit == 8) return texture(u_atlas8, at);
+#endif
+#if UNITS >= 7
+  if (unit == 7) return texture(u_atlas7, at);
+#endif
+#if UNITS >= 6
+  if (unit == 6) return texture(u_atlas6, at);
+#endif
+#if UNITS >= 5
+  if (unit == 5) return texture(u_atlas5, at);
+#endif
+#if UNITS >= 4
+  if (unit == 4) return texture(u_atlas4, at);
+#endif
+#if UNITS >= 3
+  if (unit == 3) return texture(u_atlas3, at);
+#endif
+#if UNITS >= 2
+  if (unit == 2) return texture(u_atlas2, at);
+#endif
+  return texture(u_atlas1, at);
+}
+#endif
+void main() {
+  int unit = int(v_page.x + 1.5) - 1;
+  vec4 t = vec4(1.0);
+#if SINGLE
+  if (unit == 0) t = texture(u_texture, v_uv);
+#endif
+#if UNITS >= 1
+  if (unit > 0) t = from_atlas(unit, vec3(clamp(v_uv, 0.0, 1.0) * v_scale, v_page.y));
+#endif
+  o_color = t * v_color;
+}
+)";
+
 }  // namespace platform::render::shaders

@@ -34,16 +34,11 @@ GlApi default_gl_api() {
 
 const char* gl_api_name(GlApi api) { return api == GlApi::Es ? "es" : "desktop"; }
 
-namespace {
-
-// Whether the current context draws on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
 bool software_renderer() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string_view r = name ? name : "";
   return r.find("llvmpipe") != r.npos || r.find("softpipe") != r.npos || r.find("SwiftShader") != r.npos;
 }
-
-}  // namespace
 
 struct GlWindow::Impl {
   SDL_Window* window = nullptr;

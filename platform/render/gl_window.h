@@ -20,6 +20,8 @@ GlApi default_gl_api();
 const char* gl_api_name(GlApi api);
 /// True when this build can draw only with OpenGL ES (the Android build and its cross-check).
 bool gl_es_only_build();
+/// True when the current context draws on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+bool software_renderer();
 
 struct GlWindowConfig {
   int width = 540;  // in screen points; the drawable may have more pixels on high-DPI screens
