@@ -293,11 +293,12 @@ bool reaches(Vec3 centre, Vec3 radii, Vec3 lo, Vec3 hi) {
            centre.z + r < lo.z || centre.z - r > hi.z);
 }
 
-// How many splats a surface keeps before it paints them: at most four times its image's bytes, so
-// that a surface nobody reads for a long time holds a bounded list (a battle's body takes several
-// hundred splats a minute and a tile a few dozen, both under it).
+// How many splats a surface keeps before it paints them: at most sixteen times its image's bytes,
+// so that a surface nobody reads for a long time holds a bounded list (a combatant's body takes
+// several hundred splats a minute at one bullet a volley and a few thousand at seven, a tile a
+// few dozen, all under it).
 std::size_t max_kept(int w, int h, std::size_t splat_bytes) {
-  return std::max<std::size_t>(1, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 4 / splat_bytes);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 16 / splat_bytes);
 }
 
 }  // namespace

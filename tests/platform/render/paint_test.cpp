@@ -568,23 +568,28 @@ TEST(Paint, SplatsASurfaceKeptPaintWhatStampingAtOnceWouldHaveWheneverThePaintIs
 }
 
 TEST(Paint, ASurfaceNobodyReadsKeepsABoundedListAndStillEndsAsIfPaintedAtOnce) {
-  TwinScenes t;
+  Fixture once, kept;
+  GameObject* tiles[2] = {&make_tile(once.world, {0, 0, 0}), &make_tile(kept.world, {0, 0, 0})};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
   std::size_t most = 0;
-  for (int round = 0; round < 40; ++round) {
-    t.splash(100, 100 + static_cast<std::uint32_t>(round));
-    most = std::max({most, t.floor(1).kept_stamps(), t.body(1).kept_stamps()});
+  bool painted_when_full = false;
+  for (int s = 0; s < 4000; ++s) {
+    const Vec3 at{unit(rng), 0.05f, unit(rng)};
+    const Color color{unit(rng) + 0.5f, 0.4f, unit(rng) + 0.5f, 1};
+    make_decal(once.world, at, color, {2, 2, 2}).get<PaintDecal>()->stamp();
+    PaintSurface& surface = *tiles[1]->get<PaintSurface>();
+    const std::size_t before = surface.kept_stamps();
+    make_decal(kept.world, at, color, {2, 2, 2}).get<PaintDecal>()->splat();
+    painted_when_full = painted_when_full || surface.kept_stamps() < before;
+    most = std::max(most, surface.kept_stamps());
   }
-  // The floor's image is 256 x 256 texels: four times its bytes hold 4,096 splats of 64 bytes.
-  EXPECT_GT(most, 100u) << "splats were kept";
-  EXPECT_LE(most, 4096u);
-  EXPECT_LE(t.body(1).kept_stamps(), 1024u) << "the body's 64 x 64 image bounds it lower";
-  for (int k = 0; k < 2; ++k) {
-    PaintSurface& once = k == 0 ? t.floor(0) : t.body(0);
-    PaintSurface& kept = k == 0 ? t.floor(1) : t.body(1);
-    const int id = once.texture();
-    EXPECT_EQ(kept.texture(), id);
-    EXPECT_TRUE(same_image(once.world().textures().image(id), kept.world().textures().image(id))) << "surface " << k;
-  }
+  // The tile's image is 48 x 32 texels: sixteen times its bytes hold 1,536 splats of 64 bytes.
+  EXPECT_EQ(most, 1536u);
+  EXPECT_TRUE(painted_when_full) << "a full list was painted and started again";
+  const int id = tiles[0]->get<PaintSurface>()->texture();
+  EXPECT_EQ(tiles[1]->get<PaintSurface>()->texture(), id);
+  EXPECT_TRUE(same_image(once.world.textures().image(id), kept.world.textures().image(id)));
 }
 
 TEST(Paint, ASurfaceWhoseMeshChangesPaintsWhatItKeptOnTheOldMeshFirst) {
