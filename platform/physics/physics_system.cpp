@@ -134,6 +134,52 @@ struct PhysicsSystem::Impl {
   std::vector<FirstTouch> first_touches;
   std::uint64_t first_touches_frame = 0;
 
+  // The memory of removed bodies and their parts, kept for the next ones of their kind: a shot's
+  // bullet is made in its predecessor's place instead of the heap's. Each part is made afresh in
+  // that memory, so a body built from it is the body a new one would be.
+  static constexpr std::size_t kMaxSpare = 64;
+  std::vector<std::unique_ptr<BodyEntry>> spare_entries;
+  std::vector<std::unique_ptr<btRigidBody>> spare_bodies;
+  std::vector<std::unique_ptr<btSphereShape>> spare_spheres;
+  std::vector<std::unique_ptr<btBoxShape>> spare_boxes;
+  std::vector<std::unique_ptr<btCapsuleShape>> spare_capsules;
+  std::uint64_t reused = 0;  // bodies and shapes made in kept memory, for tests and tools
+  std::size_t max_spare = kMaxSpare;  // 0 when nothing is kept
+
+  // Makes an S from `args` in the memory of a spare one when there is one.
+  template <class S, class... Args>
+  std::unique_ptr<S> remake(std::vector<std::unique_ptr<S>>& spare, Args&&... args) {
+    if (spare.empty()) return std::make_unique<S>(std::forward<Args>(args)...);
+    S* at = spare.back().release();
+    spare.pop_back();
+    at->~S();
+    ++reused;
+    return std::unique_ptr<S>(new (at) S(std::forward<Args>(args)...));
+  }
+  template <class S>
+  void keep(std::vector<std::unique_ptr<S>>& spare, std::unique_ptr<S> part) {
+    if (part && spare.size() < max_spare) spare.push_back(std::move(part));
+  }
+  // Keeps a plain shape's memory; compounds (which own trees of their own) are freed.
+  void keep_shape(std::unique_ptr<btCollisionShape> shape) {
+    if (!shape) return;
+    switch (shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE:
+        keep(spare_spheres, std::unique_ptr<btSphereShape>(static_cast<btSphereShape*>(shape.release())));
+        break;
+      case BOX_SHAPE_PROXYTYPE:
+        keep(spare_boxes, std::unique_ptr<btBoxShape>(static_cast<btBoxShape*>(shape.release())));
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE:
+        // Only the upright capsule is made here.
+        if (static_cast<btCapsuleShape*>(shape.get())->getUpAxis() == 1)
+          keep(spare_capsules, std::unique_ptr<btCapsuleShape>(static_cast<btCapsuleShape*>(shape.release())));
+        break;
+      default:
+        break;
+    }
+  }
+
   Impl() {
     matrix.fill(0xffffffffu);
     filter.matrix = &matrix;
@@ -158,7 +204,12 @@ struct PhysicsSystem::Impl {
   BodyEntry& entry_for(GameObject& owner) {
     auto& slot = by_owner[&owner];
     if (!slot) {
-      slot = std::make_unique<BodyEntry>();
+      if (spare_entries.empty()) {
+        slot = std::make_unique<BodyEntry>();
+      } else {
+        slot = std::move(spare_entries.back());
+        spare_entries.pop_back();
+      }
       slot->owner = &owner;
       slot->owner_handle = ObjectHandle(&owner);
       slot->id = next_id++;
@@ -201,8 +252,13 @@ struct PhysicsSystem::Impl {
       e.body->angular_velocity_ = from_bt(e.rb->getAngularVelocity());
     }
     if (e.rb->isInWorld()) bt.removeRigidBody(e.rb.get());
+    keep(spare_bodies, std::move(e.rb));
     e.rb.reset();
+    // A compound goes before the parts it points at.
+    if (e.shape && e.shape->isCompound()) e.shape.reset();
+    keep_shape(std::move(e.shape));
     e.shape.reset();
+    for (auto& part : e.parts) keep_shape(std::move(part));
     e.parts.clear();
   }
 
@@ -216,7 +272,29 @@ struct PhysicsSystem::Impl {
     if (e.heard) std::erase(heard, &e);
     e.owner->watch_changes(false);
     dynamic_stale = true;
-    by_owner.erase(e.owner);  // frees e
+    auto it = by_owner.find(e.owner);
+    std::unique_ptr<BodyEntry> gone = std::move(it->second);
+    by_owner.erase(it);
+    if (spare_entries.size() < max_spare) {
+      // Emptied as a new entry is, its lists keeping their room.
+      BodyEntry& k = *gone;
+      k.colliders.clear();
+      k.shapes.clear();
+      k.owner = nullptr;
+      k.owner_handle = ObjectHandle();
+      k.body = nullptr;
+      k.id = 0;
+      k.kind = BodyEntry::Kind::Static;
+      k.trigger = false;
+      k.layer = 0;
+      k.synced_version = ~std::uint64_t{0};
+      k.said_unsound = false;
+      k.built_scale = {};
+      k.settings = {};
+      k.dirty = k.ever_built = k.fresh = k.heard = false;
+      k.inbox = nullptr;
+      spare_entries.push_back(std::move(gone));
+    }
   }
 
   std::unique_ptr<btCollisionShape> make_shape(Collider& c, Vec3 s) {
@@ -236,18 +314,18 @@ struct PhysicsSystem::Impl {
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
       const Vec3 half = scale(box->size(), s) * 0.5f;
       if (refuse(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))) return nullptr;
-      return std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+      return remake(spare_boxes, btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     }
     if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
       const float r = std::fabs(sphere->radius()) * abs_max(abs_max(s.x, s.y), s.z);
       if (refuse(r)) return nullptr;
-      return std::make_unique<btSphereShape>(r);
+      return remake(spare_spheres, r);
     }
     if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
       const float r = std::fabs(capsule->radius()) * abs_max(s.x, s.z);
       const float h = std::max(0.0f, std::fabs(capsule->height() * s.y) - 2 * r);
       if (refuse(r, h)) return nullptr;
-      return std::make_unique<btCapsuleShape>(r, h);
+      return remake(spare_capsules, r, h);
     }
     return nullptr;
   }
@@ -302,7 +380,7 @@ struct PhysicsSystem::Impl {
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
     info.m_startWorldTransform = btTransform(to_bt(rot), to_bt(pos));
-    e.rb = std::make_unique<btRigidBody>(info);
+    e.rb = remake(spare_bodies, info);
     btRigidBody& rb = *e.rb;
     rb.setUserPointer(&e);
     int flags = rb.getCollisionFlags();
@@ -641,6 +719,19 @@ void PhysicsSystem::set_gravity(Vec3 g) {
 }
 
 std::uint64_t PhysicsSystem::bodies_checked() const { return impl_->checked; }
+
+std::uint64_t PhysicsSystem::parts_reused() const { return impl_->reused; }
+
+void PhysicsSystem::set_keeps_removed_parts(bool keep) {
+  Impl& s = *impl_;
+  s.max_spare = keep ? Impl::kMaxSpare : 0;
+  if (keep) return;
+  s.spare_entries.clear();
+  s.spare_bodies.clear();
+  s.spare_spheres.clear();
+  s.spare_boxes.clear();
+  s.spare_capsules.clear();
+}
 
 std::size_t PhysicsSystem::body_count() const {
   std::size_t n = 0;
