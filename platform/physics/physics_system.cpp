@@ -76,14 +76,47 @@ struct TouchProbe : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Where along the segment from..to (0 to 1) it first enters the box lo..hi; false if it misses.
+bool segment_enters(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi, btScalar& t_in) {
+  btScalar t0 = 0, t1 = 1;
+  for (int a = 0; a < 3; ++a) {
+    const btScalar d = to[a] - from[a];
+    if (std::fabs(d) < btScalar(1e-12)) {
+      if (from[a] < lo[a] || from[a] > hi[a]) return false;
+      continue;
+    }
+    btScalar ta = (lo[a] - from[a]) / d, tb = (hi[a] - from[a]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  t_in = t0;
+  return true;
+}
+
 // The nearest hit among bodies on the masked layers.
 struct MaskedRay : btCollisionWorld::ClosestRayResultCallback {
   LayerMask mask;
-  MaskedRay(const btVector3& from, const btVector3& to, LayerMask m) : ClosestRayResultCallback(from, to), mask(m) {}
+  btScalar slack;  // of the bounds test below, as a fraction of the ray
+  MaskedRay(const btVector3& from, const btVector3& to, LayerMask m)
+      : ClosestRayResultCallback(from, to), mask(m), slack(kBoundsSlack / std::max(btScalar(1e-6), (to - from).length())) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    BodyEntry* e = entry_of(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    return e && mask.contains(e->layer);
+    const auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    BodyEntry* e = entry_of(o);
+    if (!e || !mask.contains(e->layer)) return false;
+    // The broadphase hands over every body whose (widened, perhaps a step old) bounds the ray
+    // crosses anywhere along its length. A body whose bounds as it stands now the ray misses, or
+    // enters no nearer than the nearest hit so far, cannot give a nearer hit: its shape lies
+    // inside them. The test keeps a margin, so that rounding can only let a body through.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    btScalar t_in = 0;
+    if (!segment_enters(m_rayFromWorld, m_rayToWorld, lo - pad, hi + pad, t_in)) return false;
+    return t_in <= m_closestHitFraction + slack;
   }
+  static constexpr btScalar kBoundsSlack = 0.01f;  // world units
 };
 
 struct BegunContact {
