@@ -375,7 +375,9 @@ struct PhysicsSystem::Impl {
     // Shapes: one shape straight on the body when it can be, otherwise a compound of parts.
     bool all_triggers = !e.colliders.empty();
     btCollisionShape* single = nullptr;
-    auto compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
+    // Made only when some part needs it: a shot's single sphere has no use for one (nor for the
+    // tree a compound builds as it is made).
+    std::unique_ptr<btCompoundShape> compound;
     for (Collider* c : e.colliders) {
       e.shapes.push_back({c->extent(), c->center_, c->is_trigger_});
       all_triggers = all_triggers && c->is_trigger_;
@@ -388,14 +390,19 @@ struct PhysicsSystem::Impl {
       local.setOrigin(to_bt(rot.inverse() * (world_center - pos)));
       local.setRotation(to_bt(rot.inverse() * ct.rotation()));
       const bool plain = &c->object() == e.owner && c->center_ == Vec3::zero();
-      if (e.colliders.size() == 1 && plain) single = part.get();
-      else compound->addChildShape(local, part.get());
+      if (e.colliders.size() == 1 && plain) {
+        single = part.get();
+      } else {
+        if (!compound) compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
+        compound->addChildShape(local, part.get());
+      }
       e.parts.push_back(std::move(part));
     }
     if (single) {
       e.shape = std::move(e.parts.back());
       e.parts.clear();
     } else {
+      if (!compound) compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
       e.shape = std::move(compound);
     }
     e.trigger = all_triggers;
