@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +199,18 @@ TEST(Contacts, BeginOnceForAKinematicBodyPutInsideAnotherEvenIfItGoesBeforeTheNe
 namespace physics_test {
 namespace {
 
+// Asks for a call a little after its shot is gone, as a bullet's contact asks for its own end.
+class LateCall : public Component {
+  TILEFALL_COMPONENT(LateCall)
+ public:
+  std::shared_ptr<int> calls;
+
+ protected:
+  void on_first_frame() override {
+    invoke("Late", 0.3f, [c = calls] { ++*c; });
+  }
+};
+
 // One shot a frame from a moving muzzle: a kinematic trigger ball that flies a few frames
 // through a wall, a rolling ball and a standing capsule, and is destroyed at the end of its
 // flight; some shots are boxes. What both sides of every contact heard, in order.
@@ -204,6 +218,8 @@ struct Volleys {
   Scene s;
   std::vector<std::string> heard;  // "frame: hearer <- other"
   std::vector<ObjectHandle> gone;  // handles to shots already destroyed
+  std::map<std::string, std::uint64_t> gone_at;  // the frame each shot was destroyed in
+  std::shared_ptr<int> late_calls = std::make_shared<int>(0);
 
   explicit Volleys(bool keep) {
     s.physics.set_keeps_removed_parts(keep);
@@ -242,6 +258,7 @@ struct Volleys {
         // The balls pass through as bullets do; the boxes are solid and shove the ball.
         c.set_is_trigger(f % 5 != 4);
         listen(shot);
+        shot.add<LateCall>().calls = late_calls;
         flying.emplace_back(ObjectHandle(&shot), 0);
       }
       for (auto& [h, age] : flying) {
@@ -249,6 +266,7 @@ struct Volleys {
         if (!o) continue;
         o->transform().set_position(o->transform().position() + Vec3{0, 0, 0.9f});
         if (++age == 8) {
+          gone_at[o->name()] = s.world.time().frame();
           s.world.destroy(o);
           gone.push_back(h);
         }
@@ -280,8 +298,17 @@ TEST(Contacts, ShotsMadeInTheMemoryOfRemovedOnesTouchAsNewOnesWould) {
   const Vec3 b = fresh.s.world.find("Ball")->transform().position();
   EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "the ball was pushed the same, to the bit";
   EXPECT_EQ(kept.s.physics.body_count(), fresh.s.physics.body_count());
-  // A removed shot stays gone, though its body's memory lives on in another.
+  // A removed shot stays gone, though its body's memory lives on in another: its handles read as
+  // none, it hears nothing after it went, and the call it asked for never comes.
+  ASSERT_GT(kept.gone.size(), 100u);
   for (const ObjectHandle& h : kept.gone) EXPECT_FALSE(h.get());
+  for (const auto& [log, name] : kept.recorders) {
+    const auto it = kept.gone_at.find(name);
+    if (it == kept.gone_at.end()) continue;
+    for (const auto& h : *log) EXPECT_LE(h.frame, it->second) << name << " heard " << h.other_name << " once gone";
+  }
+  EXPECT_EQ(*kept.late_calls, 0);
+  EXPECT_EQ(*fresh.late_calls, 0);
 }
 
 }  // namespace physics_test
