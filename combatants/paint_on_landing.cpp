@@ -18,7 +18,7 @@ void PaintOnLanding::on_destroyed() {
   auto* decal = object().get_in_children<platform::render::PaintDecal>(true);
   if (decal) {
     decal->transform().set_position(bullet->target);
-    decal->stamp();
+    decal->splat();
   }
   const platform::Color color = decal ? decal->color : BulletColor(object());
   SpawnColouredEffect(world(), LandingParticle, bullet->target, color, true);

@@ -7,7 +7,8 @@
 // the floor and everyone's health is held high, so that nobody dies.
 //
 // Runs a list of loads and prints, per load, CPU microseconds per frame, the live bullets and the
-// paths the bots asked the crowd for; then,
+// paths the bots asked the crowd for; what one more live bullet costs a frame (the slope of CPU
+// per frame on live bullets) at each combatant count, and at 64 in bands up to 1,000 bullets; then,
 // at 56, 100 and 500 live bullets, the median CPU per frame over the frames within a tenth of that
 // count (from the load with the fewest combatants that spends enough frames there), the same per live bullet, and beside it the
 // raw Bullet half of physics_bench at that bullet count (when physics_bench is found next to this
@@ -139,6 +140,25 @@ Frames run(const Load& load, float seconds) {
   return out;
 }
 
+// The least-squares slope of CPU per frame against live bullets, over the frames of `runs` whose
+// live bullets lie in lo..hi: what one more live bullet costs a frame. Frames counts them.
+double bullet_slope(const std::vector<const Frames*>& runs, int lo, int hi, std::size_t& frames) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const Frames* f : runs)
+    for (std::size_t i = 0; i < f->us.size(); ++i) {
+      const int b = f->bullets[i];
+      if (b < lo || b > hi) continue;
+      n += 1;
+      sx += b;
+      sy += f->us[i];
+      sxx += static_cast<double>(b) * b;
+      sxy += static_cast<double>(b) * f->us[i];
+    }
+  frames = static_cast<std::size_t>(n);
+  const double d = n * sxx - sx * sx;
+  return n < 2 || d <= 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
 // physics_bench's raw Bullet microseconds per frame by bullet count, when it stands next to us.
 std::map<int, double> raw_physics(const std::string& self, const std::vector<int>& counts) {
   std::map<int, double> raw;
@@ -212,6 +232,26 @@ int main(int argc, char** argv) {
     const double us = median(best_us);
     std::printf("%8d %11d %7d %8zu %12.1f %12.2f %16s\n", target, best->load.combatants, best->load.volley,
                 best_us.size(), us, us / target, raw_text);
+  }
+
+  // What one more live bullet costs: over all the frames of each combatant count's loads, and at
+  // 64 combatants band by band, so that a cost growing with the bullets shows as a rising slope.
+  std::printf("\ncost per added live bullet (least squares of cpu us/fr on live bullets)\n");
+  std::map<int, std::vector<const Frames*>> by_count;
+  for (const Frames& f : all) by_count[f.load.combatants].push_back(&f);
+  for (const auto& [count, runs] : by_count) {
+    std::size_t frames = 0;
+    const double s = bullet_slope(runs, 0, 1 << 30, frames);
+    std::printf("%3d combatants: %6.2f us per bullet per frame, over %zu frames\n", count, s, frames);
+  }
+  if (auto it = by_count.find(64); it != by_count.end()) {
+    const int bands[][2] = {{0, 100}, {100, 250}, {250, 500}, {500, 1000}};
+    for (const auto& band : bands) {
+      std::size_t frames = 0;
+      const double s = bullet_slope(it->second, band[0], band[1], frames);
+      std::printf(" 64 combatants, %4d to %4d bullets: %6.2f us per bullet per frame, over %zu frames\n", band[0],
+                  band[1], s, frames);
+    }
   }
 
   // 64 combatants against 8 at the same volley size, over the whole run.

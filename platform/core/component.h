@@ -97,6 +97,7 @@ class Component {
   friend class GameObject;
   GameObject* object_ = nullptr;
   LifetimeToken life_ = std::make_shared<Lifetime>();
+  std::uint64_t attached_ = 0;  // the world's count of attachments when this one was attached
   bool enabled_ = true;
   bool created_ = false;        // on_created has run
   bool first_frame_done_ = false;

@@ -194,6 +194,8 @@ GameObject* World::find_path(std::string_view path) const {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void World::attach_component(GameObject& object, Component& component) {
+  // Every list below is in attachment order, so removal may start at the first component going.
+  component.attached_ = next_attached_++;
   physics_steppers_.push_back(&component);
   frame_steppers_.push_back(&component);
   const auto slot = static_cast<std::size_t>(component.type_slot());
@@ -577,20 +579,30 @@ void World::destroy_pending() {
     for (GameObject* o : dying)
       for (std::size_t i = 0; i < o->components_.size(); ++i) end_component(*o->components_[i]);
 
-    // Then remove them: the flat list first, while the pointers are still good.
+    // Then remove them: the flat list first, while the pointers are still good. Each list is in
+    // attachment (or creation) order, so only its part from the first one going is looked at:
+    // what goes is mostly what came last, a shot's bullet and its splash.
     auto going = [](const Component* c) { return c && (c->destroying_ || c->object_->destroying_); };
-    std::erase_if(physics_steppers_, going);
-    std::erase_if(frame_steppers_, going);
-    {
-      std::vector<std::size_t> slots;
-      auto note = [&](const Component& c) { slots.push_back(static_cast<std::size_t>(c.type_slot())); };
-      for (Component* c : dying_components) note(*c);
-      for (GameObject* o : dying)
-        for (auto& c : o->components_) note(*c);
-      std::sort(slots.begin(), slots.end());
-      slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-      for (std::size_t slot : slots) std::erase_if(by_type_[slot], going);
-    }
+    std::uint64_t first_attached = ~std::uint64_t{0};
+    std::vector<std::size_t>& slots = dying_slots_;
+    slots.clear();
+    auto note = [&](const Component& c) {
+      slots.push_back(static_cast<std::size_t>(c.type_slot()));
+      first_attached = std::min(first_attached, c.attached_);
+    };
+    for (Component* c : dying_components) note(*c);
+    for (GameObject* o : dying)
+      for (auto& c : o->components_) note(*c);
+    auto erase_from_first = [&](std::vector<Component*>& list) {
+      auto from = std::lower_bound(list.begin(), list.end(), first_attached,
+                                   [](const Component* c, std::uint64_t at) { return c->attached_ < at; });
+      list.erase(std::remove_if(from, list.end(), going), list.end());
+    };
+    erase_from_first(physics_steppers_);
+    erase_from_first(frame_steppers_);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (std::size_t slot : slots) erase_from_first(by_type_[slot]);
     for (Component* c : dying_components)
       std::erase_if(c->object_->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     for (GameObject* o : dying) {
@@ -604,7 +616,14 @@ void World::destroy_pending() {
     // own hooks and once it has left its parent.
     for (GameObject* o : dying) o->removing_ = true;
     std::erase_if(changed_objects_, [](const GameObject* o) { return o->removing_; });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removing_; });
+    {
+      // Objects are in creation order, and `dying` is sorted by it.
+      const std::uint64_t first = dying.empty() ? ~std::uint64_t{0} : dying.front()->serial_;
+      auto from = std::lower_bound(objects_.begin(), objects_.end(), first,
+                                   [](const std::unique_ptr<GameObject>& o, std::uint64_t s) { return o->serial_ < s; });
+      objects_.erase(std::remove_if(from, objects_.end(), [](const std::unique_ptr<GameObject>& o) { return o->removing_; }),
+                     objects_.end());
+    }
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.cancelled && !e.running; });
   }
 }

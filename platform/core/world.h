@@ -279,6 +279,7 @@ class World {
   std::uint64_t moves_ = 0;                       // see moves()
   std::vector<GameObject*> changed_objects_;      // watched objects changed since they were taken
   std::vector<Component*> dying_components_;      // marked on their own, their object staying
+  std::vector<std::size_t> dying_slots_;          // scratch of destroy_pending: the types going
   std::vector<Handle<Component>> first_frame_queue_;
   std::vector<RoutineEntry> routines_;
   std::vector<InvokeEntry> invokes_;
@@ -300,6 +301,7 @@ class World {
   EventRecord events_;
   TextureBank textures_;
   std::uint64_t next_serial_ = 1;
+  std::uint64_t next_attached_ = 1;  // see Component::attached_
   std::uint64_t scene_load_serial_ = 0;
   RoutineId next_routine_ = 1;
   std::uint64_t next_invoke_ = 1;

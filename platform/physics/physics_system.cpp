@@ -76,14 +76,47 @@ struct TouchProbe : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Where along the segment from..to (0 to 1) it first enters the box lo..hi; false if it misses.
+bool segment_enters(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi, btScalar& t_in) {
+  btScalar t0 = 0, t1 = 1;
+  for (int a = 0; a < 3; ++a) {
+    const btScalar d = to[a] - from[a];
+    if (std::fabs(d) < btScalar(1e-12)) {
+      if (from[a] < lo[a] || from[a] > hi[a]) return false;
+      continue;
+    }
+    btScalar ta = (lo[a] - from[a]) / d, tb = (hi[a] - from[a]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  t_in = t0;
+  return true;
+}
+
 // The nearest hit among bodies on the masked layers.
 struct MaskedRay : btCollisionWorld::ClosestRayResultCallback {
   LayerMask mask;
-  MaskedRay(const btVector3& from, const btVector3& to, LayerMask m) : ClosestRayResultCallback(from, to), mask(m) {}
+  btScalar slack;  // of the bounds test below, as a fraction of the ray
+  MaskedRay(const btVector3& from, const btVector3& to, LayerMask m)
+      : ClosestRayResultCallback(from, to), mask(m), slack(kBoundsSlack / std::max(btScalar(1e-6), (to - from).length())) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    BodyEntry* e = entry_of(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    return e && mask.contains(e->layer);
+    const auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    BodyEntry* e = entry_of(o);
+    if (!e || !mask.contains(e->layer)) return false;
+    // The broadphase hands over every body whose (widened, perhaps a step old) bounds the ray
+    // crosses anywhere along its length. A body whose bounds as it stands now the ray misses, or
+    // enters no nearer than the nearest hit so far, cannot give a nearer hit: its shape lies
+    // inside them. The test keeps a margin, so that rounding can only let a body through.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    btScalar t_in = 0;
+    if (!segment_enters(m_rayFromWorld, m_rayToWorld, lo - pad, hi + pad, t_in)) return false;
+    return t_in <= m_closestHitFraction + slack;
   }
+  static constexpr btScalar kBoundsSlack = 0.01f;  // world units
 };
 
 struct BegunContact {
@@ -134,6 +167,52 @@ struct PhysicsSystem::Impl {
   std::vector<FirstTouch> first_touches;
   std::uint64_t first_touches_frame = 0;
 
+  // The memory of removed bodies and their parts, kept for the next ones of their kind: a shot's
+  // bullet is made in its predecessor's place instead of the heap's. Each part is made afresh in
+  // that memory, so a body built from it is the body a new one would be.
+  static constexpr std::size_t kMaxSpare = 64;
+  std::vector<std::unique_ptr<BodyEntry>> spare_entries;
+  std::vector<std::unique_ptr<btRigidBody>> spare_bodies;
+  std::vector<std::unique_ptr<btSphereShape>> spare_spheres;
+  std::vector<std::unique_ptr<btBoxShape>> spare_boxes;
+  std::vector<std::unique_ptr<btCapsuleShape>> spare_capsules;
+  std::uint64_t reused = 0;  // bodies and shapes made in kept memory, for tests and tools
+  std::size_t max_spare = kMaxSpare;  // 0 when nothing is kept
+
+  // Makes an S from `args` in the memory of a spare one when there is one.
+  template <class S, class... Args>
+  std::unique_ptr<S> remake(std::vector<std::unique_ptr<S>>& spare, Args&&... args) {
+    if (spare.empty()) return std::make_unique<S>(std::forward<Args>(args)...);
+    S* at = spare.back().release();
+    spare.pop_back();
+    at->~S();
+    ++reused;
+    return std::unique_ptr<S>(new (at) S(std::forward<Args>(args)...));
+  }
+  template <class S>
+  void keep(std::vector<std::unique_ptr<S>>& spare, std::unique_ptr<S> part) {
+    if (part && spare.size() < max_spare) spare.push_back(std::move(part));
+  }
+  // Keeps a plain shape's memory; compounds (which own trees of their own) are freed.
+  void keep_shape(std::unique_ptr<btCollisionShape> shape) {
+    if (!shape) return;
+    switch (shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE:
+        keep(spare_spheres, std::unique_ptr<btSphereShape>(static_cast<btSphereShape*>(shape.release())));
+        break;
+      case BOX_SHAPE_PROXYTYPE:
+        keep(spare_boxes, std::unique_ptr<btBoxShape>(static_cast<btBoxShape*>(shape.release())));
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE:
+        // Only the upright capsule is made here.
+        if (static_cast<btCapsuleShape*>(shape.get())->getUpAxis() == 1)
+          keep(spare_capsules, std::unique_ptr<btCapsuleShape>(static_cast<btCapsuleShape*>(shape.release())));
+        break;
+      default:
+        break;
+    }
+  }
+
   Impl() {
     matrix.fill(0xffffffffu);
     filter.matrix = &matrix;
@@ -158,7 +237,12 @@ struct PhysicsSystem::Impl {
   BodyEntry& entry_for(GameObject& owner) {
     auto& slot = by_owner[&owner];
     if (!slot) {
-      slot = std::make_unique<BodyEntry>();
+      if (spare_entries.empty()) {
+        slot = std::make_unique<BodyEntry>();
+      } else {
+        slot = std::move(spare_entries.back());
+        spare_entries.pop_back();
+      }
       slot->owner = &owner;
       slot->owner_handle = ObjectHandle(&owner);
       slot->id = next_id++;
@@ -201,8 +285,13 @@ struct PhysicsSystem::Impl {
       e.body->angular_velocity_ = from_bt(e.rb->getAngularVelocity());
     }
     if (e.rb->isInWorld()) bt.removeRigidBody(e.rb.get());
+    keep(spare_bodies, std::move(e.rb));
     e.rb.reset();
+    // A compound goes before the parts it points at.
+    if (e.shape && e.shape->isCompound()) e.shape.reset();
+    keep_shape(std::move(e.shape));
     e.shape.reset();
+    for (auto& part : e.parts) keep_shape(std::move(part));
     e.parts.clear();
   }
 
@@ -216,7 +305,29 @@ struct PhysicsSystem::Impl {
     if (e.heard) std::erase(heard, &e);
     e.owner->watch_changes(false);
     dynamic_stale = true;
-    by_owner.erase(e.owner);  // frees e
+    auto it = by_owner.find(e.owner);
+    std::unique_ptr<BodyEntry> gone = std::move(it->second);
+    by_owner.erase(it);
+    if (spare_entries.size() < max_spare) {
+      // Emptied as a new entry is, its lists keeping their room.
+      BodyEntry& k = *gone;
+      k.colliders.clear();
+      k.shapes.clear();
+      k.owner = nullptr;
+      k.owner_handle = ObjectHandle();
+      k.body = nullptr;
+      k.id = 0;
+      k.kind = BodyEntry::Kind::Static;
+      k.trigger = false;
+      k.layer = 0;
+      k.synced_version = ~std::uint64_t{0};
+      k.said_unsound = false;
+      k.built_scale = {};
+      k.settings = {};
+      k.dirty = k.ever_built = k.fresh = k.heard = false;
+      k.inbox = nullptr;
+      spare_entries.push_back(std::move(gone));
+    }
   }
 
   std::unique_ptr<btCollisionShape> make_shape(Collider& c, Vec3 s) {
@@ -236,18 +347,18 @@ struct PhysicsSystem::Impl {
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
       const Vec3 half = scale(box->size(), s) * 0.5f;
       if (refuse(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))) return nullptr;
-      return std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+      return remake(spare_boxes, btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     }
     if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
       const float r = std::fabs(sphere->radius()) * abs_max(abs_max(s.x, s.y), s.z);
       if (refuse(r)) return nullptr;
-      return std::make_unique<btSphereShape>(r);
+      return remake(spare_spheres, r);
     }
     if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
       const float r = std::fabs(capsule->radius()) * abs_max(s.x, s.z);
       const float h = std::max(0.0f, std::fabs(capsule->height() * s.y) - 2 * r);
       if (refuse(r, h)) return nullptr;
-      return std::make_unique<btCapsuleShape>(r, h);
+      return remake(spare_capsules, r, h);
     }
     return nullptr;
   }
@@ -264,7 +375,9 @@ struct PhysicsSystem::Impl {
     // Shapes: one shape straight on the body when it can be, otherwise a compound of parts.
     bool all_triggers = !e.colliders.empty();
     btCollisionShape* single = nullptr;
-    auto compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
+    // Made only when some part needs it: a shot's single sphere has no use for one (nor for the
+    // tree a compound builds as it is made).
+    std::unique_ptr<btCompoundShape> compound;
     for (Collider* c : e.colliders) {
       e.shapes.push_back({c->extent(), c->center_, c->is_trigger_});
       all_triggers = all_triggers && c->is_trigger_;
@@ -277,14 +390,19 @@ struct PhysicsSystem::Impl {
       local.setOrigin(to_bt(rot.inverse() * (world_center - pos)));
       local.setRotation(to_bt(rot.inverse() * ct.rotation()));
       const bool plain = &c->object() == e.owner && c->center_ == Vec3::zero();
-      if (e.colliders.size() == 1 && plain) single = part.get();
-      else compound->addChildShape(local, part.get());
+      if (e.colliders.size() == 1 && plain) {
+        single = part.get();
+      } else {
+        if (!compound) compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
+        compound->addChildShape(local, part.get());
+      }
       e.parts.push_back(std::move(part));
     }
     if (single) {
       e.shape = std::move(e.parts.back());
       e.parts.clear();
     } else {
+      if (!compound) compound = std::make_unique<btCompoundShape>(true, int(e.colliders.size()));
       e.shape = std::move(compound);
     }
     e.trigger = all_triggers;
@@ -302,7 +420,7 @@ struct PhysicsSystem::Impl {
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
     info.m_startWorldTransform = btTransform(to_bt(rot), to_bt(pos));
-    e.rb = std::make_unique<btRigidBody>(info);
+    e.rb = remake(spare_bodies, info);
     btRigidBody& rb = *e.rb;
     rb.setUserPointer(&e);
     int flags = rb.getCollisionFlags();
@@ -641,6 +759,19 @@ void PhysicsSystem::set_gravity(Vec3 g) {
 }
 
 std::uint64_t PhysicsSystem::bodies_checked() const { return impl_->checked; }
+
+std::uint64_t PhysicsSystem::parts_reused() const { return impl_->reused; }
+
+void PhysicsSystem::set_keeps_removed_parts(bool keep) {
+  Impl& s = *impl_;
+  s.max_spare = keep ? Impl::kMaxSpare : 0;
+  if (keep) return;
+  s.spare_entries.clear();
+  s.spare_bodies.clear();
+  s.spare_spheres.clear();
+  s.spare_boxes.clear();
+  s.spare_capsules.clear();
+}
 
 std::size_t PhysicsSystem::body_count() const {
   std::size_t n = 0;

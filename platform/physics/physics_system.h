@@ -65,6 +65,12 @@ class PhysicsSystem : public System {
   /// How many times a body has been looked at for changes since the start: a body nobody
   /// changed, moved or relayered is not looked at. For tests and tools.
   std::uint64_t bodies_checked() const;
+  /// How many Bullet bodies and shapes were made in the memory of removed ones since the start
+  /// (a removed body's memory is kept for the next of its kind). For tests and tools.
+  std::uint64_t parts_reused() const;
+  /// Whether a removed body's memory is kept for the next of its kind (on to start with); with it
+  /// off every body comes from the heap, as tests that compare the two need.
+  void set_keeps_removed_parts(bool keep);
 
   // Called by the components; they do nothing without a physics system.
   void add_collider(Collider& collider);

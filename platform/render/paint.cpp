@@ -230,28 +230,90 @@ void PaintSurface::on_shown() {
 }
 
 void PaintSurface::on_destroyed() {
-  // The pixels and the slot go with the surface, so a run of battles does not grow the bank.
+  // The pixels and the slot go with the surface, so a run of battles does not grow the bank; the
+  // splats it kept would have painted only what nobody can see now.
   world().textures().release(texture_);
   texture_ = -1;
+  kept_.clear();
+  kept_.shrink_to_fit();
 }
 
-int PaintSurface::texture() {
-  const MeshKind kind = mesh_kind();
-  int w = 0, h = 0;
+int PaintSurface::reserve_texture() {
+  if (texture_ < 0) texture_ = world().textures().add_unique("paint/");
+  return texture_;
+}
+
+void PaintSurface::wanted_image(MeshKind& kind, int& w, int& h) const {
+  kind = mesh_kind();
   paint_texture_size(kind, w, h);
   const int s = std::clamp(resolution_scale, 1, 16);
   w *= s;
   h *= s;
-  TextureBank& bank = world().textures();
-  if (texture_ < 0) texture_ = bank.add_unique("paint/");
-  Image& img = bank.image(texture_);
+}
+
+Image& PaintSurface::ready_image(MeshKind kind, int w, int h) {
+  Image& img = world().textures().image(reserve_texture());
   if (img.width != w || img.height != h || kind != kind_) {
     const std::uint64_t v = img.version + 1;
     img = Image(w, h);
     img.version = v;
     kind_ = kind;
   }
+  return img;
+}
+
+void PaintSurface::paint_kept() {
+  if (kept_.empty()) return;
+  // The image as it was when the splats were taken: a change of mesh or size since waits for them.
+  Image& img = ready_image(kept_kind_, kept_w_, kept_h_);
+  for (const KeptSplat& k : kept_) {
+    Mat4 m;
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 3; ++row) m.m[col * 4 + row] = k.to_decal[col * 3 + row];
+    paint_splat(img, m, k.rgba, k.seed);
+  }
+  kept_.clear();
+}
+
+int PaintSurface::texture() {
+  paint_kept();
+  MeshKind kind;
+  int w = 0, h = 0;
+  wanted_image(kind, w, h);
+  ready_image(kind, w, h);
   return texture_;
+}
+
+namespace {
+
+// The bounds test every splat passes first: whether its reach can meet the surface's bounds.
+bool reaches(Vec3 centre, Vec3 radii, Vec3 lo, Vec3 hi) {
+  const float r = std::max({radii.x, radii.y, radii.z}) * 1.3f;
+  return !(centre.x + r < lo.x || centre.x - r > hi.x || centre.y + r < lo.y || centre.y - r > hi.y ||
+           centre.z + r < lo.z || centre.z - r > hi.z);
+}
+
+// How many splats a surface keeps before it paints them: at most sixteen times its image's bytes,
+// so that a surface nobody reads for a long time holds a bounded list (a combatant's body takes
+// several hundred splats a minute at one bullet a volley and a few thousand at seven, a tile a
+// few dozen, all under it).
+std::size_t max_kept(int w, int h, std::size_t splat_bytes) {
+  return std::max<std::size_t>(1, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 16 / splat_bytes);
+}
+
+}  // namespace
+
+Mat4 PaintSurface::decal_map(Vec3 centre, Quat rotation, Vec3 radii) const {
+  // One matrix takes a texel's mesh point straight into the decal's unit reach.
+  Mat4 shifted = transform().local_to_world();
+  shifted.m[12] -= centre.x;
+  shifted.m[13] -= centre.y;
+  shifted.m[14] -= centre.z;
+  Mat4 to_decal = Mat4::trs({}, rotation.inverse(), Vec3::one()) * shifted;
+  const float inv_r[3] = {1 / radii.x, 1 / radii.y, 1 / radii.z};
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
+  return to_decal;
 }
 
 int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed) {
@@ -259,26 +321,46 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   {  // skip surfaces the splat cannot reach
     Vec3 lo, hi;
     world_bounds(lo, hi);
-    const float r = std::max({radii.x, radii.y, radii.z}) * 1.3f;
-    if (centre.x + r < lo.x || centre.x - r > hi.x || centre.y + r < lo.y || centre.y - r > hi.y ||
-        centre.z + r < lo.z || centre.z - r > hi.z)
-      return 0;
+    if (!reaches(centre, radii, lo, hi)) return 0;
   }
   const int id = texture();
   Image& img = world().textures().image(id);
-  const TexelMap& map = texel_map(kind_, img.width, img.height);
-  // One matrix takes a texel's mesh point straight into the decal's unit reach.
-  Mat4 to_decal;
+  const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
+  return paint_splat(img, decal_map(centre, rotation, radii), rgba, shape_seed);
+}
+
+bool PaintSurface::keep_stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed) {
+  if (!sound_splat(centre, radii)) return false;
   {
-    Mat4 shifted = transform().local_to_world();
-    shifted.m[12] -= centre.x;
-    shifted.m[13] -= centre.y;
-    shifted.m[14] -= centre.z;
-    to_decal = Mat4::trs({}, rotation.inverse(), Vec3::one()) * shifted;
-    const float inv_r[3] = {1 / radii.x, 1 / radii.y, 1 / radii.z};
-    for (int col = 0; col < 4; ++col)
-      for (int row = 0; row < 3; ++row) to_decal.m[col * 4 + row] *= inv_r[row];
+    Vec3 lo, hi;
+    world_bounds(lo, hi);
+    if (!reaches(centre, radii, lo, hi)) return false;
   }
+  // The image's slot is taken now, as a stamp takes it, so that every surface keeps its bank id.
+  reserve_texture();
+  MeshKind kind;
+  int w = 0, h = 0;
+  wanted_image(kind, w, h);
+  if (!kept_.empty() && (kind != kept_kind_ || w != kept_w_ || h != kept_h_)) paint_kept();
+  if (kept_.size() >= max_kept(w, h, sizeof(KeptSplat))) paint_kept();
+  kept_kind_ = kind;
+  kept_w_ = w;
+  kept_h_ = h;
+  const Mat4 m = decal_map(centre, rotation, radii);
+  KeptSplat k{};
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 3; ++row) k.to_decal[col * 3 + row] = m.m[col * 4 + row];
+  k.rgba[0] = byte_of(color.r);
+  k.rgba[1] = byte_of(color.g);
+  k.rgba[2] = byte_of(color.b);
+  k.rgba[3] = byte_of(color.a);
+  k.seed = shape_seed;
+  kept_.push_back(k);
+  return true;
+}
+
+int PaintSurface::paint_splat(Image& img, const Mat4& to_decal, const std::uint8_t rgba[4], std::uint64_t shape_seed) {
+  const TexelMap& map = texel_map(kind_, img.width, img.height);
   const float inner = std::sqrt(kInner);
   // The reach is a ball of radius sqrt(kOuter) in the decal's space; in the mesh's space it is an
   // ellipsoid whose bounds come from the rows of the inverse map.
@@ -313,7 +395,6 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   const SplatEdge edge_at(shape_seed);
   // Scratch for one cell's verdicts, kept between stamps (each thread its own).
   thread_local std::vector<std::uint8_t> take;
-  const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
   int painted = 0;
   // Rows grow with the texel index, so the first and last rows come from the lowest and highest.
   std::uint32_t first_texel = ~0u, last_texel = 0;
@@ -367,6 +448,8 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
 
 std::optional<Color> PaintSurface::paint_at(Vec3 world_point) const {
   if (!finite(world_point)) return std::nullopt;  // no texel lies at a NaN
+  // The kept splats are paint the surface already has, only not yet in its image.
+  const_cast<PaintSurface*>(this)->paint_kept();
   if (texture_ < 0 || static_cast<std::size_t>(texture_) >= world().textures().size()) return std::nullopt;
   const Image& img = world().textures().image(texture_);
   if (img.width == 0 || img.height == 0) return std::nullopt;
@@ -390,6 +473,8 @@ std::optional<Color> PaintSurface::paint_at(Vec3 world_point) const {
 
 void PaintSurface::clear_paint() {
   if (texture_ < 0) return;
+  // Painted first, so that the image's versions count on as they would have.
+  paint_kept();
   Image& img = world().textures().image(texture_);
   const std::uint64_t v = img.version + 1;
   img = Image(img.width, img.height);
@@ -397,6 +482,7 @@ void PaintSurface::clear_paint() {
 }
 
 PaintRows PaintSurface::take_changed_rows() {
+  paint_kept();
   const PaintRows rows = changed_;
   changed_ = PaintRows{};
   return rows;
@@ -404,6 +490,7 @@ PaintRows PaintSurface::take_changed_rows() {
 
 int PaintSurface::painted_texels() const {
   if (texture_ < 0) return 0;
+  const_cast<PaintSurface*>(this)->paint_kept();
   const Image& img = world().textures().image(texture_);
   int n = 0;
   for (std::size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i] > 0 ? 1 : 0;
@@ -440,7 +527,11 @@ void PaintSurface::describe(FieldVisitor& v) {
   v.method("clear_paint", [this](const MethodCall&) { clear_paint(); });
 }
 
-int PaintDecal::stamp() {
+int PaintDecal::stamp() { return reach_surfaces(false); }
+
+void PaintDecal::splat() { reach_surfaces(true); }
+
+int PaintDecal::reach_surfaces(bool keep) {
   const Vec3 centre = transform().position();
   const Quat rotation = transform().rotation();
   const Vec3 r = radii();
@@ -456,7 +547,7 @@ int PaintDecal::stamp() {
   int surfaces = 0;
   auto paint = [&](PaintSurface& s) {
     if (&s.object() == &object() || !s.active()) return;  // a decal never paints its own object
-    if (s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
+    if (keep ? s.keep_stamp(centre, rotation, r, color, seed) : s.stamp(centre, rotation, r, color, seed) > 0) ++surfaces;
   };
   if (auto* system = world().system<RenderSystem>()) {
     // Only the surfaces whose bounds the splat may reach, in the order a walk over all of them
@@ -475,7 +566,7 @@ int PaintDecal::stamp() {
 }
 
 void PaintDecal::on_contact(const Contact&) {
-  if (stamp_on_contact) stamp();
+  if (stamp_on_contact) splat();
 }
 
 void PaintDecal::describe(FieldVisitor& v) {

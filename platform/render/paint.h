@@ -5,10 +5,13 @@
 // reach: an ellipsoid at the decal's position, turned with its object, `scale` x `size` across.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/image.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
 
@@ -39,9 +42,14 @@ class PaintSurface : public Component {
   std::optional<Color> paint_at(Vec3 world_point) const;
   /// Paints the splat of a decal; returns the number of texels it coloured.
   int stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed);
+  /// Takes the splat of a decal to paint when the paint is next read or drawn, exactly as `stamp`
+  /// would have painted it now; false when the splat cannot reach the surface.
+  bool keep_stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed);
+  /// How many splats wait to be painted (for tests and tools).
+  std::size_t kept_stamps() const { return kept_.size(); }
   /// Removes all paint.
   void clear_paint();
-  /// The bank id of the paint image, creating the image on first use.
+  /// The bank id of the paint image, creating the image on first use and painting the kept splats.
   int texture();
   /// The number of painted texels (for tests and tools).
   int painted_texels() const;
@@ -71,8 +79,25 @@ class PaintSurface : public Component {
     MeshKind kind = MeshKind::Box;
     Vec3 lo, hi;
   };
+  // A splat taken to be painted later: the map from the surface's mesh into the decal's unit reach
+  // as the surface stood then, the colour's bytes and the edge's seed.
+  struct KeptSplat {
+    float to_decal[12];
+    std::uint8_t rgba[4];
+    std::uint64_t seed;
+  };
+  int reserve_texture();
+  void wanted_image(MeshKind& kind, int& w, int& h) const;
+  Image& ready_image(MeshKind kind, int w, int h);
+  void paint_kept();
+  int paint_splat(Image& img, const Mat4& to_decal, const std::uint8_t rgba[4], std::uint64_t seed);
+  Mat4 decal_map(Vec3 centre, Quat rotation, Vec3 radii) const;
+
   std::optional<Color> base_color_;
   int texture_ = -1;
+  std::vector<KeptSplat> kept_;
+  MeshKind kept_kind_ = MeshKind::Box;  // the image the kept splats were taken for
+  int kept_w_ = 0, kept_h_ = 0;
   MeshKind kind_ = MeshKind::Box;
   mutable CachedBounds bounds_;
   mutable Handle<MeshRenderer> renderer_;  // the renderer on the same object, found once
@@ -86,6 +111,8 @@ class PaintDecal : public Component {
   /// Stamps a splat at the decal's position on every paintable surface within reach; returns the
   /// number of surfaces that took paint.
   int stamp();
+  /// Stamps as `stamp` does, but each surface may keep the splat until its paint is read or drawn.
+  void splat();
   /// The half-sizes of the reach in world units.
   Vec3 radii() const { return scale * (size * 0.5f); }
 
@@ -102,6 +129,7 @@ class PaintDecal : public Component {
   void on_contact(const Contact& contact) override;
 
  private:
+  int reach_surfaces(bool keep);
   bool said_unsound_ = false;  // a decal that cannot paint says so once
 };
 

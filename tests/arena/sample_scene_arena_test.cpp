@@ -265,3 +265,45 @@ TEST(BattleReplay, ASeededBattleReplaysExactly) {
   EXPECT_EQ(play(5), first);
   EXPECT_NE(play(6), first) << "the seed matters";
 }
+
+TEST(BattlePaint, ABattleWhosePaintIsReadEveryFrameEndsWithTheSamePaintAsOneNobodyReads) {
+  // Two battles of one seed: in the first a reader takes every surface's changed rows each frame,
+  // as a renderer does; in the second nobody reads the paint until the end.
+  struct Outcome {
+    std::vector<std::vector<std::uint8_t>> images;
+    std::size_t kept_at_end = 0;
+  };
+  auto play = [](bool read_every_frame) {
+    set_log_quiet(true);
+    World world;
+    world.random().reseed(3);
+    tilefall::install_game(world, {.window = false, .font_text = false});
+    world.load_scene("SampleScene");
+    auto surfaces = [&world] {
+      std::vector<render::PaintSurface*> out;
+      for (auto& o : world.objects())
+        if (auto* s = o->get<render::PaintSurface>(); s && !o->destroying()) out.push_back(s);
+      return out;
+    };
+    for (int i = 0; i < 15 * 50; ++i) {
+      world.frame(0.02f);
+      if (read_every_frame)
+        for (render::PaintSurface* s : surfaces()) (void)s->take_changed_rows();
+    }
+    Outcome r;
+    for (render::PaintSurface* s : surfaces()) r.kept_at_end += s->kept_stamps();
+    for (render::PaintSurface* s : surfaces()) r.images.push_back(world.textures().image(s->texture()).rgba);
+    set_log_quiet(false);
+    return r;
+  };
+  const Outcome read = play(true), unread = play(false);
+  EXPECT_EQ(read.kept_at_end, 0u);
+  EXPECT_GT(unread.kept_at_end, 100u) << "the unread battle kept its splats";
+  ASSERT_EQ(read.images.size(), unread.images.size());
+  std::size_t painted = 0;
+  for (std::size_t i = 0; i < read.images.size(); ++i) {
+    EXPECT_EQ(read.images[i], unread.images[i]) << "surface " << i;
+    painted += std::count_if(read.images[i].begin(), read.images[i].end(), [](std::uint8_t b) { return b > 0; });
+  }
+  EXPECT_GT(painted, 10000u) << "the battle painted";
+}

@@ -1,6 +1,7 @@
 // The world's per-type lists of components, kept as components come and go, and walks over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,4 +155,66 @@ TEST_F(ComponentLists, ComponentsWithoutStepsDropOutAndTheOthersKeepSteppingInAt
   EXPECT_EQ(first.frames, 4);
   EXPECT_EQ(second.physics_steps, first.physics_steps);
   EXPECT_GT(first.physics_steps, 0);
+}
+
+namespace {
+// Destroys the object "B" from its own object's removal hook.
+class TakesB : public Component {
+  TILEFALL_COMPONENT(TakesB)
+ protected:
+  void on_destroyed() override { world().destroy(world().find("B")); }
+};
+}  // namespace
+
+TEST_F(ComponentLists, RemovalLeavesNoTraceWhereverTheGoingStandInTheLists) {
+  // Old objects with components attached long after them, new ones, and a removal hook that
+  // marks an older object while the round is under way: after the frame, every walk, every step
+  // list and the object list hold exactly what stays, in their order.
+  struct Case {
+    const char* what;
+    std::vector<std::string> destroyed;    // objects destroyed outright
+    std::vector<std::string> lone;         // objects whose late Recorder alone is destroyed
+    std::vector<std::string> walked_after; // the Recorders left, in attachment order
+  };
+  const Case cases[] = {
+      {"the newest object", {"E"}, {}, {"A", "B", "C", "D", "A", "C"}},
+      {"an old object with a late component", {"A"}, {}, {"B", "C", "D", "E", "C"}},
+      {"a late component alone", {}, {"A"}, {"A", "B", "C", "D", "E", "C"}},
+      {"a new object whose hook takes an older one", {"D"}, {}, {"A", "C", "E", "A", "C"}},
+      {"old and new at once", {"B", "E"}, {"C"}, {"A", "C", "D", "A"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    for (const char* name : {"A", "B", "C", "D", "E"}) w.create_object(name).add<Recorder>();
+    // Late components, attached after every object: they sit at the end of the lists.
+    w.find("A")->add<Recorder>("A-late");
+    w.find("C")->add<Recorder>("C-late");
+    w.frame(0.02f);
+    // D's removal takes B with it, an object older than anything else that goes in that round.
+    w.find("D")->add<TakesB>();
+    for (const std::string& name : c.destroyed) w.destroy(w.find(name));
+    for (const std::string& name : c.lone) {
+      Component* late = nullptr;
+      for (auto& comp : w.find(name)->components())
+        if (comp->type_name() == Recorder::kTypeName) late = comp.get();
+      w.destroy(late);
+    }
+    w.frame(0.02f);
+    std::vector<std::string> walked;
+    w.for_each_component<Recorder>([&](Recorder& r) { walked.push_back(r.object().name()); });
+    EXPECT_EQ(walked, c.walked_after) << c.what;
+    std::vector<std::string> objects;
+    for (auto& o : w.objects()) objects.push_back(o->name());
+    std::vector<std::string> left;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+      if (std::find(c.walked_after.begin(), c.walked_after.end(), name) != c.walked_after.end()) left.push_back(name);
+    EXPECT_EQ(objects, left) << c.what;
+    // The steps reach only what is left: one more frame steps each remaining Recorder once more.
+    std::vector<int> before, after;
+    w.for_each_component<Recorder>([&](Recorder& r) { before.push_back(r.frames); });
+    w.frame(0.02f);
+    w.for_each_component<Recorder>([&](Recorder& r) { after.push_back(r.frames); });
+    ASSERT_EQ(before.size(), after.size()) << c.what;
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i] + 1) << c.what << " #" << i;
+  }
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "physics_scene.h"
 
 namespace physics_test {
@@ -187,4 +194,121 @@ TEST(Contacts, BeginOnceForAKinematicBodyPutInsideAnotherEvenIfItGoesBeforeTheNe
 }
 
 }  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Asks for a call a little after its shot is gone, as a bullet's contact asks for its own end.
+class LateCall : public Component {
+  TILEFALL_COMPONENT(LateCall)
+ public:
+  std::shared_ptr<int> calls;
+
+ protected:
+  void on_first_frame() override {
+    invoke("Late", 0.3f, [c = calls] { ++*c; });
+  }
+};
+
+// One shot a frame from a moving muzzle: a kinematic trigger ball that flies a few frames
+// through a wall, a rolling ball and a standing capsule, and is destroyed at the end of its
+// flight; some shots are boxes. What both sides of every contact heard, in order.
+struct Volleys {
+  Scene s;
+  std::vector<std::string> heard;  // "frame: hearer <- other"
+  std::vector<ObjectHandle> gone;  // handles to shots already destroyed
+  std::map<std::string, std::uint64_t> gone_at;  // the frame each shot was destroyed in
+  std::shared_ptr<int> late_calls = std::make_shared<int>(0);
+
+  explicit Volleys(bool keep) {
+    s.physics.set_keeps_removed_parts(keep);
+    s.physics.set_gravity({0, 0, 0});
+    s.box("Wall", {0, 0, 3}, {6, 4, 0.2f});
+    GameObject& ball = s.ball("Ball", {0.5f, 0, 5});
+    ball.get<RigidBody>()->set_velocity({-0.3f, 0, 0});
+    listen(ball);
+    GameObject& post = s.world.create_object("Post");
+    post.transform().set_position({-1, 0, 4});
+    post.add<CapsuleCollider>().set_radius(0.4f);
+    listen(post);
+  }
+  void listen(GameObject& o) {
+    auto& r = o.add<ContactRecorder>();
+    log_of(r, o.name());
+  }
+  void log_of(ContactRecorder& r, std::string name) {
+    r.heard->reserve(64);
+    recorders.push_back({r.heard, std::move(name)});
+  }
+  void play(int frames) {
+    std::vector<std::pair<ObjectHandle, int>> flying;
+    for (int f = 0; f < frames; ++f) {
+      if (f < frames - 10) {
+        GameObject& shot = s.world.create_object("Shot" + std::to_string(f));
+        shot.set_layer("Bullet");
+        shot.transform().set_position({std::sin(0.37f * static_cast<float>(f)) * 2, 0, 0});
+        auto& body = shot.add<RigidBody>();
+        body.set_is_kinematic(true);
+        body.set_use_gravity(false);
+        Collider& c = f % 5 == 4 ? static_cast<Collider&>(shot.add<BoxCollider>())
+                                 : static_cast<Collider&>(shot.add<SphereCollider>());
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) box->set_size({0.3f, 0.3f, 0.3f});
+        if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) sphere->set_radius(0.2f + 0.01f * static_cast<float>(f % 3));
+        // The balls pass through as bullets do; the boxes are solid and shove the ball.
+        c.set_is_trigger(f % 5 != 4);
+        listen(shot);
+        shot.add<LateCall>().calls = late_calls;
+        flying.emplace_back(ObjectHandle(&shot), 0);
+      }
+      for (auto& [h, age] : flying) {
+        GameObject* o = h.get();
+        if (!o) continue;
+        o->transform().set_position(o->transform().position() + Vec3{0, 0, 0.9f});
+        if (++age == 8) {
+          gone_at[o->name()] = s.world.time().frame();
+          s.world.destroy(o);
+          gone.push_back(h);
+        }
+      }
+      s.frames(1);
+    }
+  }
+  std::vector<std::string> all_heard() const {
+    std::vector<std::string> out;
+    for (const auto& [log, name] : recorders)
+      for (const auto& h : *log) out.push_back(std::to_string(h.frame) + ": " + name + " <- " + h.other_name);
+    return out;
+  }
+  std::vector<std::pair<std::shared_ptr<std::vector<ContactRecorder::Heard>>, std::string>> recorders;
+};
+
+}  // namespace
+
+TEST(Contacts, ShotsMadeInTheMemoryOfRemovedOnesTouchAsNewOnesWould) {
+  Volleys kept(true), fresh(false);
+  kept.play(120);
+  fresh.play(120);
+  EXPECT_GT(kept.s.physics.parts_reused(), 200u) << "bodies and shapes came from those removed";
+  EXPECT_EQ(fresh.s.physics.parts_reused(), 0u);
+  const std::vector<std::string> heard = kept.all_heard();
+  EXPECT_GT(heard.size(), 100u) << "the shots hit the wall, the ball and the post";
+  EXPECT_EQ(heard, fresh.all_heard());
+  const Vec3 a = kept.s.world.find("Ball")->transform().position();
+  const Vec3 b = fresh.s.world.find("Ball")->transform().position();
+  EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "the ball was pushed the same, to the bit";
+  EXPECT_EQ(kept.s.physics.body_count(), fresh.s.physics.body_count());
+  // A removed shot stays gone, though its body's memory lives on in another: its handles read as
+  // none, it hears nothing after it went, and the call it asked for never comes.
+  ASSERT_GT(kept.gone.size(), 100u);
+  for (const ObjectHandle& h : kept.gone) EXPECT_FALSE(h.get());
+  for (const auto& [log, name] : kept.recorders) {
+    const auto it = kept.gone_at.find(name);
+    if (it == kept.gone_at.end()) continue;
+    for (const auto& h : *log) EXPECT_LE(h.frame, it->second) << name << " heard " << h.other_name << " once gone";
+  }
+  EXPECT_EQ(*kept.late_calls, 0);
+  EXPECT_EQ(*fresh.late_calls, 0);
+}
+
 }  // namespace physics_test

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "physics_scene.h"
 
 namespace physics_test {
@@ -138,4 +143,55 @@ TEST(Raycasts, FollowALayerChangeAtRunTime) {
 }
 
 }  // namespace
+
+TEST(Raycasts, StrikeTheNearestOfACrowdAsIfEachBodyWereAskedAlone) {
+  // Twenty-four bodies (one for each free layer) of every shape, some moving as shots do, each on
+  // a layer of its own; seeded rays through the crowd. The nearest hit of all must be the nearest
+  // of the hits of each body alone.
+  Scene s;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  constexpr int kBodies = 24;
+  std::vector<GameObject*> bodies;
+  for (int i = 0; i < kBodies; ++i) {
+    const std::string layer = "L" + std::to_string(i);
+    const Vec3 at{6 * unit(rng), 2 * unit(rng), 6 * unit(rng)};
+    GameObject& o = s.world.create_object("Body" + std::to_string(i));
+    o.set_layer(layer);
+    o.transform().set_position(at);
+    o.transform().set_rotation(Quat::euler(90 * unit(rng), 180 * unit(rng), 0));
+    if (i % 3 == 0) o.add<BoxCollider>().set_size({0.2f + unit(rng) + 1, 0.5f, 1.5f + unit(rng)});
+    else if (i % 3 == 1) o.add<SphereCollider>().set_radius(0.3f + 0.25f * (unit(rng) + 1));
+    else o.add<CapsuleCollider>().set_radius(0.4f);
+    if (i % 4 == 0) {
+      auto& rb = o.add<RigidBody>();
+      rb.set_is_kinematic(true);
+      rb.set_use_gravity(false);
+    }
+    bodies.push_back(&o);
+  }
+  s.frames(1);
+  int struck = 0;
+  for (int r = 0; r < 400; ++r) {
+    // Shots move their bodies between the steps, as volleys do: the rays see them where they are.
+    if (r % 50 == 25)
+      for (int i = 0; i < kBodies; i += 4) bodies[i]->transform().set_position(bodies[i]->transform().position() + Vec3{0.3f, 0, -0.2f});
+    const Vec3 from{8 * unit(rng), 2 * unit(rng), 8 * unit(rng)};
+    const Vec3 towards{4 * unit(rng), unit(rng), 4 * unit(rng)};  // into the crowd
+    const Vec3 dir = (towards - from).normalized();
+    const auto all = s.physics.raycast(from, dir, 20, LayerMask::all());
+    std::optional<RayHit> best;
+    for (int i = 0; i < kBodies; ++i) {
+      const auto one = s.physics.raycast(from, dir, 20, s.world.layers().mask({"L" + std::to_string(i)}));
+      if (one && (!best || one->distance < best->distance)) best = one;
+    }
+    ASSERT_EQ(all.has_value(), best.has_value()) << "ray " << r;
+    if (!all) continue;
+    ++struck;
+    EXPECT_EQ(all->object, best->object) << "ray " << r;
+    EXPECT_EQ(all->distance, best->distance) << "ray " << r;
+  }
+  EXPECT_GT(struck, 120) << "most rays strike something";
+}
+
 }  // namespace physics_test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -473,4 +475,161 @@ TEST(Paint, ADecalOfNoSoundPlaceOrSizePaintsNothingAndSaysSoOnce) {
   EXPECT_EQ(floor.get<PaintSurface>()->painted_texels(), 0);
   EXPECT_FALSE(floor.get<PaintSurface>()->paint_at({nan, 0, 1}).has_value()) << "no texel lies at a NaN";
   EXPECT_EQ(make_decal(f.world, {2, 0.1f, 1}, kGreen).get<PaintDecal>()->stamp(), 1) << "and sound decals still paint";
+}
+
+namespace {
+
+// Two copies of one tiny scene, a floor and a combatant that walks across it between splats: the
+// first paints every splat at once, the second lets its surfaces keep them.
+struct TwinScenes {
+  Fixture at_once, kept;
+  GameObject* floors[2];
+  GameObject* walkers[2];
+
+  TwinScenes() {
+    World* worlds[2] = {&at_once.world, &kept.world};
+    for (int i = 0; i < 2; ++i) {
+      floors[i] = &make_floor(*worlds[i]);
+      walkers[i] = &make_combatant(*worlds[i], {-3, 0, 0}, kGreen);
+    }
+  }
+  PaintSurface& floor(int i) { return *floors[i]->get<PaintSurface>(); }
+  PaintSurface& body(int i) { return *walkers[i]->children()[1]->get<PaintSurface>(); }
+
+  // Seeded splats, some on the floor and some on the walker's body, the walker stepping on
+  // after each; the same in both scenes.
+  void splash(int count, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (int s = 0; s < count; ++s) {
+      const Vec3 at = s % 3 == 0 ? walkers[0]->transform().position() + Vec3{0.4f * unit(rng), 0.75f + 0.5f * unit(rng), -0.4f}
+                                 : Vec3{4 * unit(rng), 0.05f, 4 * unit(rng)};
+      const Vec3 scale{3 + 2 * (unit(rng) + 1), 3 + 2 * (unit(rng) + 1), 3 + 2 * (unit(rng) + 1)};
+      const Color color{0.5f + 0.5f * unit(rng), 0.5f + 0.5f * unit(rng), 0.5f, 1};
+      for (int i = 0; i < 2; ++i) {
+        World& w = i == 0 ? at_once.world : kept.world;
+        GameObject& d = make_decal(w, at, color, scale);
+        if (i == 0) d.get<PaintDecal>()->stamp();
+        else d.get<PaintDecal>()->splat();
+        w.destroy(&d);
+        walkers[i]->transform().set_position(walkers[i]->transform().position() + Vec3{0.25f, 0, 0.1f});
+      }
+    }
+  }
+};
+
+bool same_image(const Image& a, const Image& b) {
+  return a.width == b.width && a.height == b.height && a.rgba == b.rgba && a.version == b.version;
+}
+
+}  // namespace
+
+TEST(Paint, SplatsASurfaceKeptPaintWhatStampingAtOnceWouldHaveWheneverThePaintIsRead) {
+  // Every way of reading a surface's paint: each must first paint what the surface kept.
+  struct Case {
+    const char* reader;
+    std::function<void(PaintSurface&)> read;
+  };
+  const Case cases[] = {
+      {"paint_at", [](PaintSurface& s) { (void)s.paint_at({0, 0, 0}); }},
+      {"painted_texels", [](PaintSurface& s) { (void)s.painted_texels(); }},
+      {"texture", [](PaintSurface& s) { (void)s.texture(); }},
+      {"take_changed_rows", [](PaintSurface& s) { (void)s.take_changed_rows(); }},
+      {"clear_paint", [](PaintSurface& s) { s.clear_paint(); }},
+      {"a stamp at once", [](PaintSurface& s) {
+         Vec3 lo, hi;
+         s.world_bounds(lo, hi);  // in the middle of the surface, so that it reaches it
+         (void)s.stamp((lo + hi) * 0.5f, {}, {0.3f, 0.3f, 0.3f}, kGreen, 7);
+       }},
+  };
+  for (const Case& c : cases) {
+    TwinScenes t;
+    t.splash(60, 17);
+    PaintSurface* surfaces[2][2] = {{&t.floor(0), &t.body(0)}, {&t.floor(1), &t.body(1)}};
+    for (int k = 0; k < 2; ++k) {
+      PaintSurface& once = *surfaces[0][k];
+      PaintSurface& kept = *surfaces[1][k];
+      EXPECT_EQ(once.kept_stamps(), 0u) << c.reader;
+      ASSERT_GT(kept.kept_stamps(), 0u) << c.reader << ": the surface kept its splats";
+      const int id = once.texture();  // both scenes give their images the same slots
+      EXPECT_EQ(kept.world().textures().image(id).width, 0) << c.reader << ": nothing painted before it is read";
+      c.read(once);
+      c.read(kept);
+      EXPECT_EQ(kept.kept_stamps(), 0u) << c.reader;
+      EXPECT_TRUE(same_image(once.world().textures().image(id), kept.world().textures().image(id)))
+          << c.reader << " on surface " << k;
+      const PaintRows a = once.take_changed_rows(), b = kept.take_changed_rows();
+      EXPECT_EQ(a.from_version, b.from_version) << c.reader;
+      EXPECT_EQ(a.to_version, b.to_version) << c.reader;
+      EXPECT_EQ(a.first, b.first) << c.reader;
+      EXPECT_EQ(a.last, b.last) << c.reader;
+    }
+  }
+}
+
+TEST(Paint, ASurfaceNobodyReadsKeepsABoundedListAndStillEndsAsIfPaintedAtOnce) {
+  Fixture once, kept;
+  GameObject* tiles[2] = {&make_tile(once.world, {0, 0, 0}), &make_tile(kept.world, {0, 0, 0})};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
+  std::size_t most = 0;
+  bool painted_when_full = false;
+  for (int s = 0; s < 4000; ++s) {
+    const Vec3 at{unit(rng), 0.05f, unit(rng)};
+    const Color color{unit(rng) + 0.5f, 0.4f, unit(rng) + 0.5f, 1};
+    make_decal(once.world, at, color, {2, 2, 2}).get<PaintDecal>()->stamp();
+    PaintSurface& surface = *tiles[1]->get<PaintSurface>();
+    const std::size_t before = surface.kept_stamps();
+    make_decal(kept.world, at, color, {2, 2, 2}).get<PaintDecal>()->splat();
+    painted_when_full = painted_when_full || surface.kept_stamps() < before;
+    most = std::max(most, surface.kept_stamps());
+  }
+  // The tile's image is 48 x 32 texels: sixteen times its bytes hold 1,536 splats of 64 bytes.
+  EXPECT_EQ(most, 1536u);
+  EXPECT_TRUE(painted_when_full) << "a full list was painted and started again";
+  const int id = tiles[0]->get<PaintSurface>()->texture();
+  EXPECT_EQ(tiles[1]->get<PaintSurface>()->texture(), id);
+  EXPECT_TRUE(same_image(once.world.textures().image(id), kept.world.textures().image(id)));
+}
+
+TEST(Paint, ASurfaceWhoseMeshChangesPaintsWhatItKeptOnTheOldMeshFirst) {
+  Fixture once, kept;
+  GameObject* tiles[2] = {&make_tile(once.world, {0, 0, 0}), &make_tile(kept.world, {0, 0, 0})};
+  for (int i = 0; i < 2; ++i) {
+    World& w = i == 0 ? once.world : kept.world;
+    auto splash = [&](Vec3 at) {
+      GameObject& d = make_decal(w, at, kGreen);
+      if (i == 0) d.get<PaintDecal>()->stamp();
+      else d.get<PaintDecal>()->splat();
+    };
+    splash({0.1f, 0.05f, 0});
+    tiles[i]->get<MeshRenderer>()->mesh = MeshKind::Sphere;  // a new mesh starts a new image
+    splash({-0.2f, 0.05f, 0.1f});
+  }
+  const int id = tiles[0]->get<PaintSurface>()->texture();
+  EXPECT_EQ(tiles[1]->get<PaintSurface>()->texture(), id);
+  EXPECT_GT(tiles[0]->get<PaintSurface>()->painted_texels(), 0) << "the sphere took the second splat";
+  // The same pixels and the same version: the box's image was made and painted before the sphere's.
+  EXPECT_TRUE(same_image(once.world.textures().image(id), kept.world.textures().image(id)));
+  EXPECT_EQ(kept.world.textures().image(id).version, 4u);
+}
+
+TEST(Paint, ADestroyedSurfaceForgetsTheSplatsItKeptAndGivesBackItsImage) {
+  Fixture f;
+  GameObject& floor = make_floor(f.world);
+  for (int s = 0; s < 5; ++s) make_decal(f.world, {static_cast<float>(s) - 2, 0.05f, 0}, kGreen).get<PaintDecal>()->splat();
+  ASSERT_EQ(floor.get<PaintSurface>()->kept_stamps(), 5u);
+  const std::size_t slots = f.world.textures().size();
+  f.world.destroy(&floor);
+  f.world.frame(0.02f);
+  // A new surface takes the slot back and holds only its own paint, none of what the old one kept.
+  GameObject& next = make_floor(f.world);
+  make_decal(f.world, {2, 0.05f, 2}, kGreen).get<PaintDecal>()->stamp();
+  Fixture fresh;
+  GameObject& alone = make_floor(fresh.world);
+  make_decal(fresh.world, {2, 0.05f, 2}, kGreen).get<PaintDecal>()->stamp();
+  EXPECT_LT(static_cast<std::size_t>(next.get<PaintSurface>()->texture()), slots) << "the slot was reused";
+  EXPECT_EQ(f.world.textures().size(), slots) << "and the bank did not grow";
+  EXPECT_EQ(next.get<PaintSurface>()->painted_texels(), alone.get<PaintSurface>()->painted_texels());
+  EXPECT_FALSE(paint_at(f.world, {0, 0, 0}).has_value()) << "where only the old surface was splashed";
 }
