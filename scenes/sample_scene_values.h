@@ -412,6 +412,8 @@ struct SampleSceneValues {
   // The player.
   platform::Vec3 playerStart{0, 0, -4};                               // a little towards the camera
   platform::Color playerColor = platform::Color::rgb8(68, 160, 255);  // the player's own blue
+  // Paint only tints the player's body: after a whole battle of hits it still reads as its blue.
+  float playerPaintStrength = 0.3f;
   float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
   PlayerMarkerValues marker{};                                        // the ring under the player and its tag
   // High and steep enough that the tiles a few units to either side of the player, where the

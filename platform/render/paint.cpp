@@ -313,6 +313,14 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   const SplatEdge edge_at(shape_seed);
   // Scratch for one cell's verdicts, kept between stamps (each thread its own).
   thread_local std::vector<std::uint8_t> take;
+  if (paint_strength < 1) {
+    // A tint: the splat's colour mixed into the surface's own, so that heavy paint keeps its hue.
+    Color own = Color::white();
+    if (base_color_) own = *base_color_;
+    else if (const MeshRenderer* r = object().get<MeshRenderer>()) own = r->material().color("_Color");
+    const float s = std::clamp(paint_strength, 0.0f, 1.0f);
+    color = {own.r + (color.r - own.r) * s, own.g + (color.g - own.g) * s, own.b + (color.b - own.b) * s, color.a};
+  }
   const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
   int painted = 0;
   // Rows grow with the texel index, so the first and last rows come from the lowest and highest.
@@ -434,6 +442,7 @@ void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
 
 void PaintSurface::describe(FieldVisitor& v) {
   TILEFALL_FIELD_IN(v, resolution_scale, 1, 16);
+  TILEFALL_FIELD_IN(v, paint_strength, 0.0f, 1.0f);
   Color base = base_color_.value_or(Color::white());
   v.field("base_color", base);
   if (base_color_ || !(base == Color::white())) base_color_ = base;

@@ -58,6 +58,9 @@ class PaintSurface : public Component {
 
   /// Multiplies the paint texture's size, for big surfaces such as a one-piece floor.
   int resolution_scale = 1;
+  /// The share of a splat's colour that the surface takes over its own (the base colour, or the
+  /// renderer's where none is set), 0 to 1: below 1, paint only tints the surface, which keeps its hue.
+  float paint_strength = 1;
 
  protected:
   void on_shown() override;
