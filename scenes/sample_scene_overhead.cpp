@@ -7,6 +7,7 @@
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/fall_puff.h"
+#include "combatants/pickup_notice.h"
 #include "combatants/player_movement.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -14,7 +15,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/fade_away.h"
 #include "platform/ui/fade_under_band.h"
+#include "platform/ui/float_away.h"
 #include "platform/ui/image_widget.h"
+#include "platform/ui/pop.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/sprites.h"
@@ -63,7 +66,8 @@ ui::Slider& Bar(platform::World& world, GameObject& parent, const std::string& n
 
 /// One overhead panel `name` over `owner`, its children in the order the display reads them:
 /// 0 the bars, 1 the top row (a bot's nickname as its child 0 and its level as child 1; empty on
-/// the player's), 2 the flag, 3 the three pickup slots. Returns the panel's display.
+/// the player's), 2 the flag, 3 the three pickup slots, 4 the word a pickup floats up. Returns the
+/// panel's display.
 CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string& name, bool bot, Color fill,
                     const OverheadValues& v, const PlayerMarkerValues* tag = nullptr) {
   auto& root = world.create_object(name, &owner);
@@ -74,6 +78,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   // The band it keeps clear of is the battle panel's top row, handed over once that row exists.
   root.add<ui::FadeUnderBand>().depth = v.fadeDepth;
   auto& look = root.add<CameraLookAt>();
+  auto& notice = root.add<PickupNotice>();
   look.Parent = &owner;
   look.bulletStater = owner.get<BulletStater>();
   look.itemSprite = v.itemSprite;
@@ -90,6 +95,10 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     ui::ImageWidget* front_fill = nullptr;
     look.slider = &Bar(world, track, "Hp", fill, &front_fill);
     look.fill = front_fill;
+    auto& pulse = frame.add<ui::Pop>();
+    pulse.peak_scale = v.healPulsePeak;
+    pulse.duration = v.healPulseSeconds;
+    notice.BarPulse = &pulse;
   }
 
   {
@@ -146,6 +155,26 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     auto& slot = world.create_object("Slot" + std::to_string(i), &items);
     Element(slot, kMiddle, {v.slotSize, v.slotSize}, v.firstSlotAt + Vec2{v.slotStep * static_cast<float>(i), 0});
     look.itemImage.emplace_back(&Backing(slot, v.emptySlotColor, v.emptySlot));
+    auto& pop = slot.add<ui::Pop>();
+    pop.from_scale = v.slotPopFrom;
+    pop.peak_scale = v.slotPopPeak;
+    pop.duration = v.slotPopSeconds;
+    notice.SlotPops.emplace_back(&pop);
+  }
+
+  {
+    // The word of a pickup just taken, over the top row; hidden until one is taken.
+    auto& word = world.create_object("PickupWord", &root);
+    Element(word, kMiddle, v.wordSize, v.wordAt);
+    auto& label = Words(word, "", bot ? v.botWordFontSize : v.wordFontSize, Color::white());
+    label.bold = true;
+    label.outline = v.wordOutline;
+    label.outline_width = v.wordOutlineWidth;
+    auto& floating = word.add<ui::FloatAway>();
+    floating.rise = v.wordRise;
+    floating.duration = v.wordSeconds;
+    floating.fade_share = v.wordFadeShare;
+    notice.Word = &floating;
   }
   return look;
 }

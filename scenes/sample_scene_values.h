@@ -241,6 +241,23 @@ struct OverheadValues {
   std::string emptySlot = "icons/slot_empty";
   platform::Color emptySlotColor = platform::Color::rgb8(34, 40, 64, 150);
   std::vector<std::string> itemSprite{"icons/speed_up", "icons/multi_shot"};  // by pickup kind: SpeedUp, MultiShot
+  // What a pickup says as it is taken: its word, in its kind's colour, floats up from over the top
+  // row and fades; smaller over a bot than over the player.
+  platform::Vec2 wordAt{0, 92};
+  platform::Vec2 wordSize{320, 64};
+  float wordFontSize = 50;          // over the player
+  float botWordFontSize = 34;       // over a bot
+  float wordRise = 70;              // canvas units, over the whole of its time
+  float wordSeconds = 1.1f;
+  float wordFadeShare = 0.45f;      // the last share of that time, fading out
+  platform::Color wordOutline = platform::Color::rgb8(34, 40, 64);
+  float wordOutlineWidth = 5;
+  // The slot's icon pops in as it fills, and the health bar pulses on a heal.
+  float slotPopFrom = 0.3f;
+  float slotPopPeak = 1.5f;
+  float slotPopSeconds = 0.35f;
+  float healPulsePeak = 1.25f;
+  float healPulseSeconds = 0.45f;
 };
 
 /// How the player finds itself at a glance: a ring on the floor under its feet in its own colour
@@ -320,6 +337,8 @@ struct PickupLookValues {
                                         {{0, 0.04f}, {0.08f, 0.3f}, 0},
                                         {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
   std::vector<IconStroke> hpUpIcon{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
+  // The word each kind floats over its taker, by kind: SpeedUp, MultiShot, HpUp.
+  std::vector<std::string> words{"Faster", "Multishot", "+1"};
   float boxSize = 0.9f;     // the box's collider, a cube; it rests half this high over the tile tops
   float crateSize = 0.8f;   // the white shell inside it
   float panelSize = 0.62f;  // each face's panel, leaving a white rim round it
