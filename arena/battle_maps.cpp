@@ -11,6 +11,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
+#include "services/sound_manager.h"
 
 namespace {
 
@@ -121,7 +122,11 @@ platform::Routine BattleMaps::RendererDangerousCheck(platform::Handle<platform::
     if (value >= kLastPhase) break;
   }
   if (platform::render::MeshRenderer* tile = _renderer.get()) world().destroy(&tile->object());
-  if (stage >= 0 && stage < static_cast<int>(SmokeDelete.size())) SmokeDelete[stage].Cubes.clear();
+  if (stage >= 0 && stage < static_cast<int>(SmokeDelete.size())) {
+    // The ring's tiles all end their blink in one frame: the first of them sounds for the ring.
+    if (!SmokeDelete[stage].Cubes.empty()) SoundManager::PlayIn(world(), FallClip);
+    SmokeDelete[stage].Cubes.clear();
+  }
 }
 
 namespace {
@@ -146,6 +151,7 @@ void BattleMaps::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, BoxObject);
   TILEFALL_FIELD_IN(v, ItemWaitMin, 0, kLongestItemWait);
   TILEFALL_FIELD_IN(v, ItemWaitMax, 0, kLongestItemWait);
+  TILEFALL_FIELD(v, FallClip);
   v.method("GetMapSizeDown", [this](const platform::MethodCall&) { GetMapSizeDown(); });
   v.method("GetItemBox", [this](const platform::MethodCall&) { GetItemBox(); });
 }

@@ -1,6 +1,7 @@
 // The shrinking arena: its floor tiles, shrink stages and pickup drops.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "arena/get_make_smoke.h"
@@ -42,6 +43,8 @@ class BattleMaps : public platform::Component {
   /// The longest wait before each pickup box, in seconds; the scene sets it. Below
   /// `ItemWaitMin` it counts as `ItemWaitMin`.
   float ItemWaitMax = 3.0f;
+  /// The rumble played once as a stage's ring of tiles falls away; none plays nothing.
+  std::string FallClip;
 
   /// One shrink stage; does nothing once the battle is won or every stage has run.
   void GetMapSizeDown();

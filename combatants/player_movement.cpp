@@ -55,6 +55,7 @@ void PlayerMovement::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, VictoryCameraRotation);
   TILEFALL_FIELD(v, VictoryCameraHeight);
   TILEFALL_FIELD(v, VictoryCameraDistance);
+  TILEFALL_FIELD(v, PickupClip);
   v.method("GameVictoryEndCheck", [this](const platform::MethodCall&) { GameVictoryEndCheck(); });
 }
 

@@ -103,6 +103,8 @@ class PlayerMovement : public platform::Component {
   /// The camera's height and its offset along z from the player once the battle is won.
   float VictoryCameraHeight = 7;
   float VictoryCameraDistance = -5;
+  /// The chime played when the player takes a pickup box; none plays nothing.
+  std::string PickupClip;
 
   /// One volley of up to `value` bullets named "PlayerBullet", the fire interval, then re-arms.
   platform::Routine BulletInstantiateCoroutine(int value);

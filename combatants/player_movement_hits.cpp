@@ -10,7 +10,9 @@
 #include "services/sound_manager.h"
 
 void PlayerMovement::on_contact(const platform::Contact& contact) {
-  if (combatant.Touch(world(), object(), contact, CombatantRules::Player()) == ContactOutcome::Died) ShotDownDefeat();
+  const ContactOutcome outcome = combatant.Touch(world(), object(), contact, CombatantRules::Player());
+  if (outcome == ContactOutcome::Died) ShotDownDefeat();
+  if (outcome == ContactOutcome::Pickup) SoundManager::PlayIn(world(), PickupClip);
 }
 
 void PlayerMovement::ShotDownDefeat() {

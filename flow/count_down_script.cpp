@@ -6,6 +6,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
+#include "services/sound_manager.h"
 
 namespace {
 
@@ -21,15 +22,19 @@ void CountDownScript::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD_IN(v, ReadySeconds, 0, kLongestWord);
   TILEFALL_FIELD(v, GoText);
   TILEFALL_FIELD_IN(v, GoSeconds, 0, kLongestWord);
+  TILEFALL_FIELD(v, ReadyClip);
+  TILEFALL_FIELD(v, GoClip);
 }
 
 void CountDownScript::on_first_frame() { start_routine(CoundDownCoroutine()); }
 
 platform::Routine CountDownScript::CoundDownCoroutine() {
   if (auto* label = CountDownText.get()) label->text = ReadyText;
+  SoundManager::PlayIn(world(), ReadyClip);
   // std::max takes a NaN to zero too, so that a bad value waits one frame rather than for ever.
   co_await platform::wait_seconds(std::max(0.0f, ReadySeconds));
   if (auto* label = CountDownText.get()) label->text = GoText;
+  SoundManager::PlayIn(world(), GoClip);
   co_await platform::wait_seconds(std::max(0.0f, GoSeconds));
   if (auto* battle = InGameManager::instance.in(world())) battle->GameStart = true;
   if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);

@@ -28,6 +28,10 @@ class CountDownScript : public platform::Component {
   std::string GoText = "Go!";
   /// How long it shows before the battle opens, in seconds; the scene sets it.
   float GoSeconds = 0.5f;
+  /// The beep played with the first word, through the sound manager; none plays nothing.
+  std::string ReadyClip;
+  /// The beep played with the word that opens the battle; none plays nothing.
+  std::string GoClip;
 
   /// The countdown itself; started before the first frame.
   platform::Routine CoundDownCoroutine();

@@ -28,10 +28,9 @@ void FailedPanel::DropParts() {
       platform::ui::tween_anchored_y(*part, kHeights[i], kTweenSeconds, kDelays[i]);
 }
 
-std::string FailedPanel::PlacingText(int placing) {
+std::string FailedPanel::PlacingText(int placing, const Texts& texts) {
   if (placing <= 0) return std::to_string(placing);
-  const char* suffix = placing == 1 ? "st" : placing == 2 ? "nd" : placing == 3 ? "rd" : "th";
-  return std::to_string(placing) + suffix;
+  return texts.Placing(placing);
 }
 
 void FailedPanel::ShowPlacing() {
@@ -44,7 +43,7 @@ void FailedPanel::ShowPlacing() {
   // in this frame, the defeat's own, still read live and count.
   const auto standing = std::count_if(counting->Enemys.begin(), counting->Enemys.end(),
                                       [](const platform::Handle<platform::GameObject>& h) { return static_cast<bool>(h); });
-  label->text = PlacingText(static_cast<int>(standing));
+  label->text = PlacingText(static_cast<int>(standing), Texts::Of(world()));
 }
 
 void FailedPanel::RetryButton() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/texts.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/ui/rect_transform.h"
@@ -31,8 +32,8 @@ class FailedPanel : public platform::Component {
   /// Clears the profile's `DieCheck` and loads "Main"; called by the defeat panel's retry button.
   void RetryButton();
   /// The placing as the panel writes it: the number and "st", "nd", "rd" or "th", and the bare
-  /// number for 0 or less.
-  static std::string PlacingText(int placing);
+  /// number for 0 or less; in Korean the number and "위".
+  static std::string PlacingText(int placing, const Texts& texts = Texts("English"));
 
   void describe(platform::FieldVisitor& v) override;
 

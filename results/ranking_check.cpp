@@ -24,11 +24,7 @@ void RankingCheck::describe(platform::FieldVisitor& v) {
 
 void RankingCheck::on_created() { instance.claim(this); }
 
-std::string RankingCheck::PlacingText(int rank) {
-  // Only 1, 2 and 3 take their own ending; 11, 12, 21 and anything at or below 0 take "th".
-  const char* suffix = rank == 1 ? "st" : rank == 2 ? "nd" : rank == 3 ? "rd" : "th";
-  return std::to_string(rank) + suffix;
-}
+std::string RankingCheck::PlacingText(int rank, const Texts& texts) { return texts.Placing(rank); }
 
 void RankingCheck::UpSort(bool B) {
   // Noted for tools and tests: how often the board was filled, and for which end.
@@ -56,7 +52,7 @@ void RankingCheck::UpSort(bool B) {
   fill_ = 0;
   if (p != 0) fill_ = start_routine(RandomDefaultRankCheck(p - 1));
 
-  if (auto* title = TitleText.get()) title->set_literal_text(PlacingText(rank));
+  if (auto* title = TitleText.get()) title->set_literal_text(PlacingText(rank, Texts::Of(world())));
 }
 
 platform::Routine RankingCheck::RandomDefaultRankCheck(int value) {

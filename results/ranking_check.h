@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/texts.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/instance.h"
@@ -39,8 +40,9 @@ class RankingCheck : public platform::Component {
   /// The timed fill of rows `value`, `value` - 1, ..., 0, each but row 0 after a pause of its own;
   /// started by UpSort.
   platform::Routine RandomDefaultRankCheck(int value);
-  /// The headline for placing `rank`: "1st", "2nd", "3rd", and "th" after every other number.
-  static std::string PlacingText(int rank);
+  /// The headline for placing `rank`: "1st", "2nd", "3rd", and "th" after every other number;
+  /// in Korean the number and "위".
+  static std::string PlacingText(int rank, const Texts& texts = Texts("English"));
 
   /// The pause before each row above the player fills, in seconds, either end possible.
   static constexpr float kFillPauseMin = 0.3f;

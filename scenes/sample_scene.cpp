@@ -116,6 +116,7 @@ platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValue
   move.VictoryCameraRotation = v.victoryCameraRotation;
   move.VictoryCameraHeight = v.victoryCameraHeight;
   move.VictoryCameraDistance = v.victoryCameraDistance;
+  move.PickupClip = v.pickupClip;
   move.CannonRenderer = &built.cannon;
   move.BulletObj = BulletTemplate(world, v);
   move.layerMask = world.layers().mask({"Floor", "Default"});
@@ -214,10 +215,12 @@ platform::GameObject& BuildInterface(platform::World& world, platform::GameObjec
   count.CountDownText->outline = ui.textOutline;
   count.CountDownText->outline_width = ui.outlineWidth * ui.bigOutlineScale;
   count.JoyStickPanel = &area;
-  count.ReadyText = ui.readyText;
+  count.ReadyText = Texts::Of(world).Say(ui.readyText);
   count.ReadySeconds = ui.readySeconds;
-  count.GoText = ui.goText;
+  count.GoText = Texts::Of(world).Say(ui.goText);
   count.GoSeconds = ui.goSeconds;
+  count.ReadyClip = ui.readyClip;
+  count.GoClip = ui.goClip;
 
   move->HitPanel = &Panel(world, root, "HitPanel", ui.hitFlash, false);
   move->hitcolor = move->HitPanel->get<platform::ui::ImageWidget>();

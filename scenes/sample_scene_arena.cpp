@@ -223,6 +223,7 @@ BattleMaps& build_map(platform::World& world, const std::vector<platform::Transf
   maps.changeColor = v.warningColor;
   maps.ItemWaitMin = v.pickupWaitMin;
   maps.ItemWaitMax = v.pickupWaitMax;
+  maps.FallClip = v.tilesFallClip;
   maps.BoxObject = BoxTemplate(world, v);
   world.templates().add(maps.BoxObject);
 

@@ -67,8 +67,8 @@ void BuildKillFeed(platform::World& world, platform::GameObject& hud, const Resu
   auto& announcer = feed.add<KilltheEnemy>();
   announcer.KillPanel = &kill.transform();
   announcer.DefeatPanel = &defeat.transform();
-  announcer.KillHeadline = v.feedKillHeadline;
-  announcer.DefeatHeadline = v.feedDefeatHeadline;
+  announcer.KillHeadline = Texts::Of(world).Say(v.feedKillHeadline);
+  announcer.DefeatHeadline = Texts::Of(world).Say(v.feedDefeatHeadline);
   announcer.NameColor = v.feedNameInk;
 }
 
@@ -140,6 +140,11 @@ SampleSceneResults BuildSampleSceneResults(platform::World& world, platform::Gam
   SampleSceneResults made;
   BuildKillFeed(world, *hud, values);
   made.winPanel = &BuildWinPanel(world, *canvas, *source, values);
+  if (platform::GameObject* death = move->DeathPanel.get()) {
+    auto& sting = death->add<platform::audio::SoundOnShow>();
+    sting.clip = values.defeatClip;
+    sting.source = source;
+  }
   made.counter = &BuildEnemyCounter(world, *hud, *made.winPanel, move->HitPanel.get(), values);
   // The board registers as its object is first shown; this one is shown from the start, so a
   // defeat's call reaches it though the board's own panel waits hidden for the end.

@@ -108,6 +108,7 @@ struct ResultsValues {
   platform::Color winnerInk = platform::Color::white();
   float winnerTitleSize = 124;
   std::string victoryClip = "victory_jingle";                          // once, as the panel shows
+  std::string defeatClip = "defeat_sting";                             // once, as the defeat panel shows
   SoundValues sounds{};
 };
 
@@ -393,6 +394,8 @@ struct BattleInterfaceValues {
   float readySeconds = 1.0f;
   std::string goText = "Go!";
   float goSeconds = 0.5f;
+  std::string readyClip = "countdown_tick";  // a beep with each word, the higher one as the battle opens
+  std::string goClip = "countdown_go";
   platform::Vec2 countdownAnchor{0.5f, 0.74f};
   platform::Vec2 countdownSize{900, 260};
   float countdownFontSize = 170;
@@ -434,6 +437,7 @@ struct SampleSceneValues {
   // Paint only tints the player's body: after a whole battle of hits it still reads as its blue.
   float playerPaintStrength = 0.3f;
   float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
+  std::string pickupClip = "pickup_chime";                            // as the player takes a box
   PlayerMarkerValues marker{};                                        // the ring under the player and its tag
   // High and steep enough that the tiles a few units to either side of the player, where the
   // blinking ring comes closest, are on a phone's narrow screen.
@@ -493,6 +497,7 @@ struct SampleSceneValues {
   // The seconds before each pickup box drops, drawn anew for each between these two.
   float pickupWaitMin = 1.0f;
   float pickupWaitMax = 3.0f;
+  std::string tilesFallClip = "tiles_fall";  // once as each ring of tiles falls away
   PickupLookValues pickupLook{};  // the pickup box: its spin, its kinds' colours and icons, its glow and beacon
 
   // The paint rain: drops high enough to land about when the battle opens, and a pool held back.

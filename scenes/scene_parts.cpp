@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/sample_scene_values.h"
+#include "scenes/widget_parts.h"
 
 namespace scenes {
 
@@ -99,8 +100,8 @@ platform::ui::Text& Label(platform::World& world, platform::GameObject& parent, 
   auto& o = world.create_object(name, &parent);
   Element(o, anchor, size, offset);
   auto& label = o.add<platform::ui::Text>();
-  label.text = text;
   label.font_size = font_size;
+  SayIn(label, text, font_size);
   label.bold = true;
   return label;
 }

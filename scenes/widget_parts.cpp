@@ -13,6 +13,19 @@ using platform::GameObject;
 using platform::Vec2;
 namespace ui = platform::ui;
 
+namespace {
+// How far a translated label may shrink to stay in the box its English was fitted to.
+constexpr float kTranslatedLeastSize = 0.6f;
+}  // namespace
+
+void SayIn(ui::TextGraphic& label, const std::string& text, float font_size) {
+  label.text = Texts::Of(label.object().world()).Say(text);
+  if (label.text != text && !label.shrink_to_fit) {
+    label.shrink_to_fit = true;
+    label.min_font_size = kTranslatedLeastSize * font_size;
+  }
+}
+
 ui::ImageWidget& Backing(GameObject& object, Color color, const std::string& sprite) {
   auto& image = object.add<ui::ImageWidget>();
   image.color = color;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/texts.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
@@ -35,11 +36,15 @@ platform::GameObject& Inset(platform::World& world, platform::GameObject& parent
 /// A label object over the whole of `parent`, on one line.
 platform::ui::Text& Caption(platform::World& world, platform::GameObject& parent, const std::string& name,
                             const std::string& text, float font_size, platform::Color ink);
-/// A bold label of one line, plain or rich (`LabelType`), added to `object`.
+/// Gives `label` the words `text` in its world's language; words that changed language may shrink
+/// to fit their box, since a translation is seldom as long as the English it was fitted to.
+void SayIn(platform::ui::TextGraphic& label, const std::string& text, float font_size);
+/// A bold label of one line, plain or rich (`LabelType`), added to `object`, with `text` in the
+/// world's language.
 template <class LabelType = platform::ui::Text>
 LabelType& Words(platform::GameObject& object, const std::string& text, float font_size, platform::Color ink) {
   auto& label = object.add<LabelType>();
-  label.text = text;
+  SayIn(label, text, font_size);
   label.font_size = font_size;
   label.bold = true;
   label.wrap = false;

@@ -8,6 +8,9 @@
 #include "platform/core/handle.h"
 #include "platform/core/instance.h"
 
+namespace platform {
+class World;
+}
 namespace platform::audio {
 class AudioSource;
 }
@@ -29,6 +32,11 @@ class SoundManager : public platform::Component {
   /// Plays clip `value` once on top of whatever is playing. An index outside the table plays
   /// nothing and logs one line.
   void PlayOneShotSound(int value);
+  /// Plays the named clip once on the same source, for the moments the clip table has no index
+  /// for (a pickup, a falling ring, the countdown, a defeat); an empty name plays nothing.
+  void PlayClip(const std::string& clip);
+  /// Plays `clip` on the world's live sound manager, if it has one; called by the game's moments.
+  static void PlayIn(platform::World& world, const std::string& clip);
 
   void describe(platform::FieldVisitor& v) override;
 

@@ -155,9 +155,11 @@ TEST(RankingCheck, AVictoryPutsThePlayerOnTopWithTheFlagOfTheLanguageAndFillsEve
   struct Case {
     const char* language;
     std::string flag;
+    std::string headline;
   };
-  const Case cases[] = {
-      {"English", "img_netional_flag/229"}, {"Korean", "img_netional_flag/119"}, {"French", kSceneFlag}};
+  const Case cases[] = {{"English", "img_netional_flag/229", "1st"},
+                        {"Korean", "img_netional_flag/119", "1위"},
+                        {"French", kSceneFlag, "1st"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     Board b({.language = c.language});
@@ -166,7 +168,7 @@ TEST(RankingCheck, AVictoryPutsThePlayerOnTopWithTheFlagOfTheLanguageAndFillsEve
     ExpectPlayerRow(b, 0, c.flag);
     for (std::size_t r = 1; r < 8; ++r) ExpectRandomRow(b, r);
     EXPECT_EQ(b.world.routine_count(), 0u) << "a victory starts no fill routine";
-    EXPECT_EQ(b.title->text, "1st");
+    EXPECT_EQ(b.title->text, c.headline);
     ExpectKillCountsUntouched(b);
     EXPECT_EQ(recorded::Details(b.world, "board", "UpSort"), (std::vector<std::string>{"victory"}));
   }

@@ -213,7 +213,7 @@ TEST(SampleSceneOverhead, ThePlayersPanelIsLieCanvasWithItsOwnNameBesideTheYouTa
     EXPECT_EQ(tag->name(), "YouTag") << c.language;
     ASSERT_EQ(tag->child_count(), 1u) << c.language;
     ASSERT_NE(tag->child(0)->get<ui::Text>(), nullptr) << c.language;
-    EXPECT_EQ(tag->child(0)->get<ui::Text>()->text, "You") << c.language;
+    EXPECT_EQ(tag->child(0)->get<ui::Text>()->text, std::string(c.language) == "Korean" ? "나" : "You") << c.language;
     EXPECT_EQ(tag->child(0)->get<ui::ImageWidget>()->color, CombatantColor(player.object())) << c.language;
     EXPECT_EQ(panel.look->nationImage->object().parent(), &panel.look->object()) << c.language;
     EXPECT_EQ(panel.look->object().child(2), &panel.look->nationImage->object()) << c.language;

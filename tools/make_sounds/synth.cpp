@@ -109,8 +109,90 @@ Clip make_button_tap() {
   return c;
 }
 
+// One bell-like note of `freq` Hz added to `out` from `start` seconds for `length` seconds.
+void add_note(std::vector<float>& out, float freq, float start, float length, float decay, float gain) {
+  const int first = static_cast<int>(start * kSampleRate);
+  const int count = static_cast<int>(length * kSampleRate);
+  for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    const float w = static_cast<float>(kTau) * freq * t;
+    // A quick rise, an exponential ring and a last fade so no note ends in a click.
+    const float env = std::min(1.0f, t * 250.0f) * std::exp(-t * decay) * std::min(1.0f, (length - t) * 40.0f);
+    out[first + i] += gain * env * (std::sin(w) + 0.3f * std::sin(2 * w) + 0.12f * std::sin(1.5f * w));
+  }
+}
+
+Clip make_pickup_chime() {
+  Clip c{"pickup_chime", std::vector<float>(kSampleRate * 30 / 100, 0.0f)};
+  // Two quick rising notes, a fifth apart: something good was taken.
+  add_note(c.samples, 880.0f, 0.0f, 0.12f, 14.0f, 1.0f);
+  add_note(c.samples, 1318.5f, 0.07f, 0.22f, 12.0f, 1.0f);
+  normalise(c.samples, 0.7f);
+  return c;
+}
+
+Clip make_tiles_fall() {
+  const int n = kSampleRate * 45 / 100;
+  Clip c{"tiles_fall", std::vector<float>(n)};
+  Noise noise;
+  float lp = 0, phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    // A low rumble of dark noise with a falling tone under it: stone giving way.
+    lp += 0.05f * (noise.next() - lp);
+    const float f = 55.0f + 90.0f * std::exp(-t * 6.0f);
+    phase += static_cast<float>(kTau) * f / kSampleRate;
+    const float fade = std::min(1.0f, (0.45f - t) * 30.0f);
+    const float env = std::min(1.0f, t * 60.0f) * std::exp(-t * 6.5f) * fade;
+    // A few knocks of tiles against one another on top.
+    const float knock = (std::fmod(t, 0.09f) < 0.01f ? noise.next() : 0.0f) * std::exp(-t * 5.0f);
+    c.samples[i] = env * (2.5f * lp + 0.6f * std::sin(phase)) + 0.25f * knock * fade;
+  }
+  normalise(c.samples, 0.8f);
+  return c;
+}
+
+Clip make_countdown_tick() {
+  Clip c{"countdown_tick", std::vector<float>(kSampleRate * 20 / 100, 0.0f)};
+  // One short, clear beep: a step of the countdown.
+  add_note(c.samples, 660.0f, 0.0f, 0.2f, 16.0f, 1.0f);
+  normalise(c.samples, 0.65f);
+  return c;
+}
+
+Clip make_countdown_go() {
+  Clip c{"countdown_go", std::vector<float>(kSampleRate * 40 / 100, 0.0f)};
+  // The same beep an octave higher with its fifth, held longer: the battle opens.
+  add_note(c.samples, 1320.0f, 0.0f, 0.4f, 7.0f, 1.0f);
+  add_note(c.samples, 1980.0f, 0.0f, 0.4f, 9.0f, 0.4f);
+  normalise(c.samples, 0.75f);
+  return c;
+}
+
+Clip make_defeat_sting() {
+  Clip c{"defeat_sting", std::vector<float>(kSampleRate * 100 / 100, 0.0f)};
+  // Three notes falling by steps (G4, E-flat 4, C4), the last held and sinking: the battle is lost.
+  add_note(c.samples, 392.0f, 0.0f, 0.2f, 8.0f, 1.0f);
+  add_note(c.samples, 311.13f, 0.16f, 0.2f, 8.0f, 1.0f);
+  add_note(c.samples, 261.63f, 0.32f, 0.68f, 4.0f, 1.1f);
+  normalise(c.samples, 0.75f);
+  return c;
+}
+
+Clip make_level_up() {
+  Clip c{"level_up", std::vector<float>(kSampleRate * 100 / 100, 0.0f)};
+  // A quick climb up a major scale to the octave, then the chord rung together: a new level.
+  const float climb[] = {523.25f, 587.33f, 659.25f, 783.99f, 880.0f};
+  for (int k = 0; k < 5; ++k) add_note(c.samples, climb[k], 0.06f * static_cast<float>(k), 0.1f, 12.0f, 0.8f);
+  for (float f : {1046.5f, 1318.5f, 1568.0f}) add_note(c.samples, f, 0.32f, 0.68f, 4.0f, 0.6f);
+  normalise(c.samples, 0.75f);
+  return c;
+}
+
 std::vector<Clip> make_all_clips() {
-  return {make_hit_splat(), make_kill_pop(), make_victory_jingle(), make_button_tap()};
+  return {make_hit_splat(),      make_kill_pop(),   make_victory_jingle(), make_button_tap(),
+          make_pickup_chime(),   make_tiles_fall(), make_countdown_tick(), make_countdown_go(),
+          make_defeat_sting(),   make_level_up()};
 }
 
 std::vector<std::uint8_t> wav_bytes(const std::vector<float>& samples) {

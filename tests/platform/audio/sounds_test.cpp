@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "tools/make_sounds/synth.h"
 
@@ -30,11 +32,13 @@ TEST(Sounds, TheCommittedClipsAreWhatTheSynthesiserMakes) {
 }
 
 TEST(Sounds, ClipsAreShortLoudEnoughAndNeverClip) {
-  // Effects are well under half a second; only the victory jingle rings on for about a second.
+  // Effects are well under half a second; only the jingles (the victory's, the defeat's and the
+  // level-up's) ring on for about a second.
+  const std::set<std::string> jingles{"victory_jingle", "defeat_sting", "level_up"};
   for (const auto& clip : tools::make_all_clips()) {
     const double seconds = static_cast<double>(clip.samples.size()) / tools::kSampleRate;
     EXPECT_GT(seconds, 0.05) << clip.name;
-    EXPECT_LT(seconds, clip.name == "victory_jingle" ? 1.2 : 0.5) << clip.name;
+    EXPECT_LT(seconds, jingles.count(clip.name) ? 1.2 : 0.5) << clip.name;
     float peak = 0;
     for (float s : clip.samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.5f) << clip.name;
