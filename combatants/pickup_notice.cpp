@@ -1,7 +1,10 @@
 #include "combatants/pickup_notice.h"
 
 #include "arena/pickup_table.h"
+#include "battle/texts.h"
 #include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/ui/float_away.h"
 #include "platform/ui/pop.h"
 
@@ -20,7 +23,7 @@ void PickupNotice::Took(const PickupKind& row, bool healed) {
     if (auto* pulse = BarPulse.get()) pulse->play();
   if (!did_something || row.word.empty()) return;
   if (auto* word = Word.get()) {
-    word->play(row.word, row.color);
+    word->play(Texts::Of(world()).Say(row.word), row.color);
     ++WordsShown;
   }
 }

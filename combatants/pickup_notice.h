@@ -28,8 +28,8 @@ class PickupNotice : public platform::Component {
   int WordsShown = 0;
 
   /// Called once a pickup `row` has taken effect on the owner; `healed` says its heal raised the
-  /// owner's health. Floats the row's word (a row without one, or a heal at the cap that did
-  /// nothing, says nothing) and pulses the bar on a heal.
+  /// owner's health. Floats the row's word in the world's language (a row without one, or a heal at
+  /// the cap that did nothing, says nothing) and pulses the bar on a heal.
   void Took(const PickupKind& row, bool healed);
   /// Called when slot `k` starts showing a pickup's icon: the icon pops in.
   void SlotFilled(int k);

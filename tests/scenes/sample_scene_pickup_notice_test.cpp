@@ -31,7 +31,8 @@ constexpr float kDt = 0.02f;
 // The battle scene with the game's services, headless and seeded, its world-space panels placed
 // through the main camera as the window places them.
 struct Battle : scene_test::GameWorld {
-  explicit Battle(std::uint64_t seed) : GameWorld(seed) {
+  explicit Battle(std::uint64_t seed, const std::string& language = "English") : GameWorld(seed) {
+    world.set_language(language);
     world.input().set_screen_size({540, 960});
     world.load_scene("SampleScene");
     World* w = &world;
@@ -166,6 +167,7 @@ TEST(SampleScenePickupNotice, EachKindTakenSaysItsWordPopsTheSlotItFillsAndPulse
     int health;          // the taker's health before it takes it
     std::string word;    // what floats up; empty for nothing
     bool pulse;
+    std::string language = "English";
   };
   const Case cases[] = {
       {true, ItemState::SpeedUp, 4, "Faster", false},
@@ -175,11 +177,13 @@ TEST(SampleScenePickupNotice, EachKindTakenSaysItsWordPopsTheSlotItFillsAndPulse
       {false, ItemState::SpeedUp, 5, "Faster", false},
       {false, ItemState::HpUp, 4, "+1", true},
       {false, ItemState::HpUp, 5, "", false},
+      {true, ItemState::SpeedUp, 4, "더 빠르게", false, "Korean"},  // in the system's language
+      {false, ItemState::HpUp, 4, "+1", true, "Korean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.player ? "player, kind " : "bot, kind ") + std::to_string(static_cast<int>(c.kind)) +
-                 ", health " + std::to_string(c.health));
-    Battle b(7);
+                 ", health " + std::to_string(c.health) + ", " + c.language);
+    Battle b(7, c.language);
     b.Open();
     GameObject* owner = c.player ? b.world.find("Player") : b.world.find("Bot1");
     ASSERT_NE(owner, nullptr);
