@@ -17,6 +17,7 @@
 #include "platform/ui/fade_under_band.h"
 #include "platform/ui/float_away.h"
 #include "platform/ui/image_widget.h"
+#include "platform/ui/keep_apart.h"
 #include "platform/ui/pop.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -77,6 +78,12 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   root.add<ui::RectTransform>().size_delta = v.size;
   // The band it keeps clear of is the battle panel's top row, handed over once that row exists.
   root.add<ui::FadeUnderBand>().depth = v.fadeDepth;
+  auto& apart = root.add<ui::KeepApart>();
+  apart.rank = bot ? 0 : 1;
+  apart.max_lift = v.crowdMaxLift;
+  apart.gap = v.crowdGap;
+  apart.covered_alpha = v.crowdFadedAlpha;
+  apart.ease_rate = v.crowdEaseRate;
   auto& look = root.add<CameraLookAt>();
   auto& notice = root.add<PickupNotice>();
   look.Parent = &owner;
@@ -87,6 +94,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     // The trailing bar under the front bar shows, in its own colour, the health just lost.
     auto& frame = world.create_object("Bars", &root);
     Element(frame, kMiddle, v.barSize, v.barAt);
+    apart.footprint.emplace_back(&frame);
     Backing(frame, v.barFrame);
     auto& track = world.create_object("Track", &frame);
     Inside(track, v.barBorder);
@@ -105,6 +113,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     // The top row: the nickname first, since the display reads it as child 1's child 0.
     auto& row = world.create_object("NameBox", &root);
     Element(row, kMiddle, v.nameSize, v.nameAt);
+    apart.footprint.emplace_back(&row);
     if (bot) {
       Backing(row, v.namePill);
       auto& name_object = world.create_object("Name", &row);
@@ -148,12 +157,14 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   auto& flag = world.create_object("Flag", &root);
   Element(flag, kMiddle, v.flagSize, v.flagAt);
   look.nationImage = &Backing(flag, Color::white(), ui::flag_resource(v.placedFlag));
+  apart.footprint.emplace_back(&flag);
 
   auto& items = world.create_object("Items", &root);
   items.add<ui::RectTransform>().stretch();
   for (int i = 0; i < kPickupSlots; ++i) {
     auto& slot = world.create_object("Slot" + std::to_string(i), &items);
     Element(slot, kMiddle, {v.slotSize, v.slotSize}, v.firstSlotAt + Vec2{v.slotStep * static_cast<float>(i), 0});
+    apart.footprint.emplace_back(&slot);
     look.itemImage.emplace_back(&Backing(slot, v.emptySlotColor, v.emptySlot));
     auto& pop = slot.add<ui::Pop>();
     pop.from_scale = v.slotPopFrom;
@@ -218,6 +229,12 @@ void BuildOverheadDisplays(platform::World& world, const std::vector<platform::H
     if (auto* player = owner.get<PlayerMovement>()) {
       player->cameraLookAt = &Panel(world, owner, CameraLookAt::kPlayerPanelName, false, v.playerColor, v.overhead,
                                    &v.marker);
+      // The bots' displays keep clear of the ring under the player too.
+      if (auto* apart = player->cameraLookAt->object().get<ui::KeepApart>())
+        if (GameObject* ring = world.find("PlayerMarker")) {
+          apart->clear_of.emplace_back(&ring->transform());
+          apart->clear_radius = v.marker.rimRadius;
+        }
     } else if (auto* bot = owner.get<AIMovement>()) {
       // The bot's fill is tinted with its own colour by the display at set-up.
       CameraLookAt& look = Panel(world, owner, "HpCanvas", true, Color::white(), v.overhead);

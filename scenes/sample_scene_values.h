@@ -210,6 +210,13 @@ struct OverheadValues {
   float scale = 0.01f;                   // world units per canvas unit
   platform::Vec2 size{240, 124};         // the panel's rectangle
   float fadeDepth = 0.5f;                // gone once half of it has risen into the battle panel's top row
+  // In a crowd the displays make way for each other: the player's keeps its place and keeps the
+  // bots' clear of itself and of its ring; a bot's nearer the eye keeps its place, one further off
+  // rises over it, by at most this many of its own heights, else fades so the one under it reads.
+  float crowdMaxLift = 2.5f;
+  float crowdGap = 0.06f;         // of a display's height, between two that made way
+  float crowdFadedAlpha = 0.2f;
+  float crowdEaseRate = 12;       // how quickly a display glides to its new place, per second
   // The top row: the level chip and the nickname on a pill.
   platform::Vec2 nameAt{0, 34};
   platform::Vec2 nameSize{236, 50};
