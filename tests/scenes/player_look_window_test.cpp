@@ -19,6 +19,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/paint.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/keep_apart.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/sample_scene_values.h"
 #include "tests/platform/display_env.h"
@@ -155,4 +156,115 @@ TEST(PlayerLookWindow, ThirtySecondsOfPaintLeaveThePlayersBodyItsOwnBlue) {
   EXPECT_GE(tinted_share, 0.15) << "the paint still shows on the body, as a glaze";
   EXPECT_GE(share, 0.9) << "the player's body reads as its own blue under the paint";
   EXPECT_LE(mean, 15);
+}
+
+// Two bots stand by the player through the countdown: one just behind it, whose display lies over
+// the player's, and one in front, whose display, at its head's height, lies over the ring under the
+// player. The player's tag, name and ring show exactly as they do with no bot display at all.
+TEST(PlayerLookWindow, ThePlayersRingTagAndNameShowOverEveryBotsDisplay) {
+  if (!display_available()) {
+    if (on_ci()) FAIL() << "CI needs a display (the test command starts Xvfb)";
+    GTEST_SKIP() << "no display";
+  }
+  PlayerLook b;
+  b.Open();
+  if (HasFatalFailure()) return;
+  GameObject* player = b.world.find("Player");
+  GameObject* behind = b.world.find("Bot1");
+  GameObject* front = b.world.find("Bot2");
+  GameObject* marker = b.world.find("PlayerMarker");
+  ASSERT_TRUE(player && behind && front && marker);
+  const Vec3 at = player->transform().position();
+  auto* camera = render::Camera::main(b.world);
+  ASSERT_NE(camera, nullptr);
+  b.world.frame(0.02f);
+  const auto ring_on_screen = camera->world_to_screen(marker->transform().position(), {kWidth, kHeight});
+  ASSERT_TRUE(ring_on_screen);
+  // The front bot where its display's middle is seen over the middle of the ring.
+  float lo = at.z - 6, hi = at.z;
+  CameraLookAt* front_look = front->get<AIMovement>()->cameraLookAt.get();
+  ASSERT_NE(front_look, nullptr);
+  const float panel_height = front_look->transform().local_position().y;
+  for (int i = 0; i < 40; ++i) {
+    const float z = 0.5f * (lo + hi);
+    const auto s = camera->world_to_screen({at.x, panel_height, z}, {kWidth, kHeight});
+    ASSERT_TRUE(s);
+    (s->y < ring_on_screen->y ? lo : hi) = z;
+  }
+  const Vec3 front_at{at.x, 0, 0.5f * (lo + hi)}, behind_at{at.x + 0.3f, 0, at.z + 0.5f};
+  auto stand = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      front->transform().set_position(front_at);
+      behind->transform().set_position(behind_at);
+      b.world.frame(0.02f);
+      b.ui->refresh();
+    }
+  };
+  stand(30);
+
+  // The ring's pixels, from a picture with its two parts in key colours.
+  auto* rim = marker->child(0)->get<render::MeshRenderer>();
+  auto* disc = marker->child(1)->get<render::MeshRenderer>();
+  const Color rim_color = rim->material().color("_Color"), disc_color = disc->material().color("_Color");
+  rim->material().set_color("_Color", {0, 1, 0});
+  disc->material().set_color("_Color", {0, 0, 1});
+  const Image keyed = b.Shoot(false);
+  rim->material().set_color("_Color", rim_color);
+  disc->material().set_color("_Color", disc_color);
+  std::vector<std::pair<int, int>> ring;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Difference(keyed.pixel(x, y), {0, 1, 0}) <= 2 || Difference(keyed.pixel(x, y), {0, 0, 1}) <= 2)
+        ring.emplace_back(x, y);
+  ASSERT_GT(ring.size(), 1000u) << "the ring is on screen";
+
+  // The player's tag and name pill.
+  CameraLookAt* own = player->get<PlayerMovement>()->cameraLookAt.get();
+  ASSERT_NE(own, nullptr);
+  GameObject* tag = b.world.find_path("Player/LieCanvas/NameBox/YouTag");
+  GameObject* name = b.world.find_path("Player/LieCanvas/NameBox/PlayerName");
+  ASSERT_TRUE(tag && name);
+  const auto tag_at = b.OnScreen(*tag), name_at = b.OnScreen(*name);
+  ASSERT_TRUE(tag_at && name_at);
+  const auto behind_panel = b.OnScreen(behind->get<AIMovement>()->cameraLookAt->object());
+  ASSERT_TRUE(behind_panel);
+
+  auto count = [&](const Image& with, const Image& without, int& ring_changed, int& plate_changed, int& plate_total) {
+    ring_changed = 0;
+    for (auto [x, y] : ring) ring_changed += Difference(with.pixel(x, y), without.pixel(x, y)) > 2;
+    int tag_total = 0, name_total = 0;
+    plate_changed = PlayerLook::Changed(with, without, *tag_at, tag_total) +
+                    PlayerLook::Changed(with, without, *name_at, name_total);
+    plate_total = tag_total + name_total;
+  };
+  auto bot_displays_shown = [&](bool shown) {
+    for (GameObject* bot : {behind, front}) bot->get<AIMovement>()->cameraLookAt->object().set_shown(shown);
+  };
+
+  const Image with = b.Shoot(true);
+  bot_displays_shown(false);
+  const Image without = b.Shoot(true);
+  bot_displays_shown(true);
+  int ring_changed = 0, plate_changed = 0, plate_total = 0;
+  count(with, without, ring_changed, plate_changed, plate_total);
+
+  // The same knot with the displays left where they stand, to show that it is a real overlap.
+  for (GameObject* bot : {behind, front})
+    bot->get<AIMovement>()->cameraLookAt->object().get<ui::KeepApart>()->set_enabled(false);
+  own->object().get<ui::KeepApart>()->set_enabled(false);
+  stand(1);
+  const Image left = b.Shoot(true);
+  bot_displays_shown(false);
+  const Image left_without = b.Shoot(true);
+  bot_displays_shown(true);
+  int ring_left = 0, plate_left = 0, plate_left_total = 0;
+  count(left, left_without, ring_left, plate_left, plate_left_total);
+  std::printf("ring pixels %zu: changed by the bots' displays %d, without making way %d; the player's tag and name "
+              "%d pixels: changed %d, without making way %d\n",
+              ring.size(), ring_changed, ring_left, plate_total, plate_changed, plate_left);
+  EXPECT_GT(ring_left, 200) << "left where it stands, the front bot's display lies over the ring";
+  EXPECT_TRUE(behind_panel->min.y < tag_at->max.y + 200) << "the bot behind stands close by";
+  EXPECT_GT(plate_total, 1000);
+  EXPECT_EQ(plate_changed, 0) << "the player's tag and name are drawn over every bot's display";
+  EXPECT_EQ(ring_changed, 0) << "no bot's display lies over the player's ring";
 }
