@@ -81,6 +81,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   auto& apart = root.add<ui::KeepApart>();
   apart.rank = bot ? 0 : 1;
   apart.max_lift = v.crowdMaxLift;
+  apart.max_side = v.crowdMaxSide;
   apart.gap = v.crowdGap;
   apart.covered_alpha = v.crowdFadedAlpha;
   apart.ease_rate = v.crowdEaseRate;

@@ -213,10 +213,11 @@ struct OverheadValues {
   // In a crowd the displays make way for each other: the player's keeps its place and keeps the
   // bots' clear of itself and of its ring; a bot's nearer the eye keeps its place, one further off
   // rises over it, by at most this many of its own heights, else fades so the one under it reads.
-  float crowdMaxLift = 2.5f;
+  float crowdMaxLift = 3.0f;
   float crowdGap = 0.06f;         // of a display's height, between two that made way
   float crowdFadedAlpha = 0.2f;
-  float crowdEaseRate = 12;       // how quickly a display glides to its new place, per second
+  float crowdMaxSide = 1.0f;      // of its width, to either side
+  float crowdEaseRate = 12;         // how quickly a display glides to its new place, per second
   // The top row: the level chip and the nickname on a pill.
   platform::Vec2 nameAt{0, 34};
   platform::Vec2 nameSize{236, 50};

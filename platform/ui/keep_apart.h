@@ -16,8 +16,10 @@ namespace platform::ui {
 /// eye first; each keeps its place when it can and otherwise moves on screen, by the least that
 /// clears every panel placed before it and every area those keep clear: up by at most `max_lift`
 /// of its own height and to either side by at most `max_side` of its width. A panel that cannot
-/// clear them within that fades to `covered_alpha` instead. The move eases in over frames so that
-/// panels glide rather than jump as the crowd moves.
+/// clear them within that fades to `covered_alpha` instead. A move through free room eases in over
+/// frames, so that panels glide rather than jump as the crowd moves; one whose way would pass over
+/// a panel already placed (or an area kept clear) is made at once, since nothing under it would
+/// read meanwhile.
 class KeepApart : public Component {
   TILEFALL_COMPONENT(KeepApart)
  public:

@@ -281,16 +281,21 @@ void UiSystem::keep_apart(std::vector<Apart>& panels) {
   const auto overlaps = [](const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
   };
-  // Rectangles already claimed: placed panels where they will be, and the areas they keep clear.
-  std::vector<std::pair<Rect, int>> taken;  // the rectangle and the rank that claimed it
+  // Rectangles already claimed: placed panels where they are headed and where they are drawn now
+  // (the same once a glide is over), and the areas they keep clear.
+  std::vector<Rect> taken;
+  std::vector<Rect> drawn;  // where the panels placed so far are drawn now, and those areas
   for (Placing& p : order) {
     KeepApart& keep = *p.panel->keep;
     const Rect r = p.footprint;
     const float w = std::max(1.0f, r.size().x), h = std::max(1.0f, r.size().y);
     const float gap = keep.gap * h;
-    // The moves worth trying: none, or just past an edge of something already placed.
+    // The moves worth trying: none, where it was headed, or just past an edge of something placed.
+    const Vec2 was = keep.placed() ? keep.target_shift : Vec2{0, 0};
     std::vector<float> ups{0}, sides{0};
-    for (const auto& [t, rank] : taken) {
+    if (was.y > 0 && was.y <= keep.max_lift * h) ups.push_back(was.y);
+    if (was.x != 0 && std::abs(was.x) <= keep.max_side * w) sides.push_back(was.x);
+    for (const Rect& t : taken) {
       if (const float up = t.max.y + gap - r.min.y; up > 0 && up <= keep.max_lift * h) ups.push_back(up);
       for (const float side : {t.min.x - gap - r.max.x, t.max.x + gap - r.min.x})
         if (std::abs(side) <= keep.max_side * w) sides.push_back(side);
@@ -299,12 +304,14 @@ void UiSystem::keep_apart(std::vector<Apart>& panels) {
     float best_cost = 0;
     for (float up : ups)
       for (float side : sides) {
-        // A step aside counts for more than one up, so a panel stays over its own combatant.
-        const float cost = up / h + 1.5f * std::abs(side) / w;
+        // A step aside counts for more than one up, so a panel stays over its own combatant; and a
+        // move away from where it was headed counts too, so that it does not flit between two
+        // places as the crowd shifts.
+        const float cost = up / h + 1.5f * std::abs(side) / w + 0.5f * (std::abs(up - was.y) / h + std::abs(side - was.x) / w);
         if (best && cost >= best_cost) continue;
         const Rect moved{{r.min.x + side, r.min.y + up}, {r.max.x + side, r.max.y + up}};
         bool clear = true;
-        for (const auto& [t, rank] : taken)
+        for (const Rect& t : taken)
           if (overlaps(moved, t)) {
             clear = false;
             break;
@@ -317,8 +324,21 @@ void UiSystem::keep_apart(std::vector<Apart>& panels) {
       keep.alpha = keep.covered_alpha;
     }
     keep.place(*best);
-    const Vec2 shown = keep.shift;
-    taken.push_back({{{r.min.x + best->x, r.min.y + best->y}, {r.max.x + best->x, r.max.y + best->y}}, keep.rank});
+    Vec2 shown = keep.shift;
+    {
+      // A glide that would pass over what is already drawn, or an area kept clear, is cut short:
+      // the panel goes straight to its place, since a name under it would not read meanwhile.
+      const Rect on_the_way{{r.min.x + shown.x, r.min.y + shown.y}, {r.max.x + shown.x, r.max.y + shown.y}};
+      for (const Rect& d : drawn)
+        if (overlaps(on_the_way, d)) {
+          keep.shift = shown = *best;
+          break;
+        }
+    }
+    const Rect now{{r.min.x + shown.x, r.min.y + shown.y}, {r.max.x + shown.x, r.max.y + shown.y}};
+    drawn.push_back(now);
+    taken.push_back({{r.min.x + best->x, r.min.y + best->y}, {r.max.x + best->x, r.max.y + best->y}});
+    if (!(shown.x == best->x && shown.y == best->y)) taken.push_back(now);
     if (world_to_screen_)
       for (const Handle<Transform>& spot : keep.clear_of)
         if (const Transform* t = spot.get()) {
@@ -333,7 +353,10 @@ void UiSystem::keep_apart(std::vector<Apart>& panels) {
             else area = Rect{{std::min(area->min.x, s->x), std::min(area->min.y, s->y)},
                              {std::max(area->max.x, s->x), std::max(area->max.y, s->y)}};
           }
-          if (area) taken.push_back({*area, keep.rank});
+          if (area) {
+            taken.push_back(*area);
+            drawn.push_back(*area);
+          }
         }
     if (shown.x == 0 && shown.y == 0) continue;
     // Everything the panel placed moves with it: what is drawn, and where readers find it.

@@ -31,9 +31,9 @@ const std::vector<Vec3> kCrowd{{-1.4f, 0, -2.6f}, {0, 0, -2.4f}, {1.4f, 0, -2.6f
 
 struct Crowd : scene_test::GameWorld {
   ui::UiSystem* ui = nullptr;
-  std::vector<GameObject*> bots;
+  std::vector<Handle<GameObject>> bots;  // a bot shot down in a battle reads as gone
 
-  Crowd() : GameWorld(4) {
+  explicit Crowd(std::uint64_t seed = 4) : GameWorld(seed) {
     world.input().set_screen_size({540, 960});
     world.load_scene("SampleScene");
     ui = world.system<ui::UiSystem>();
@@ -43,13 +43,14 @@ struct Crowd : scene_test::GameWorld {
       return camera ? camera->world_to_screen(p, w->input().screen_size()) : std::nullopt;
     });
     for (auto& o : world.objects())
-      if (o->get<AIMovement>()) bots.push_back(o.get());
+      if (o->get<AIMovement>()) bots.emplace_back(o.get());
   }
   // Holds the knot in place through the countdown (nobody walks or fires before it ends), with
   // every display laid out each frame as the window does.
   void Stand(int frames) {
     for (int i = 0; i < frames; ++i) {
-      for (std::size_t k = 0; k < bots.size() && k < kCrowd.size(); ++k) bots[k]->transform().set_position(kCrowd[k]);
+      for (std::size_t k = 0; k < bots.size() && k < kCrowd.size(); ++k)
+        if (GameObject* b = bots[k].get()) b->transform().set_position(kCrowd[k]);
       world.frame(kDt);
       ui->refresh();
     }
@@ -86,9 +87,10 @@ struct Crowd : scene_test::GameWorld {
     double worst = 0, mean = 0;  // shares of a name's rectangle
     long pixels = 0;             // covered pixels in all
   };
-  // Every bot's name, pixel by pixel, against the displays drawn over it (the player's last, the
-  // bots' far to near); a display faded under half counts as covering nothing, and a name on a
-  // display faded under half counts as covered whole, since neither reads.
+  // Every bot's name on screen, pixel by pixel, against the displays drawn over it (the player's
+  // last, the bots' far to near); a display faded under half counts as covering nothing, and a name
+  // on a display faded under half to make way counts as covered whole, since neither reads. A name
+  // gone under the top row on purpose is left out.
   Covered CoveredNames() {
     struct Drawn {
       const CameraLookAt* look;
@@ -99,9 +101,10 @@ struct Crowd : scene_test::GameWorld {
     auto* camera = render::Camera::main(world);
     if (GameObject* p = world.find("Player"))
       if (CameraLookAt* l = Display(*p)) drawn.push_back({l, 1, 0});
-    for (GameObject* b : bots)
-      if (CameraLookAt* l = Display(*b))
-        if (auto s = camera->world_to_screen(l->transform().position(), world.input().screen_size()))
+    for (const Handle<GameObject>& held : bots)
+      if (GameObject* b = held.get(); b && !b->destroying())
+        if (CameraLookAt* l = Display(*b))
+          if (auto s = camera->world_to_screen(l->transform().position(), world.input().screen_size()))
           drawn.push_back({l, 0, s->z});
     std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
       return a.order != b.order ? a.order < b.order : a.depth > b.depth;
@@ -109,14 +112,22 @@ struct Crowd : scene_test::GameWorld {
     Covered c;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       if (drawn[i].order != 0) continue;
-      const GameObject* name = drawn[i].look->object().child(1)->child(0);
-      const auto rect = OnScreen(*name);
+      const GameObject& panel = drawn[i].look->object();
+      // A display gone under the top row is hidden on purpose, not covered.
+      if (const auto* f = panel.get<ui::FadeUnderBand>(); f && f->alpha < 0.5f) continue;
+      auto rect = OnScreen(*panel.child(1)->child(0));
       if (!rect) continue;
+      // Only what is on the screen reads at all.
+      const Vec2 screen = world.input().screen_size();
+      rect = ui::Rect{{std::max(rect->min.x, 0.0f), std::max(rect->min.y, 0.0f)},
+                      {std::min(rect->max.x, screen.x), std::min(rect->max.y, screen.y)}};
+      if (rect->max.x - rect->min.x < 1 || rect->max.y - rect->min.y < 1) continue;
       std::vector<ui::Rect> over;
       for (std::size_t j = i + 1; j < drawn.size(); ++j)
         if (Opacity(*drawn[j].look) >= 0.5f)
           for (const ui::Rect& r : Shown(*drawn[j].look)) over.push_back(r);
-      const bool faded = Opacity(*drawn[i].look) < 0.5f;
+      const auto* keep = panel.get<ui::KeepApart>();
+      const bool faded = keep && keep->active() && keep->alpha < 0.5f;
       long total = 0, covered = 0;
       for (float y = rect->min.y + 0.5f; y < rect->max.y; y += 1)
         for (float x = rect->min.x + 0.5f; x < rect->max.x; x += 1) {
@@ -137,8 +148,9 @@ struct Crowd : scene_test::GameWorld {
     return c;
   }
   void SetKeepApart(bool on) {
-    for (GameObject* b : bots)
-      if (CameraLookAt* l = Display(*b)) l->object().get<ui::KeepApart>()->set_enabled(on);
+    for (const Handle<GameObject>& held : bots)
+      if (GameObject* b = held.get())
+        if (CameraLookAt* l = Display(*b)) l->object().get<ui::KeepApart>()->set_enabled(on);
     if (CameraLookAt* l = Display(*world.find("Player"))) l->object().get<ui::KeepApart>()->set_enabled(on);
   }
 };
@@ -166,4 +178,47 @@ TEST(SampleSceneCrowd, BotsStandingInAKnotKeepEveryNameAllButUncovered) {
   EXPECT_LE(after.worst, 0.1) << "at most a tenth of any name is covered";
   EXPECT_LE(after.mean, 0.03);
   EXPECT_EQ(with.errors, "");
+}
+
+// A whole seeded battle as the bots play it (everyone held up, so that all eight stay on the floor
+// to the end): laid out every tenth of a second as the window would show it, the names keep clear of
+// the displays drawn over them nearly all the time, against often without making way. A display on
+// its way to its new place may still lie over a name for a few frames.
+TEST(SampleSceneCrowd, ThroughAWholeBattleTheBotsNamesStayAllButUncovered) {
+  struct Tally {
+    int samples = 0, crowded = 0;  // samples, and those in which some name was covered by over a tenth
+    double worst = 0, mean = 0;
+  };
+  auto play = [](bool keep_apart) {
+    Crowd c(9);
+    c.SetKeepApart(keep_apart);
+    GameObject* player = c.world.find("Player");
+    player->get<PlayerMovement>()->HealthCount = 1000;
+    for (const Handle<GameObject>& b : c.bots) b->get<AIMovement>()->HealthCount = 1000;
+    Tally t;
+    for (int frame = 1; frame <= 50 * 50; ++frame) {
+      c.world.frame(kDt);
+      if (frame % 5 != 0) continue;
+      c.ui->refresh();
+      const Crowd::Covered now = c.CoveredNames();
+      if (now.names == 0) continue;
+      ++t.samples;
+      if (now.worst > 0.1) ++t.crowded;
+      t.worst = std::max(t.worst, now.worst);
+      t.mean += now.mean;
+    }
+    if (t.samples > 0) t.mean /= t.samples;
+    EXPECT_EQ(c.errors, "");
+    return t;
+  };
+  const Tally before = play(false), after = play(true);
+  std::printf("a whole battle, %d samples: some name over a tenth covered in %d before, %d after; mean covered share of a "
+              "name %.2f %% before, %.2f %% after\n",
+              after.samples, before.crowded, after.crowded, 100 * before.mean, 100 * after.mean);
+  RecordProperty("crowded_samples_before", std::to_string(before.crowded));
+  RecordProperty("crowded_samples_after", std::to_string(after.crowded));
+  ASSERT_GT(after.samples, 400);
+  EXPECT_GT(before.crowded, after.samples / 20) << "the bots' displays do pile up when nothing makes way";
+  EXPECT_LE(after.crowded, after.samples / 50) << "in at most one sample in fifty is a name covered by over a tenth";
+  EXPECT_LT(after.mean, 0.25 * before.mean);
 }

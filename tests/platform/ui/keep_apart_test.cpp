@@ -86,7 +86,7 @@ TEST(KeepApart, AHigherRankKeepsItsPlaceAndTheAreaItKeepsClearWhateverStandsNear
   EXPECT_FALSE(Panels::Overlap(a, b));
 }
 
-TEST(KeepApart, APanelWithNoRoomWithinReachStaysAndFadesAndAMoveEasesInOverFrames) {
+TEST(KeepApart, APanelWithNoRoomWithinReachFadesAMoveOverAnotherIsStraightAndAMoveThroughFreeRoomGlides) {
   Panels s;
   KeepApart& near = s.Panel("Near", {500, 500, 5});
   KeepApart& far = s.Panel("Far", {510, 510, 9});
@@ -100,13 +100,22 @@ TEST(KeepApart, APanelWithNoRoomWithinReachStaysAndFadesAndAMoveEasesInOverFrame
     if (0.5f * (q.min.x + q.max.x) > 505) drawn_alpha = q.color.a;
   EXPECT_FLOAT_EQ(drawn_alpha, far.covered_alpha) << "it is drawn faded";
 
-  // Given room, it glides there over frames rather than jumping, and shows whole again.
+  // Given room, it goes straight there, since gliding would cover the panel it makes way for, and
+  // shows whole again.
   far.max_lift = 2;
   s.ui.refresh();
   EXPECT_FLOAT_EQ(far.alpha, 1);
   EXPECT_FLOAT_EQ(far.target_shift.y, 90);
-  EXPECT_FLOAT_EQ(far.shift.y, 0) << "no jump within the frame";
+  EXPECT_FLOAT_EQ(far.shift.y, 90);
+  EXPECT_FLOAT_EQ(s.At(far).center().y, 510 + 90) << "readers find it where it is drawn";
+
+  // Once the other goes, it glides back over frames through the room now free, rather than jumping.
+  near.transform().set_position({900, 500, 5});
+  s.ui.refresh();
+  EXPECT_FLOAT_EQ(far.target_shift.y, 0);
+  EXPECT_FLOAT_EQ(far.shift.y, 90) << "no jump within the frame";
   s.world.frame(0.02f);
+  s.ui.refresh();
   const float one_frame = far.shift.y;
   EXPECT_GT(one_frame, 0);
   EXPECT_LT(one_frame, 90);
@@ -114,14 +123,15 @@ TEST(KeepApart, APanelWithNoRoomWithinReachStaysAndFadesAndAMoveEasesInOverFrame
     s.world.frame(0.02f);
     s.ui.refresh();
   }
-  EXPECT_FLOAT_EQ(far.shift.y, 90);
-  EXPECT_FLOAT_EQ(s.At(far).center().y, 510 + 90) << "readers find it where it is drawn";
+  EXPECT_FLOAT_EQ(far.shift.y, 0);
+  EXPECT_FLOAT_EQ(s.At(far).center().y, 510) << "home again";
 
   // A panel placed for the first time starts where it should be.
-  KeepApart& late = s.Panel("Late", {500, 520, 12});
+  KeepApart& late = s.Panel("Late", {900, 520, 12});
   const Rect late_at = s.At(late);
   EXPECT_TRUE(late.placed());
   EXPECT_FLOAT_EQ(late.shift.y, late.target_shift.y);
   EXPECT_GT(late.shift.y, 0);
   EXPECT_FALSE(Panels::Overlap(late_at, s.At(near)));
+  EXPECT_FALSE(Panels::Overlap(late_at, s.At(far)));
 }
