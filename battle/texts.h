@@ -19,9 +19,10 @@ struct TextRow {
 /// no column for, read the English column; Korean systems read the Korean one. Words the table
 /// does not hold (names typed by the player, bots' nicknames, numbers) pass through unchanged.
 ///
-/// To add a text: append a row {"English words", "Korean words"} to the table in texts.cpp, keep
-/// the English exactly as the designer values or the code write it, and let the label take it
-/// through `Say` (the scenes' label builders do so for every text they are given).
+/// To add a text: append a row {"English words", "Korean words"} to the table in texts.cpp, with
+/// the English exactly as the designer values or the code write it; the scenes' label builders
+/// (`Label`, `Caption`, `Words`, `ButtonUnder`) say every text they are given through the table,
+/// and a behaviour that writes words at run time writes `Texts::Of(world()).Say("Faster")`.
 class Texts {
  public:
   /// The texts of `language` ("English", "Korean", ...).

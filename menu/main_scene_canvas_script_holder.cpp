@@ -3,6 +3,7 @@
 #include "battle/game_manager.h"
 #include "battle/scene_names.h"
 #include "battle/player_flag.h"
+#include "menu/level_up_show.h"
 #include "platform/app/open_url.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -59,6 +60,7 @@ void MainSceneCanvasScriptHolder::describe(platform::FieldVisitor& v) {
   TILEFALL_FIELD(v, LinkFailedSeconds);
   TILEFALL_FIELD(v, ComingSoonSeconds);
   TILEFALL_FIELD(v, TapGuard);
+  TILEFALL_FIELD(v, levelUpShow);
   v.method("StartButtonClick", [this](const platform::MethodCall&) { StartButtonClick(); });
   v.method("BtnSound", [this](const platform::MethodCall&) { BtnSound(); });
   v.method("BtnVibe", [this](const platform::MethodCall&) { BtnVibe(); });
@@ -117,7 +119,9 @@ void MainSceneCanvasScriptHolder::on_hidden() {
   // was waiting, since GetExp is already cleared: credit what the animation was heading for now.
   if (!sliderTarget_) return;
   stop_routine(sliderRoutine_);
+  leaving_ = true;
   GetSliderEnd();
+  leaving_ = false;
 }
 
 platform::Routine MainSceneCanvasScriptHolder::GetSlider(float startPos, float endPos) {
@@ -144,9 +148,11 @@ void MainSceneCanvasScriptHolder::GetSliderEnd() {
   if (value >= 1) {
     if (GameManager* profile = GameManager::instance.in(world())) {
       // The level stops at the top one.
+      const int before = profile->Level;
       profile->Level = profile->Level < GameManager::kMaxLevel ? profile->Level + 1 : GameManager::kMaxLevel;
       store.set_int("Level", profile->Level);
       if (auto* label = LevelText.get()) label->text = std::to_string(profile->Level + 1);
+      if (LevelUpShow* show = levelUpShow.get(); show && profile->Level != before && !leaving_) show->LevelUp();
     }
     value = 0;
     if (bar) bar->set_value(0);

@@ -9,6 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+class LevelUpShow;
+
 namespace platform {
 class GameObject;
 struct Routine;
@@ -63,6 +65,8 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   /// Seconds after the menu appears during which no button takes a tap, so that a tap meant for
   /// an app-open ad that never came does not start a battle.
   float TapGuard = 0.5f;
+  /// What the level box shows when a won battle raises the level.
+  platform::Handle<LevelUpShow> levelUpShow;
 
   /// What one won battle adds to the bar.
   static constexpr float kWinExp = 0.34f;
@@ -112,4 +116,6 @@ class MainSceneCanvasScriptHolder : public platform::Component {
   platform::RoutineId sliderRoutine_ = 0;
   /// Failed links so far; only the close scheduled by the last one hides the link notice.
   int linkFailures_ = 0;
+  /// The menu is going: a level raised now is stored without a show.
+  bool leaving_ = false;
 };

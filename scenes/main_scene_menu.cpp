@@ -2,6 +2,7 @@
 
 #include "menu/main_scene_canvas_script_holder.h"
 #include "menu/clear_of_banner.h"
+#include "menu/level_up_show.h"
 #include "menu/main_scene_player.h"
 #include "menu/menu_back.h"
 #include "menu/shiny_script.h"
@@ -90,8 +91,36 @@ void BuildProfileCard(platform::World& world, GameObject& root, MainSceneCanvasS
     holder.BtnSetting = &button;
   }
 
+  LevelUpShow* show = nullptr;
   {
+    // The level-up's burst lies under the box, unseen until a level-up.
+    GameObject& burst = world.create_object("LevelBurst", &face);
+    Element(burst, kMiddle, v.levelSize, v.levelAt);
+    GameObject& ring = Box(world, burst, "Ring", kMiddle, v.levelSize, {}, v.levelBurstGlow, false);
+    ring.get<ui::ImageWidget>()->sprite = "icons/chip";
+    ring.set_shown(false);
     GameObject& level = Box(world, face, "Level", kMiddle, v.levelSize, v.levelAt, v.accent, false);
+    show = &level.add<LevelUpShow>();
+    show->badge = &level.transform();
+    show->ring = ring.get<ui::ImageWidget>();
+    for (int i = 0; i < v.levelSparks; ++i) {
+      GameObject& spark = Box(world, burst, "Spark" + std::to_string(i), kMiddle, v.levelSparkSize, {}, v.levelSparkColor, false);
+      spark.get<ui::ImageWidget>()->sprite = "icons/chip";
+      spark.set_shown(false);
+      show->sparks.emplace_back(spark.get<ui::ImageWidget>());
+    }
+    show->clip = v.levelUpClip;
+    show->PopSeconds = v.levelPopSeconds;
+    show->PopScale = v.levelPopScale;
+    show->BurstSeconds = v.levelBurstSeconds;
+    show->RingScale = v.levelBurstScale;
+    show->SparkDistance = v.levelSparkDistance;
+    show->NumberDelay = v.levelNumberDelay;
+    show->NumberSeconds = v.levelNumberSeconds;
+    show->FillDelay = v.levelFillDelay;
+    show->FillSeconds = v.levelFillSeconds;
+    show->FadeSeconds = v.levelFillFade;
+    holder.levelUpShow = show;
     auto& caption = Label(world, level, "Caption", v.levelCaption, {0.5f, 1}, {v.levelSize.x, v.levelCaptionHeight},
                           v.levelCaptionSize, {0, -v.levelCaptionDrop});
     caption.color = v.darkInk;
@@ -99,6 +128,7 @@ void BuildProfileCard(platform::World& world, GameObject& root, MainSceneCanvasS
                          v.levelFontSize, {0, -v.levelNumberDrop});
     number.color = v.darkInk;
     holder.LevelText = &number;
+    show->number = &number.object().transform();
   }
 
   {
@@ -113,6 +143,16 @@ void BuildProfileCard(platform::World& world, GameObject& root, MainSceneCanvasS
     fill_image.raycast_target = false;
     slider.fill = &fill_rect;
     slider.set_value(0);
+    // The glow of a new level, run across the emptied bar from its left end.
+    auto& glow = world.create_object("NewLevelGlow", &track);
+    auto& glow_rect = glow.add<ui::RectTransform>();
+    glow_rect.stretch();
+    glow_rect.anchor_max.x = 0;
+    auto& glow_image = glow.add<ui::ImageWidget>();
+    glow_image.color = v.levelFillGlow;
+    glow_image.raycast_target = false;
+    glow.set_shown(false);
+    show->sweep = &glow_rect;
     holder.slider = &slider;
   }
 }

@@ -58,6 +58,24 @@ struct MenuValues {
   float levelNumberHeight = 90;   // the number's line, in the box's middle
   float levelNumberDrop = 14;     // the number sits this far under the middle, clear of the caption
   std::string levelFirstText = "1";  // the first level, shown until the menu reads the stored one
+  // The level-up, when a won battle fills the bar: the box pops, a glow and sparks burst out of it
+  // with the jingle, the new number grows in, and then a glow runs across the emptied bar.
+  float levelPopSeconds = 0.45f;
+  float levelPopScale = 1.35f;                                         // the box at the top of its pop
+  float levelBurstSeconds = 0.7f;
+  platform::Color levelBurstGlow = platform::Color::rgb8(255, 236, 150);  // a warm disc behind the box
+  float levelBurstScale = 3.0f;                                        // the disc's last size, times the box's
+  int levelSparks = 12;                                                // evenly round the box
+  platform::Vec2 levelSparkSize{40, 40};
+  platform::Color levelSparkColor = platform::Color::rgb8(255, 246, 210);
+  float levelSparkDistance = 250;                                      // how far the sparks fly
+  float levelNumberDelay = 0.25f;                                      // the new number grows in after this
+  float levelNumberSeconds = 0.35f;
+  float levelFillDelay = 0.75f;                                        // then the glow runs across the bar
+  float levelFillSeconds = 0.6f;
+  float levelFillFade = 0.35f;
+  platform::Color levelFillGlow = platform::Color::rgb8(255, 236, 150);
+  std::string levelUpClip = "level_up";
   platform::Vec2 barAt{90, -82};
   platform::Vec2 barSize{780, 64};
   float barBorder = 8;

@@ -18,6 +18,7 @@
 #include "combatants/ai_movement.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/player_movement.h"
+#include "menu/main_scene_canvas_script_holder.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -409,3 +410,74 @@ TEST_F(NameLabels, AWholeBattleLostByAPlayerWithTwelveWideLettersEndsOnABoardTha
 }
 
 }  // namespace
+
+namespace {
+
+// Whether `text` holds a Hangul syllable (U+AC00..U+D7A3), in UTF-8.
+bool HasHangul(std::string_view text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if ((b0 & 0xF0) != 0xE0) continue;
+    const unsigned code = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                          (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+    if (code >= 0xAC00 && code <= 0xD7A3) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The interface's words on a Korean system, drawn with the game's font: each one shrinks as far
+// as it needs to and stays whole inside the box its English was fitted to.
+class KoreanLabels : public NameLabels {
+ protected:
+  // Every shown label in Korean under the interface's roots draws inside its own box; returns how
+  // many were looked at.
+  static int ExpectInsideTheirBoxes(FontGame& g, const char* moment) {
+    SCOPED_TRACE(moment);
+    g.ui().refresh();
+    int checked = 0;
+    for (auto& o : g.world.objects()) {
+      if (o->destroying() || !o->shown_in_hierarchy()) continue;
+      for (const auto& c : o->components()) {
+        auto* label = dynamic_cast<ui::TextGraphic*>(c.get());
+        if (!label || !label->active() || !HasHangul(label->text)) continue;
+        const auto box = g.OnScreen(*o);
+        const auto drawn = g.Drawn(*label);
+        if (!box || !drawn) continue;
+        ++checked;
+        EXPECT_TRUE(Inside(*drawn, *box)) << o->path() << " \"" << label->text << "\" draws " << Show(*drawn)
+                                          << " outside its box " << Show(*box);
+        EXPECT_EQ(label->drawn_text(), label->shown_text()) << o->path() << " is cut short";
+      }
+    }
+    return checked;
+  }
+};
+
+TEST_F(KoreanLabels, EveryKoreanWordOfTheMenuAndTheBattleDrawsWholeInsideItsBox) {
+  FontGame g(dir);
+  SKIP_WITHOUT_FONT(g);
+  g.world.set_language("Korean");
+  ASSERT_TRUE(g.world.load_scene("Main"));
+  g.Run(1.0f);
+  EXPECT_GE(ExpectInsideTheirBoxes(g, "the menu"), 6);
+  g.world.find_component<MainSceneCanvasScriptHolder>()->BtnSettingPanel(true);
+  g.Run(0.1f);
+  EXPECT_GE(ExpectInsideTheirBoxes(g, "the settings panel"), 6);
+
+  ASSERT_TRUE(g.world.load_scene("SampleScene"));
+  g.Run(0.3f);
+  EXPECT_GE(ExpectInsideTheirBoxes(g, "the countdown"), 3);
+  // Shot down standing still: the defeat panel, then the board.
+  PlayerMovement* player = PlayerMovement::instance.in(g.world);
+  ASSERT_NE(player, nullptr);
+  player->HealthCount = 1;
+  const Handle<GameObject> panel = player->DeathPanel;  // the player goes with the defeat; its panel stays
+  ASSERT_TRUE(panel);
+  for (int i = 0; i < 90 * 50 && !panel->shown_self(); ++i) g.world.frame(0.02f);
+  ASSERT_TRUE(panel->shown_self());
+  g.Run(2.5f);
+  EXPECT_GE(ExpectInsideTheirBoxes(g, "the defeat panel"), 4);
+  EXPECT_EQ(g.errors, "");
+}

@@ -114,3 +114,39 @@ TEST(HapticEvents, EachMomentIsFeltAsItsOwnTypeAndNothingWhileVibrationIsOff) {
   PlayHaptic(s.world, HapticEvent::PlayerHit);
   EXPECT_TRUE(s.Recorded("haptic").empty());
 }
+
+TEST(SoundManager, PlaysANamedClipMutedAsTheProfileSaysEvenBeforeItsFirstFrame) {
+  struct Case {
+    int SoundCheck;
+    const char* line;
+  };
+  for (const Case c : {Case{0, "countdown_tick volume=1"}, Case{1, "countdown_tick volume=0"}}) {
+    SCOPED_TRACE(c.SoundCheck);
+    World world;
+    world.add_system<audio::AudioSystem>();
+    world.register_scene("Battle", [](World& w) {
+      w.create_object("GameManager").add<GameManager>();
+      auto& sounds = w.create_object("SoundManager");
+      sounds.add<audio::AudioSource>();
+      sounds.add<SoundManager>();
+    });
+    world.load_scene("Battle");
+    GameManager::instance.in(world)->SoundCheck = c.SoundCheck;
+    // In the frame the scene loaded in, before the manager's first frame took its source.
+    ASSERT_FALSE(SoundManager::instance.in(world)->audioSource);
+    SoundManager::PlayIn(world, "countdown_tick");
+    EXPECT_EQ(recorded::Lines(world, "sound"), std::vector<std::string>{c.line});
+  }
+}
+
+TEST(SoundManager, AnEmptyClipNameOrAWorldWithoutAManagerPlaysNothing) {
+  Sounds s;
+  s.world.events().clear();
+  SoundManager::instance.in(s.world)->PlayClip("");
+  SoundManager::PlayIn(s.world, "");
+  World bare;
+  bare.add_system<audio::AudioSystem>();
+  SoundManager::PlayIn(bare, "level_up");
+  EXPECT_TRUE(s.Recorded("sound").empty());
+  EXPECT_TRUE(recorded::Lines(bare, "sound").empty());
+}
