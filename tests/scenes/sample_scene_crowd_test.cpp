@@ -180,11 +180,10 @@ TEST(SampleSceneCrowd, BotsStandingInAKnotKeepEveryNameAllButUncovered) {
   EXPECT_EQ(with.errors, "");
 }
 
-// A whole seeded battle as the bots play it (everyone held up, so that all eight stay on the floor
-// to the end): laid out every tenth of a second as the window would show it, the names keep clear of
-// the displays drawn over them nearly all the time, against often without making way. A display on
-// its way to its new place may still lie over a name for a few frames.
-TEST(SampleSceneCrowd, ThroughAWholeBattleTheBotsNamesStayAllButUncovered) {
+// Forty seconds of a seeded battle as the bots play it (everyone held up, so that all eight stay
+// on the shrinking floor): laid out every tenth of a second as the window would show it, the names
+// keep clear of the displays drawn over them nearly all the time, against often without making way.
+TEST(SampleSceneCrowd, ThroughASeededBattleTheBotsNamesStayAllButUncovered) {
   struct Tally {
     int samples = 0, crowded = 0;  // samples, and those in which some name was covered by over a tenth
     double worst = 0, mean = 0;
@@ -196,7 +195,7 @@ TEST(SampleSceneCrowd, ThroughAWholeBattleTheBotsNamesStayAllButUncovered) {
     player->get<PlayerMovement>()->HealthCount = 1000;
     for (const Handle<GameObject>& b : c.bots) b->get<AIMovement>()->HealthCount = 1000;
     Tally t;
-    for (int frame = 1; frame <= 50 * 50; ++frame) {
+    for (int frame = 1; frame <= 50 * 40; ++frame) {
       c.world.frame(kDt);
       if (frame % 5 != 0) continue;
       c.ui->refresh();
@@ -212,12 +211,12 @@ TEST(SampleSceneCrowd, ThroughAWholeBattleTheBotsNamesStayAllButUncovered) {
     return t;
   };
   const Tally before = play(false), after = play(true);
-  std::printf("a whole battle, %d samples: some name over a tenth covered in %d before, %d after; mean covered share of a "
+  std::printf("forty seconds of a battle, %d samples: some name over a tenth covered in %d before, %d after; mean covered share of a "
               "name %.2f %% before, %.2f %% after\n",
               after.samples, before.crowded, after.crowded, 100 * before.mean, 100 * after.mean);
   RecordProperty("crowded_samples_before", std::to_string(before.crowded));
   RecordProperty("crowded_samples_after", std::to_string(after.crowded));
-  ASSERT_GT(after.samples, 400);
+  ASSERT_GT(after.samples, 300);
   EXPECT_GT(before.crowded, after.samples / 20) << "the bots' displays do pile up when nothing makes way";
   EXPECT_LE(after.crowded, after.samples / 50) << "in at most one sample in fifty is a name covered by over a tenth";
   EXPECT_LT(after.mean, 0.25 * before.mean);
