@@ -18,20 +18,22 @@ PickupTable::PickupTable(std::vector<PickupKind> rows) : rows_(std::move(rows)) 
 std::shared_ptr<const PickupTable> PickupTable::Standard() {
   // The player's and the bots' heal caps differ, so a row gives only the amount.
   static const std::shared_ptr<const PickupTable> standard = std::make_shared<const PickupTable>(std::vector<PickupKind>{
-      // kind, slot name, icon, colour, heal, bullets, seconds off the interval
-      {ItemState::SpeedUp, "SpeedUp", "", platform::Color::white(), 0, 0, 0.2f},
-      {ItemState::MultiShot, "Multishot", "", platform::Color::white(), 0, 2, 0},
-      {ItemState::HpUp, "", "", platform::Color::white(), 1, 0, 0},
+      // kind, slot name, icon, colour, heal, bullets, seconds off the interval, word
+      {ItemState::SpeedUp, "SpeedUp", "", platform::Color::white(), 0, 0, 0.2f, ""},
+      {ItemState::MultiShot, "Multishot", "", platform::Color::white(), 0, 2, 0, ""},
+      {ItemState::HpUp, "", "", platform::Color::white(), 1, 0, 0, ""},
   });
   return standard;
 }
 
 std::shared_ptr<const PickupTable> PickupTable::WithLook(const std::vector<platform::Color>& colors,
-                                                         const std::vector<std::string>& icons) {
+                                                         const std::vector<std::string>& icons,
+                                                         const std::vector<std::string>& words) {
   std::vector<PickupKind> rows = Standard()->Rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < colors.size()) rows[i].color = colors[i];
     if (i < icons.size()) rows[i].icon = icons[i];
+    if (i < words.size()) rows[i].word = words[i];
   }
   return std::make_shared<const PickupTable>(std::move(rows));
 }

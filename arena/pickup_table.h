@@ -27,6 +27,8 @@ struct PickupKind {
   int multiShot = 0;
   /// Seconds taken off the fire interval.
   float fireInterval = 0;
+  /// The short word floated over the taker when it takes one ("Faster"); empty says nothing.
+  std::string word;
 };
 
 /// The pickups a box may hold, a row per kind in `ItemState` order; shared by the boxes that draw
@@ -39,10 +41,11 @@ class PickupTable {
 
   /// The game's own three kinds with their amounts and slot names, and no look of their own.
   static std::shared_ptr<const PickupTable> Standard();
-  /// The standard rules with the scene's colours and icons, by kind; missing entries keep white
-  /// and no icon.
+  /// The standard rules with the scene's colours, icons and words, by kind; missing entries keep
+  /// white, no icon and no word.
   static std::shared_ptr<const PickupTable> WithLook(const std::vector<platform::Color>& colors,
-                                                     const std::vector<std::string>& icons);
+                                                     const std::vector<std::string>& icons,
+                                                     const std::vector<std::string>& words = {});
 
   /// How many kinds a box draws from.
   int Count() const { return static_cast<int>(rows_.size()); }

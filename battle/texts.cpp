@@ -39,6 +39,9 @@ constexpr std::array kTable{
     TextRow{"Defeated !", "쓰러짐!"},
     TextRow{"Paused", "일시 정지"},
     TextRow{"Tap to continue", "탭해서 계속하기"},
+    // What a pickup says over its taker ("+1" reads alike in both).
+    TextRow{"Faster", "더 빠르게"},
+    TextRow{"Multishot", "멀티샷"},
     // The end of the battle.
     TextRow{"Victory!", "승리!"},
     TextRow{"Winner!", "우승!"},

@@ -6,6 +6,7 @@
 #include "battle/player_flag.h"
 #include "combatants/ai_movement.h"
 #include "combatants/bullet_stater.h"
+#include "combatants/pickup_notice.h"
 #include "combatants/player_movement.h"
 #include "combatants/volley.h"
 #include "platform/core/fields.h"
@@ -160,6 +161,18 @@ void CameraLookAt::HitTarget() { invoke("BackHpFun", kBackHpDelay, [this] { Back
 
 void CameraLookAt::BackHpFun() { backHpHit = true; }
 
+void CameraLookAt::TookPickup(const PickupKind& row, bool healed) {
+  if (PickupNotice* n = Notice()) n->Took(row, healed);
+}
+
+PickupNotice* CameraLookAt::Notice() {
+  if (!notice_looked_up_) {
+    notice_ = object().get<PickupNotice>();
+    notice_looked_up_ = true;
+  }
+  return notice_.get();
+}
+
 void CameraLookAt::GetItem(int value) {
   const PickupKind* row = Pickups().Find(value);
   if (!row || row->slotName.empty()) {
@@ -206,4 +219,5 @@ void CameraLookAt::ShowInSlot(int k, const PickupKind& row) {
   if (value < itemSprite.size()) image->sprite = itemSprite[value];
   else if (!row.icon.empty()) image->sprite = row.icon;
   image->object().set_name(row.slotName);
+  if (PickupNotice* n = Notice()) n->SlotFilled(k);
 }

@@ -22,6 +22,7 @@ class Slider;
 class AIMovement;
 class BulletStater;
 struct Combatant;
+class PickupNotice;
 class PlayerMovement;
 
 /// The overhead display of a combatant, a world-space panel under it. The panel named "LieCanvas"
@@ -72,6 +73,9 @@ class CameraLookAt : public NamesMonobehaviour {
   /// MultiShot 1), before its effect applies: shows it in the next slot, or in the oldest one,
   /// taking back the effect of the pickup shown there. Any other kind is refused with one log line.
   void GetItem(int value);
+  /// Called by the pickup rules once pickup `row`'s effect has applied (`healed`: its heal raised
+  /// the owner's health): tells the panel's `PickupNotice`, if it has one, which says what it did.
+  void TookPickup(const PickupKind& row, bool healed);
   /// The delayed call that `HitTarget` schedules: lets the trailing bar follow.
   void BackHpFun();
   /// Called at a bot panel's set-up: shows `GameManager.AINames[value]` on the nickname label and
@@ -109,9 +113,13 @@ class CameraLookAt : public NamesMonobehaviour {
   /// Shows pickup `row` in slot `k` and names the slot after it.
   void ShowInSlot(int k, const PickupKind& row);
   const PickupTable& Pickups() const;
+  /// The `PickupNotice` on the panel's own object, found once; null without one.
+  PickupNotice* Notice();
 
   /// The main camera, looked up again whenever it is gone or hidden.
   platform::Handle<platform::render::Camera> camera_;
   /// The mode fixed at set-up: 1 the player's panel, 0 a bot's, -1 not yet set up.
   int player_panel_ = -1;
+  platform::Handle<PickupNotice> notice_;
+  bool notice_looked_up_ = false;
 };

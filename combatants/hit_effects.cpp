@@ -60,10 +60,13 @@ void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_
   if (!row) return;
   // The display takes back what it evicts before the new effect adds to it.
   if (!row->slotName.empty() && display) display->GetItem(static_cast<int>(row->kind));
+  bool healed = false;
   if (row->heal != 0 && health <= heal_up_to - 1) {
     health = health + row->heal;
+    healed = true;
     if (display) display->HitTarget();
   }
   if (row->multiShot != 0) multi_shot = multi_shot + row->multiShot;
   if (row->fireInterval != 0 && stater) stater->speed = stater->speed - row->fireInterval;
+  if (display) display->TookPickup(*row, healed);
 }

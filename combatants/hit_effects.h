@@ -54,6 +54,7 @@ void PushSpine(platform::World& world, platform::render::RagdollReaction* ragdol
 /// A pickup's effect on a combatant, by its table row: a kind that takes a slot is first shown in
 /// the display's slots, then its heal applies while health is at most `heal_up_to` - 1 (and tells
 /// the display), its bullets join the volley and its seconds come off the fire interval. A null row
-/// (a box without an ItemBox, or a kind outside its table) does nothing.
+/// (a box without an ItemBox, or a kind outside its table) does nothing. Last, the display hears
+/// what the pickup did, to show it.
 void ApplyPickup(const PickupKind* row, int heal_up_to, int& health, int& multi_shot, BulletStater* stater,
                  CameraLookAt* display);

@@ -107,6 +107,7 @@ void BuildPlayerMarker(platform::World& world, platform::GameObject& player, con
 // followed by the camera.
 platform::GameObject& BuildPlayer(platform::World& world, const SampleSceneValues& v) {
   CombatantBody built = BuildCombatantBody(world, {"Player", v.playerStart, v.playerColor, true}, v.combatant);
+  if (auto* paint = built.body.get<platform::render::PaintSurface>()) paint->paint_strength = v.playerPaintStrength;
   auto& move = built.object.add<PlayerMovement>();
   move.moveSpeed = v.moveSpeed;
   move.MultiShotCount = v.combatant.MultiShotCount;

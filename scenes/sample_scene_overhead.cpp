@@ -7,6 +7,7 @@
 #include "combatants/bullet_stater.h"
 #include "combatants/camera_look_at.h"
 #include "combatants/fall_puff.h"
+#include "combatants/pickup_notice.h"
 #include "combatants/player_movement.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -14,7 +15,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/fade_away.h"
 #include "platform/ui/fade_under_band.h"
+#include "platform/ui/float_away.h"
 #include "platform/ui/image_widget.h"
+#include "platform/ui/keep_apart.h"
+#include "platform/ui/pop.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/sprites.h"
@@ -63,7 +67,8 @@ ui::Slider& Bar(platform::World& world, GameObject& parent, const std::string& n
 
 /// One overhead panel `name` over `owner`, its children in the order the display reads them:
 /// 0 the bars, 1 the top row (a bot's nickname as its child 0 and its level as child 1; empty on
-/// the player's), 2 the flag, 3 the three pickup slots. Returns the panel's display.
+/// the player's), 2 the flag, 3 the three pickup slots, 4 the word a pickup floats up. Returns the
+/// panel's display.
 CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string& name, bool bot, Color fill,
                     const OverheadValues& v, const PlayerMarkerValues* tag = nullptr) {
   auto& root = world.create_object(name, &owner);
@@ -73,7 +78,15 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   root.add<ui::RectTransform>().size_delta = v.size;
   // The band it keeps clear of is the battle panel's top row, handed over once that row exists.
   root.add<ui::FadeUnderBand>().depth = v.fadeDepth;
+  auto& apart = root.add<ui::KeepApart>();
+  apart.rank = bot ? 0 : 1;
+  apart.max_lift = v.crowdMaxLift;
+  apart.max_side = v.crowdMaxSide;
+  apart.gap = v.crowdGap;
+  apart.covered_alpha = v.crowdFadedAlpha;
+  apart.ease_rate = v.crowdEaseRate;
   auto& look = root.add<CameraLookAt>();
+  auto& notice = root.add<PickupNotice>();
   look.Parent = &owner;
   look.bulletStater = owner.get<BulletStater>();
   look.itemSprite = v.itemSprite;
@@ -82,6 +95,7 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     // The trailing bar under the front bar shows, in its own colour, the health just lost.
     auto& frame = world.create_object("Bars", &root);
     Element(frame, kMiddle, v.barSize, v.barAt);
+    apart.footprint.emplace_back(&frame);
     Backing(frame, v.barFrame);
     auto& track = world.create_object("Track", &frame);
     Inside(track, v.barBorder);
@@ -90,12 +104,17 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
     ui::ImageWidget* front_fill = nullptr;
     look.slider = &Bar(world, track, "Hp", fill, &front_fill);
     look.fill = front_fill;
+    auto& pulse = frame.add<ui::Pop>();
+    pulse.peak_scale = v.healPulsePeak;
+    pulse.duration = v.healPulseSeconds;
+    notice.BarPulse = &pulse;
   }
 
   {
     // The top row: the nickname first, since the display reads it as child 1's child 0.
     auto& row = world.create_object("NameBox", &root);
     Element(row, kMiddle, v.nameSize, v.nameAt);
+    apart.footprint.emplace_back(&row);
     if (bot) {
       Backing(row, v.namePill);
       auto& name_object = world.create_object("Name", &row);
@@ -139,13 +158,35 @@ CameraLookAt& Panel(platform::World& world, GameObject& owner, const std::string
   auto& flag = world.create_object("Flag", &root);
   Element(flag, kMiddle, v.flagSize, v.flagAt);
   look.nationImage = &Backing(flag, Color::white(), ui::flag_resource(v.placedFlag));
+  apart.footprint.emplace_back(&flag);
 
   auto& items = world.create_object("Items", &root);
   items.add<ui::RectTransform>().stretch();
   for (int i = 0; i < kPickupSlots; ++i) {
     auto& slot = world.create_object("Slot" + std::to_string(i), &items);
     Element(slot, kMiddle, {v.slotSize, v.slotSize}, v.firstSlotAt + Vec2{v.slotStep * static_cast<float>(i), 0});
+    apart.footprint.emplace_back(&slot);
     look.itemImage.emplace_back(&Backing(slot, v.emptySlotColor, v.emptySlot));
+    auto& pop = slot.add<ui::Pop>();
+    pop.from_scale = v.slotPopFrom;
+    pop.peak_scale = v.slotPopPeak;
+    pop.duration = v.slotPopSeconds;
+    notice.SlotPops.emplace_back(&pop);
+  }
+
+  {
+    // The word of a pickup just taken, over the top row; hidden until one is taken.
+    auto& word = world.create_object("PickupWord", &root);
+    Element(word, kMiddle, v.wordSize, v.wordAt);
+    auto& label = Words(word, "", bot ? v.botWordFontSize : v.wordFontSize, Color::white());
+    label.bold = true;
+    label.outline = v.wordOutline;
+    label.outline_width = v.wordOutlineWidth;
+    auto& floating = word.add<ui::FloatAway>();
+    floating.rise = v.wordRise;
+    floating.duration = v.wordSeconds;
+    floating.fade_share = v.wordFadeShare;
+    notice.Word = &floating;
   }
   return look;
 }
@@ -189,6 +230,12 @@ void BuildOverheadDisplays(platform::World& world, const std::vector<platform::H
     if (auto* player = owner.get<PlayerMovement>()) {
       player->cameraLookAt = &Panel(world, owner, CameraLookAt::kPlayerPanelName, false, v.playerColor, v.overhead,
                                    &v.marker);
+      // The bots' displays keep clear of the ring under the player too.
+      if (auto* apart = player->cameraLookAt->object().get<ui::KeepApart>())
+        if (GameObject* ring = world.find("PlayerMarker")) {
+          apart->clear_of.emplace_back(&ring->transform());
+          apart->clear_radius = v.marker.rimRadius;
+        }
     } else if (auto* bot = owner.get<AIMovement>()) {
       // The bot's fill is tinted with its own colour by the display at set-up.
       CameraLookAt& look = Panel(world, owner, "HpCanvas", true, Color::white(), v.overhead);

@@ -5,7 +5,7 @@ namespace scenes {
 std::shared_ptr<const PickupTable> SamplePickups(const SampleSceneValues& values) {
   return PickupTable::WithLook({values.pickupLook.speedUpColor, values.pickupLook.multiShotColor,
                                 values.pickupLook.hpUpColor},
-                               values.overhead.itemSprite);
+                               values.overhead.itemSprite, values.pickupLook.words);
 }
 
 }  // namespace scenes

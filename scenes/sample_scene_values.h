@@ -215,6 +215,14 @@ struct OverheadValues {
   float scale = 0.01f;                   // world units per canvas unit
   platform::Vec2 size{240, 124};         // the panel's rectangle
   float fadeDepth = 0.5f;                // gone once half of it has risen into the battle panel's top row
+  // In a crowd the displays make way for each other: the player's keeps its place and keeps the
+  // bots' clear of itself and of its ring; a bot's nearer the eye keeps its place, one further off
+  // rises over it, by at most this many of its own heights, else fades so the one under it reads.
+  float crowdMaxLift = 3.0f;
+  float crowdGap = 0.06f;         // of a display's height, between two that made way
+  float crowdFadedAlpha = 0.2f;
+  float crowdMaxSide = 1.0f;      // of its width, to either side
+  float crowdEaseRate = 12;         // how quickly a display glides to its new place, per second
   // The top row: the level chip and the nickname on a pill.
   platform::Vec2 nameAt{0, 34};
   platform::Vec2 nameSize{236, 50};
@@ -247,6 +255,23 @@ struct OverheadValues {
   std::string emptySlot = "icons/slot_empty";
   platform::Color emptySlotColor = platform::Color::rgb8(34, 40, 64, 150);
   std::vector<std::string> itemSprite{"icons/speed_up", "icons/multi_shot"};  // by pickup kind: SpeedUp, MultiShot
+  // What a pickup says as it is taken: its word, in its kind's colour, floats up from over the top
+  // row and fades; smaller over a bot than over the player.
+  platform::Vec2 wordAt{0, 92};
+  platform::Vec2 wordSize{320, 64};
+  float wordFontSize = 50;          // over the player
+  float botWordFontSize = 34;       // over a bot
+  float wordRise = 70;              // canvas units, over the whole of its time
+  float wordSeconds = 1.1f;
+  float wordFadeShare = 0.45f;      // the last share of that time, fading out
+  platform::Color wordOutline = platform::Color::rgb8(34, 40, 64);
+  float wordOutlineWidth = 5;
+  // The slot's icon pops in as it fills, and the health bar pulses on a heal.
+  float slotPopFrom = 0.3f;
+  float slotPopPeak = 1.5f;
+  float slotPopSeconds = 0.35f;
+  float healPulsePeak = 1.25f;
+  float healPulseSeconds = 0.45f;
 };
 
 /// How the player finds itself at a glance: a ring on the floor under its feet in its own colour
@@ -326,6 +351,8 @@ struct PickupLookValues {
                                         {{0, 0.04f}, {0.08f, 0.3f}, 0},
                                         {{0.1f, 0.02f}, {0.08f, 0.3f}, 28}};
   std::vector<IconStroke> hpUpIcon{{{0, 0}, {0.4f, 0.13f}, 0}, {{0, 0}, {0.13f, 0.4f}, 0}};
+  // The word each kind floats over its taker, by kind: SpeedUp, MultiShot, HpUp.
+  std::vector<std::string> words{"Faster", "Multishot", "+1"};
   float boxSize = 0.9f;     // the box's collider, a cube; it rests half this high over the tile tops
   float crateSize = 0.8f;   // the white shell inside it
   float panelSize = 0.62f;  // each face's panel, leaving a white rim round it
@@ -420,6 +447,8 @@ struct SampleSceneValues {
   // The player.
   platform::Vec3 playerStart{0, 0, -4};                               // a little towards the camera
   platform::Color playerColor = platform::Color::rgb8(68, 160, 255);  // the player's own blue
+  // Paint only tints the player's body: after a whole battle of hits it still reads as its blue.
+  float playerPaintStrength = 0.3f;
   float moveSpeed = 7.5f;                                             // brisk on a 20-unit floor
   std::string pickupClip = "pickup_chime";                            // as the player takes a box
   PlayerMarkerValues marker{};                                        // the ring under the player and its tag

@@ -316,6 +316,17 @@ Mat4 PaintSurface::decal_map(Vec3 centre, Quat rotation, Vec3 radii) const {
   return to_decal;
 }
 
+// The colour a splat leaves: itself, or below full strength a tint of it over the surface's own
+// colour, so that heavy paint keeps the surface's hue.
+Color PaintSurface::splat_color(Color color) const {
+  if (paint_strength >= 1) return color;
+  Color own = Color::white();
+  if (base_color_) own = *base_color_;
+  else if (const MeshRenderer* r = object().get<MeshRenderer>()) own = r->material().color("_Color");
+  const float s = std::clamp(paint_strength, 0.0f, 1.0f);
+  return {own.r + (color.r - own.r) * s, own.g + (color.g - own.g) * s, own.b + (color.b - own.b) * s, color.a};
+}
+
 int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std::uint64_t shape_seed) {
   if (!sound_splat(centre, radii)) return 0;
   {  // skip surfaces the splat cannot reach
@@ -325,6 +336,7 @@ int PaintSurface::stamp(Vec3 centre, Quat rotation, Vec3 radii, Color color, std
   }
   const int id = texture();
   Image& img = world().textures().image(id);
+  color = splat_color(color);
   const std::uint8_t rgba[4] = {byte_of(color.r), byte_of(color.g), byte_of(color.b), byte_of(color.a)};
   return paint_splat(img, decal_map(centre, rotation, radii), rgba, shape_seed);
 }
@@ -348,6 +360,7 @@ bool PaintSurface::keep_stamp(Vec3 centre, Quat rotation, Vec3 radii, Color colo
   kept_h_ = h;
   const Mat4 m = decal_map(centre, rotation, radii);
   KeptSplat k{};
+  color = splat_color(color);
   for (int col = 0; col < 4; ++col)
     for (int row = 0; row < 3; ++row) k.to_decal[col * 3 + row] = m.m[col * 4 + row];
   k.rgba[0] = byte_of(color.r);
@@ -521,6 +534,7 @@ void PaintSurface::world_bounds(Vec3& lo, Vec3& hi) const {
 
 void PaintSurface::describe(FieldVisitor& v) {
   TILEFALL_FIELD_IN(v, resolution_scale, 1, 16);
+  TILEFALL_FIELD_IN(v, paint_strength, 0.0f, 1.0f);
   Color base = base_color_.value_or(Color::white());
   v.field("base_color", base);
   if (base_color_ || !(base == Color::white())) base_color_ = base;

@@ -66,6 +66,9 @@ class PaintSurface : public Component {
 
   /// Multiplies the paint texture's size, for big surfaces such as a one-piece floor.
   int resolution_scale = 1;
+  /// The share of a splat's colour that the surface takes over its own (the base colour, or the
+  /// renderer's where none is set), 0 to 1: below 1, paint only tints the surface, which keeps its hue.
+  float paint_strength = 1;
 
  protected:
   void on_shown() override;
@@ -92,6 +95,7 @@ class PaintSurface : public Component {
   void paint_kept();
   int paint_splat(Image& img, const Mat4& to_decal, const std::uint8_t rgba[4], std::uint64_t seed);
   Mat4 decal_map(Vec3 centre, Quat rotation, Vec3 radii) const;
+  Color splat_color(Color color) const;
 
   std::optional<Color> base_color_;
   int texture_ = -1;

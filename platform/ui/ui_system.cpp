@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/image_widget.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/keep_apart.h"
 #include "platform/ui/painter.h"
 #include "platform/ui/pointer_target.h"
 
@@ -106,8 +107,11 @@ float UiSystem::buttons_held_for() const {
   return left > kFrameSlack ? static_cast<float>(left) : 0.0f;
 }
 
-void UiSystem::frame(World&, float dt) {
+void UiSystem::frame(World& world, float dt) {
   run_tweens(dt);
+  world.for_each_component<KeepApart>([dt](KeepApart& k) {
+    if (k.active()) k.ease(dt);
+  });
   InputField* f = focused_.get();
   if (f ? !f->active() : text_input_->active()) focus(nullptr);
   // Laid out again when read: a headless run that nobody reads spends nothing on it.
@@ -174,21 +178,22 @@ void UiSystem::lay_out() {
   {
     // Canvases: world-space panels by sort order and, within one order, far to near; then
     // screen-space ones by sort order.
-    struct Root { Canvas* canvas; float key; std::size_t index; };
+    struct Root { Canvas* canvas; float key; std::size_t index; float depth; };
     std::vector<Root> roots;
     std::size_t index = 0;
     for (auto& o : world_.objects()) {
       if (o->destroying() || !o->shown_in_hierarchy()) continue;
       Canvas* c = o->get<Canvas>();
       if (!c || !c->active() || has_canvas_above(*o)) continue;
-      float key = static_cast<float>(c->sort_order);
+      float key = static_cast<float>(c->sort_order), depth = 0;
       if (c->world_space) {
         if (!world_to_screen_) continue;
         auto s = world_to_screen_(o->transform().position());
         if (!s) continue;
         key = -s->z;
+        depth = s->z;
       }
-      roots.push_back({c, key, index++});
+      roots.push_back({c, key, index++, depth});
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
       if (a.canvas->world_space != b.canvas->world_space) return a.canvas->world_space;
@@ -198,13 +203,23 @@ void UiSystem::lay_out() {
     });
     // Panels that keep clear of a band are faded once everything, the band's elements too, is placed.
     std::vector<std::pair<FadeUnderBand*, std::pair<std::size_t, std::size_t>>> fading;
+    std::vector<Apart> apart;
     for (auto& r : roots) {
       const std::size_t first = items_.size();
-      layout_canvas(*r.canvas, r.index);
+      auto* keep = r.canvas->world_space ? r.canvas->object().get<KeepApart>() : nullptr;
+      if (keep && !keep->active()) keep = nullptr;
+      std::vector<GameObject*> visited;
+      layout_canvas(*r.canvas, r.index, keep ? &visited : nullptr);
       if (auto* fade = r.canvas->object().get<FadeUnderBand>(); fade && fade->active() && r.canvas->world_space)
         fading.push_back({fade, {first, items_.size()}});
+      if (keep) apart.push_back({keep, first, items_.size(), std::move(visited), r.depth});
     }
+    // Panels make way before the band is read, so a panel raised into the band fades with it.
+    keep_apart(apart);
     for (auto& [fade, range] : fading) fade_under_band(*fade, range.first, range.second);
+    for (const Apart& a : apart)
+      if (a.keep->alpha < 1)
+        for (std::size_t i = a.first; i < a.last && i < items_.size(); ++i) items_[i].opacity *= a.keep->alpha;
   }
 }
 
@@ -227,7 +242,135 @@ void UiSystem::fade_under_band(FadeUnderBand& fade, std::size_t first, std::size
   for (std::size_t i = first; i < last && i < items_.size(); ++i) items_[i].opacity = fade.alpha;
 }
 
-void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
+void UiSystem::keep_apart(std::vector<Apart>& panels) {
+  if (panels.empty()) return;
+  // What each panel shows on screen, before any rise.
+  struct Placing {
+    Apart* panel;
+    Rect footprint;
+    bool shown = false;
+  };
+  std::vector<Placing> order;
+  for (Apart& a : panels) {
+    Placing p{&a, {}, false};
+    const auto add = [&p](const Rect& r) {
+      if (!p.shown) p.footprint = r;
+      else p.footprint = {{std::min(p.footprint.min.x, r.min.x), std::min(p.footprint.min.y, r.min.y)},
+                          {std::max(p.footprint.max.x, r.max.x), std::max(p.footprint.max.y, r.max.y)}};
+      p.shown = true;
+    };
+    if (a.keep->footprint.empty()) {
+      if (auto it = placed_.find(&a.keep->object()); it != placed_.end()) add(it->second.screen);
+    } else {
+      for (const Handle<GameObject>& part : a.keep->footprint)
+        if (const GameObject* o = part.get())
+          if (auto it = placed_.find(o); it != placed_.end()) add(it->second.screen);
+    }
+    a.keep->alpha = 1;
+    if (!p.shown) {
+      a.keep->place({0, 0});
+      continue;
+    }
+    order.push_back(p);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Placing& a, const Placing& b) {
+    if (a.panel->keep->rank != b.panel->keep->rank) return a.panel->keep->rank > b.panel->keep->rank;
+    return a.panel->depth < b.panel->depth;
+  });
+
+  const auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  // Rectangles already claimed: placed panels where they are headed and where they are drawn now
+  // (the same once a glide is over), and the areas they keep clear.
+  std::vector<Rect> taken;
+  std::vector<Rect> drawn;  // where the panels placed so far are drawn now, and those areas
+  for (Placing& p : order) {
+    KeepApart& keep = *p.panel->keep;
+    const Rect r = p.footprint;
+    const float w = std::max(1.0f, r.size().x), h = std::max(1.0f, r.size().y);
+    const float gap = keep.gap * h;
+    // The moves worth trying: none, where it was headed, or just past an edge of something placed.
+    const Vec2 was = keep.placed() ? keep.target_shift : Vec2{0, 0};
+    std::vector<float> ups{0}, sides{0};
+    if (was.y > 0 && was.y <= keep.max_lift * h) ups.push_back(was.y);
+    if (was.x != 0 && std::abs(was.x) <= keep.max_side * w) sides.push_back(was.x);
+    for (const Rect& t : taken) {
+      if (const float up = t.max.y + gap - r.min.y; up > 0 && up <= keep.max_lift * h) ups.push_back(up);
+      for (const float side : {t.min.x - gap - r.max.x, t.max.x + gap - r.min.x})
+        if (std::abs(side) <= keep.max_side * w) sides.push_back(side);
+    }
+    std::optional<Vec2> best;
+    float best_cost = 0;
+    for (float up : ups)
+      for (float side : sides) {
+        // A step aside counts for more than one up, so a panel stays over its own combatant; and a
+        // move away from where it was headed counts too, so that it does not flit between two
+        // places as the crowd shifts.
+        const float cost = up / h + 1.5f * std::abs(side) / w + 0.5f * (std::abs(up - was.y) / h + std::abs(side - was.x) / w);
+        if (best && cost >= best_cost) continue;
+        const Rect moved{{r.min.x + side, r.min.y + up}, {r.max.x + side, r.max.y + up}};
+        bool clear = true;
+        for (const Rect& t : taken)
+          if (overlaps(moved, t)) {
+            clear = false;
+            break;
+          }
+        if (clear) best = Vec2{side, up}, best_cost = cost;
+      }
+    if (!best) {
+      // No room within reach: it stays and fades, so that what lies over or under it still reads.
+      best = Vec2{0, 0};
+      keep.alpha = keep.covered_alpha;
+    }
+    keep.place(*best);
+    Vec2 shown = keep.shift;
+    {
+      // A glide that would pass over what is already drawn, or an area kept clear, is cut short:
+      // the panel goes straight to its place, since a name under it would not read meanwhile.
+      const Rect on_the_way{{r.min.x + shown.x, r.min.y + shown.y}, {r.max.x + shown.x, r.max.y + shown.y}};
+      for (const Rect& d : drawn)
+        if (overlaps(on_the_way, d)) {
+          keep.shift = shown = *best;
+          break;
+        }
+    }
+    const Rect now{{r.min.x + shown.x, r.min.y + shown.y}, {r.max.x + shown.x, r.max.y + shown.y}};
+    drawn.push_back(now);
+    taken.push_back({{r.min.x + best->x, r.min.y + best->y}, {r.max.x + best->x, r.max.y + best->y}});
+    if (!(shown.x == best->x && shown.y == best->y)) taken.push_back(now);
+    if (world_to_screen_)
+      for (const Handle<Transform>& spot : keep.clear_of)
+        if (const Transform* t = spot.get()) {
+          // The area round a spot on the ground, as the view sees it: the box round four points of its rim.
+          const Vec3 c = t->position();
+          const float k = keep.clear_radius;
+          std::optional<Rect> area;
+          for (const Vec3 e : {Vec3{k, 0, 0}, Vec3{-k, 0, 0}, Vec3{0, 0, k}, Vec3{0, 0, -k}}) {
+            const auto s = world_to_screen_(c + e);
+            if (!s || s->z <= 0) continue;
+            if (!area) area = Rect{{s->x, s->y}, {s->x, s->y}};
+            else area = Rect{{std::min(area->min.x, s->x), std::min(area->min.y, s->y)},
+                             {std::max(area->max.x, s->x), std::max(area->max.y, s->y)}};
+          }
+          if (area) {
+            taken.push_back(*area);
+            drawn.push_back(*area);
+          }
+        }
+    if (shown.x == 0 && shown.y == 0) continue;
+    // Everything the panel placed moves with it: what is drawn, and where readers find it.
+    const auto move = [shown](Rect& s) {
+      s.min = {s.min.x + shown.x, s.min.y + shown.y};
+      s.max = {s.max.x + shown.x, s.max.y + shown.y};
+    };
+    for (std::size_t i = p.panel->first; i < p.panel->last && i < items_.size(); ++i) move(items_[i].placed.screen);
+    for (GameObject* o : p.panel->objects)
+      if (auto it = placed_.find(o); it != placed_.end()) move(it->second.screen);
+  }
+}
+
+void UiSystem::layout_canvas(Canvas& canvas, std::size_t, std::vector<GameObject*>* visited) {
   GameObject& root = canvas.object();
   const bool world = canvas.world_space;
   Rect rect;
@@ -291,6 +434,7 @@ void UiSystem::layout_canvas(Canvas& canvas, std::size_t) {
     a = saved;
     if (!placed) return;
     placed_[&o] = *placed;
+    if (visited) visited->push_back(&o);
     for (auto& c : o.components())
       if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->active()) {
         Placed drawn = *placed;

@@ -25,6 +25,7 @@ class Canvas;
 class FadeUnderBand;
 class Graphic;
 class InputField;
+class KeepApart;
 class Painter;
 
 /// A world position seen on screen: x, y in screen pixels (y up) and the distance from the
@@ -150,7 +151,17 @@ class UiSystem : public System {
   // Readers are const; bringing the cached layout up to date does not change what is shown.
   void lay_out_if_old() const;
   void draw_if_old() const;
-  void layout_canvas(Canvas& canvas, std::size_t canvas_index);
+  /// Lays out one canvas; with `visited`, notes every object it placed.
+  void layout_canvas(Canvas& canvas, std::size_t canvas_index, std::vector<GameObject*>* visited = nullptr);
+  /// One world-space panel that makes way for others: its items and objects in the layout.
+  struct Apart {
+    KeepApart* keep;
+    std::size_t first, last;
+    std::vector<GameObject*> objects;
+    float depth;
+  };
+  /// Raises and fades the panels of `panels` so that none covers another (see KeepApart).
+  void keep_apart(std::vector<Apart>& panels);
   /// Fades the items [first, last) of `fade`'s panel by how far the panel reaches into its band.
   void fade_under_band(FadeUnderBand& fade, std::size_t first, std::size_t last);
   void route(const PointerEvent& e);

@@ -2,21 +2,29 @@
 // the same battle, and battles on threads give the same lines as one after another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/game_services.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/headless_battles.h"
 #include "autopilot/replay.h"
+#include "combatants/camera_look_at.h"
 #include "combatants/joy_stick.h"
+#include "combatants/pickup_notice.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/ui/float_away.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/sample_scene_values.h"
 
 using namespace platform;
 
@@ -209,4 +217,45 @@ TEST(HeadlessBattles, TheSummaryCountsWinsPlacingsLengthsAndKills) {
             "seed 2: Defeat (shot down) after 30.00 s of game time (1500 frames, 50 ms); the player killed 1 bot and placed 5 of 8.");
   EXPECT_EQ(autopilot::LineJson(results[0]),
             R"({"seed":1,"result":"Victory","placing":1,"kills":4,"game_seconds":60.0,"frames":3000,"wall_ms":100.0})");
+}
+
+// The player's own path: the thumb steers the player onto a pickup box, and the word of what the
+// pickup did floats up over the player's own display, at the player's size, and is gone again.
+TEST(Autopilot, APickupThePlayerIsSteeredOntoFloatsItsWordOverThePlayer) {
+  Quiet quiet;
+  constexpr std::uint64_t kSeed = 3;
+  auto world = Battle(kSeed);
+  ASSERT_TRUE(world->load_scene("SampleScene"));
+  autopilot::Autopilot pilot(*autopilot::SkillNamed("strong"), kSeed);
+  GameObject* player = world->find("Player");
+  ASSERT_NE(player, nullptr);
+  player->get<PlayerMovement>()->HealthCount = 1000;  // held up, so that it lives to reach a box
+  CameraLookAt* own = player->get<PlayerMovement>()->cameraLookAt.get();
+  ASSERT_NE(own, nullptr);
+  auto* notice = own->object().get<PickupNotice>();
+  ASSERT_NE(notice, nullptr);
+  ui::FloatAway* word = notice->Word.get();
+  ASSERT_NE(word, nullptr);
+  const auto* label = word->object().get<ui::TextGraphic>();
+  ASSERT_NE(label, nullptr);
+  int frames = 0, touches = 0;
+  for (; frames < 60 * 50 && !word->playing(); ++frames) {
+    pilot.Steer(*world);
+    world->frame(0.02f);
+    touches += static_cast<int>(world->input().pointer_events().size());
+  }
+  std::printf("seed %llu: the player took its first pickup after %.2f s, steered by %d pointer events\n",
+              static_cast<unsigned long long>(kSeed), frames * 0.02, touches);
+  ASSERT_TRUE(word->playing()) << "the player takes a pickup within a minute";
+  EXPECT_GT(touches, 0) << "steered there by the thumb";
+  const std::vector<std::string> words{"Faster", "Multishot", "+1"};
+  EXPECT_NE(std::find(words.begin(), words.end(), label->text), words.end()) << label->text;
+  EXPECT_EQ(notice->WordsShown, 1);
+  EXPECT_FLOAT_EQ(label->font_size, scenes::SampleSceneDefaults().overhead.wordFontSize);
+  for (int i = 0; i < 100 && word->playing(); ++i) {
+    pilot.Steer(*world);
+    world->frame(0.02f);
+  }
+  EXPECT_FALSE(word->playing());
+  EXPECT_FALSE(word->object().shown_self()) << "and then it is gone";
 }

@@ -380,7 +380,7 @@ namespace {
 // off the fire interval, with a slot and an icon of its own.
 std::shared_ptr<const PickupTable> WithAFourthKind() {
   std::vector<PickupKind> rows = PickupTable::Standard()->Rows();
-  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", Color{0.6f, 0.2f, 0.9f, 1}, 0, 1, 0.05f});
+  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", Color{0.6f, 0.2f, 0.9f, 1}, 0, 1, 0.05f, "Double"});
   return std::make_shared<const PickupTable>(std::move(rows));
 }
 

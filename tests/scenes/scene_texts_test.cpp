@@ -53,4 +53,17 @@ TEST(SceneTexts, EveryWordOfTheScenesValuesIsAnEnglishEntryOfTheTableAndSaidUnch
     EXPECT_EQ(english.Say(text), text);
     EXPECT_NE(korean.Say(text), text);
   }
+  // The words a pickup floats over its taker: each a row of the table, but for a number, which
+  // reads alike in both languages.
+  ASSERT_EQ(battle.pickupLook.words.size(), 3u);
+  for (const std::string& word : battle.pickupLook.words) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(english.Say(word), word);
+    if (word == "+1") {
+      EXPECT_EQ(korean.Say(word), word);
+    } else {
+      EXPECT_TRUE(IsEnglishEntry(word));
+      EXPECT_NE(korean.Say(word), word);
+    }
+  }
 }

@@ -93,6 +93,40 @@ TEST(Paint, LaterPaintCoversEarlierPaint) {
   EXPECT_GT(c->r, 0.8f);
 }
 
+// A surface whose paint strength is under 1 takes the splat as a tint over its own colour: the
+// base colour when one is set, the renderer's otherwise.
+TEST(Paint, ASurfaceOfLowPaintStrengthTakesTheSplatAsATintOverItsOwnColour) {
+  constexpr Color kBase{0.0f, 0.0f, 1.0f};
+  struct Case {
+    float strength;
+    bool base_set;  // the surface has a base colour of its own, kBase
+    Color expected;
+  };
+  const Case cases[] = {
+      {1.0f, false, kGreen},                                 // the splat's own colour
+      {0.0f, false, kFloorColor},                            // the renderer's colour, untouched
+      {0.3f, false, {kFloorColor.r + (kGreen.r - kFloorColor.r) * 0.3f, kFloorColor.g + (kGreen.g - kFloorColor.g) * 0.3f,
+                     kFloorColor.b + (kGreen.b - kFloorColor.b) * 0.3f}},
+      {0.25f, true, {kBase.r + (kGreen.r - kBase.r) * 0.25f, kBase.g + (kGreen.g - kBase.g) * 0.25f,
+                     kBase.b + (kGreen.b - kBase.b) * 0.25f}},
+      {-2.0f, false, kFloorColor},                           // out of range reads as the nearest end
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    GameObject& floor = make_floor(f.world);
+    auto* surface = floor.get<PaintSurface>();
+    surface->paint_strength = c.strength;
+    if (c.base_set) surface->set_base_color(kBase);
+    make_decal(f.world, {0, 0, 0}, kGreen).get<PaintDecal>()->stamp();
+    const auto got = surface->paint_at({0, 0, 0});
+    ASSERT_TRUE(got.has_value()) << "strength " << c.strength;
+    EXPECT_NEAR(got->r, c.expected.r, 0.01f) << "strength " << c.strength;
+    EXPECT_NEAR(got->g, c.expected.g, 0.01f) << "strength " << c.strength;
+    EXPECT_NEAR(got->b, c.expected.b, 0.01f) << "strength " << c.strength;
+    EXPECT_GT(surface->painted_texels(), 0) << "the splat still counts as paint";
+  }
+}
+
 TEST(Paint, DecalStampsWhenItsObjectTouchesSomething) {
   Fixture f;
   GameObject& floor = make_floor(f.world);

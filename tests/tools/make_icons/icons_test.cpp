@@ -55,7 +55,7 @@ TEST(Icons, APickupTableRowWithAnIconGetsOneNamedAfterItInItsColourAndRowsWithou
   rows[0].icon = "icons/speed_up";
   rows[0].color = platform::Color::rgb8(255, 214, 0);
   const platform::Color violet = platform::Color::rgb8(150, 50, 230);
-  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", violet, 0, 1, 0.05f});
+  rows.push_back({static_cast<ItemState>(3), "DoubleTap", "icons/double_tap", violet, 0, 1, 0.05f, "Double"});
   const std::vector<tools::Icon> icons = tools::make_pickup_icons(PickupTable(std::move(rows)));
   ASSERT_EQ(icons.size(), 2u) << "the MultiShot and HpUp rows name no icon here";
   EXPECT_EQ(icons[0].name, "speed_up");
