@@ -72,6 +72,12 @@ std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(const Scree
 }
 
 void OffScreenIndicator::on_frame() {
+  // An arrow is for a player's eyes: in a run nobody watches none is placed, or made.
+  if (!world().watched()) {
+    placement_ = {};
+    if (auto* a = arrow_.get()) a->set_shown(false);
+    return;
+  }
   // The arrows stand inside the screen's safe area, as the rest of the interface does, so that
   // none sits under a notch or a rounded corner: `screen` is that area, its corner the origin.
   const platform::Input& input = world().input();

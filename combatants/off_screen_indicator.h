@@ -14,8 +14,8 @@ class GameObject;
 }
 class ScreenProjection;
 
-/// Put on a bot: every frame it places its arrow on the screen edge towards the bot, in
-/// `OffScreenSpriteColor`, or hides it while the bot is on screen.
+/// Put on a bot: every frame of a world somebody watches it places its arrow on the screen edge
+/// towards the bot, in `OffScreenSpriteColor`, or hides it while the bot is on screen.
 class OffScreenIndicator : public platform::Component {
   TILEFALL_COMPONENT(OffScreenIndicator)
  public:
