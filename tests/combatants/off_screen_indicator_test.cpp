@@ -271,3 +271,32 @@ TEST(OffScreenIndicator, InAWorldNobodyWatchesNoArrowIsMadeAndTheFirstWatchedFra
   unwatched.world.frame(0.02f);
   for (const OffScreenIndicator* i : unwatched.indicators) EXPECT_FALSE(i->arrow()->shown_self());
 }
+
+TEST(OffScreenIndicator, EachFrameSeesEveryCombatantOnScreenOnceHoweverManyArrowsAvoidIt) {
+  for (const int bots : {2, 6, 12}) {
+    SCOPED_TRACE(bots);
+    World world;
+    int projected = 0;
+    world.add_system<ScreenProjection>(
+        [&projected](Vec3 p) {
+          ++projected;
+          return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10};
+        },
+        Vec2{1000, 2000});
+    auto& battle = world.create_object("InGameManager").add<InGameManager>();
+    std::vector<OffScreenIndicator*> indicators;
+    for (int i = 0; i < bots; ++i) {
+      auto& bot = world.create_object("Bot " + std::to_string(i));
+      bot.transform().set_position({40, static_cast<float>(i) * 0.5f, 0});  // all far to the right
+      battle.Targets.emplace_back(&bot.transform());
+      indicators.push_back(&bot.add<OffScreenIndicator>());
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      projected = 0;
+      world.frame(0.02f);
+      for (const OffScreenIndicator* i : indicators) ASSERT_TRUE(i->placement().off_screen);
+      // Each bot's own point, and its box's feet and head, which every other arrow reads too.
+      EXPECT_LE(projected, 3 * bots) << "frame " << frame;
+    }
+  }
+}
