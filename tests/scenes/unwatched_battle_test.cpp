@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
 #include "results/kill_the_enemy.h"
 
 using namespace platform;
@@ -68,7 +69,7 @@ std::string State(World& world) {
 
 }  // namespace
 
-TEST(UnwatchedBattle, PlaysTheSameBattleAndShowsTheSamePanelsAndArrowsOnceWatched) {
+TEST(UnwatchedBattle, PlaysTheSameBattleAndShowsTheSamePanelsArrowsAndColoursOnceWatched) {
   set_log_quiet(true);
   for (const std::uint64_t seed : {2026ull, 7ull}) {
     SCOPED_TRACE(seed);
@@ -104,6 +105,14 @@ TEST(UnwatchedBattle, PlaysTheSameBattleAndShowsTheSamePanelsAndArrowsOnceWatche
       EXPECT_EQ(arrows_unseen[i]->placement().off_screen, arrows_seen[i]->placement().off_screen) << i;
       EXPECT_EQ(arrows_unseen[i]->placement().position, arrows_seen[i]->placement().position) << i;
     }
+    // And every mesh shows the colour it would have: blinking tiles and glowing pickups too.
+    std::vector<const render::MeshRenderer*> meshes_seen, meshes_unseen;
+    seen->for_each_component<render::MeshRenderer>([&](render::MeshRenderer& m) { meshes_seen.push_back(&m); });
+    unseen->for_each_component<render::MeshRenderer>([&](render::MeshRenderer& m) { meshes_unseen.push_back(&m); });
+    ASSERT_EQ(meshes_unseen.size(), meshes_seen.size());
+    for (std::size_t i = 0; i < meshes_seen.size(); ++i)
+      EXPECT_EQ(meshes_unseen[i]->material().color(), meshes_seen[i]->material().color())
+          << meshes_seen[i]->object().path();
   }
   set_log_quiet(false);
 }
