@@ -90,6 +90,8 @@ std::unique_ptr<platform::World> make_world(const platform::AppOptions& options,
   add_simulated_ads(*world, options, window);
   install_game(*world, ServiceChoice{window, true});
   if (!options.driver) world->events().set_limit(kGameEventLimit);
+  // A headless run outside the driver only plays battles and prints their lines: nobody looks.
+  if (!window && !options.driver) world->set_watched(false);
   if (window) see_panels_through_the_camera(*world);
   return world;
 }

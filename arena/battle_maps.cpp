@@ -116,7 +116,9 @@ platform::Routine BattleMaps::RendererDangerousCheck(platform::Handle<platform::
       progress = elapsed / kPhaseSeconds;
       platform::render::MeshRenderer* tile = _renderer.get();
       if (!tile) co_return;  // the tile went some other way
-      SetTileColor(*tile, platform::lerp(from, to, progress));
+      // The warning is for a player's eyes: unwatched, the tile keeps its colour, and the first
+      // watched frame shows where the blink stands.
+      if (world().watched()) SetTileColor(*tile, platform::lerp(from, to, progress));
       co_await platform::next_frame();
     }
     if (value >= kLastPhase) break;

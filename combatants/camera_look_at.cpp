@@ -111,7 +111,8 @@ void CameraLookAt::NameCheck() {
 
 void CameraLookAt::on_frame() {
   const float t = world().time().delta() * kEaseRate;
-  FaceCamera();
+  // Which way the panel faces matters only to whoever looks; its bars carry on from frame to frame.
+  if (world().watched()) FaceCamera();
   EaseFrontBar(t);
   EaseBackBar(t);
 }

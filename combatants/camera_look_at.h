@@ -28,7 +28,7 @@ class PlayerMovement;
 /// The overhead display of a combatant, a world-space panel under it. The panel named "LieCanvas"
 /// is the player's; any other name makes it a bot's. Before its first frame it takes its owner,
 /// its flag and, on a bot, the bot's nickname and colour; every frame it turns its readable side
-/// to the main camera and eases its bars after the owner's health. The hit and pickup rules call
+/// to the main camera (in a world somebody watches) and eases its bars after the owner's health. The hit and pickup rules call
 /// `HitTarget` and `GetItem`. Every designer-set reference may be missing: its step is skipped.
 class CameraLookAt : public NamesMonobehaviour {
   TILEFALL_COMPONENT(CameraLookAt)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "combatants/off_screen_arrow.h"
 #include "combatants/screen_projection.h"
@@ -71,7 +72,42 @@ std::optional<OffScreenIndicator::Box> OffScreenIndicator::ScreenBox(const Scree
              {std::max(low->x, high->x) + half, std::max(low->y, high->y) + 4}};
 }
 
+namespace {
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(platform::Vec2 a, platform::Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+bool SameBits(platform::Vec3 a, platform::Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+}  // namespace
+
+const std::optional<OffScreenIndicator::Box>& OffScreenIndicator::OwnBox(const OffScreenIndicator& asker,
+                                                                         const ScreenProjection* projection,
+                                                                         const std::optional<View>& view) {
+  const std::uint64_t now = world().time().frame();
+  const platform::Vec3 feet = transform().position();
+  const bool same_view =
+      seen_.view.has_value() == view.has_value() &&
+      (!view || (std::memcmp(seen_.view->view_projection.m, view->view_projection.m, sizeof view->view_projection.m) == 0 &&
+                 SameBits(seen_.view->screen, view->screen) && SameBits(seen_.view->origin, view->origin)));
+  // The camera may move between two arrows' steps, and a bot between two asks: only the very same
+  // question gets the kept answer, which is then the one a fresh projection would give.
+  if (seen_.frame != now || seen_.projection != projection || !same_view || !SameBits(seen_.height, asker.BoxHeight) ||
+      !SameBits(seen_.feet, feet)) {
+    seen_.frame = now;
+    seen_.projection = projection;
+    seen_.view = view;
+    seen_.height = asker.BoxHeight;
+    seen_.feet = feet;
+    seen_.box = asker.ScreenBox(projection, view, feet);
+  }
+  return seen_.box;
+}
+
 void OffScreenIndicator::on_frame() {
+  // An arrow is for a player's eyes: in a run nobody watches none is placed, or made.
+  if (!world().watched()) {
+    placement_ = {};
+    if (auto* a = arrow_.get()) a->set_shown(false);
+    return;
+  }
   // The arrows stand inside the screen's safe area, as the rest of the interface does, so that
   // none sits under a notch or a rounded corner: `screen` is that area, its corner the origin.
   const platform::Input& input = world().input();
@@ -95,7 +131,7 @@ void OffScreenIndicator::on_frame() {
   placement_ = Place(*projected, screen, EdgeMargin + half, top);
   // A bot whose feet are off screen but whose body still shows needs no arrow.
   if (placement_.off_screen)
-    if (const auto own = ScreenBox(projection, view, transform().position()))
+    if (const auto& own = OwnBox(*this, projection, view))
       if (own->max.x > 0 && own->min.x < screen.x && own->max.y > 0 && own->min.y < screen.y) placement_ = {};
   if (placement_.off_screen) AvoidCombatants(projection, view, screen, half, top);
   arrow.set_shown(placement_.off_screen);
@@ -123,10 +159,11 @@ void OffScreenIndicator::AvoidCombatants(const ScreenProjection* projection, con
   for (const auto& entry : battle->Targets) {
     const platform::Transform* t = entry.get();
     if (!t || &t->object() == &object() || t->object().destroying()) continue;
-    if (const auto box = ScreenBox(projection, view, t->position())) bodies.push_back(*box);
+    auto* other = t->object().get<OffScreenIndicator>();
+    if (const auto& box = other ? other->OwnBox(*this, projection, view) : ScreenBox(projection, view, t->position()))
+      bodies.push_back(*box);
     // The arrows other bots have already placed this frame.
-    if (const auto* other = t->object().get<OffScreenIndicator>();
-        other && other->placed_frame_ == now && other->placement_.off_screen) {
+    if (other && other->placed_frame_ == now && other->placement_.off_screen) {
       const platform::Vec2 p = other->placement_.position;
       arrows.push_back({{p.x - half, p.y - half}, {p.x + half, p.y + half}});
     }

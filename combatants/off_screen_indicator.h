@@ -14,8 +14,8 @@ class GameObject;
 }
 class ScreenProjection;
 
-/// Put on a bot: every frame it places its arrow on the screen edge towards the bot, in
-/// `OffScreenSpriteColor`, or hides it while the bot is on screen.
+/// Put on a bot: every frame of a world somebody watches it places its arrow on the screen edge
+/// towards the bot, in `OffScreenSpriteColor`, or hides it while the bot is on screen.
 class OffScreenIndicator : public platform::Component {
   TILEFALL_COMPONENT(OffScreenIndicator)
  public:
@@ -74,6 +74,10 @@ class OffScreenIndicator : public platform::Component {
   /// Where a combatant standing at `feet` shows on screen; none when it is behind the camera.
   std::optional<Box> ScreenBox(const ScreenProjection* projection, const std::optional<View>& view,
                                platform::Vec3 feet) const;
+  /// This bot's own box as `asker` sees it, worked out once a frame for every arrow that asks the
+  /// same (the same view, height and feet), since each arrow on screen avoids every combatant.
+  const std::optional<Box>& OwnBox(const OffScreenIndicator& asker, const ScreenProjection* projection,
+                                   const std::optional<View>& view);
   /// Moves the arrow along its edge off every combatant that shows (and, where there is room, off
   /// the arrows placed before it in this frame), or hides it.
   void AvoidCombatants(const ScreenProjection* projection, const std::optional<View>& view, platform::Vec2 screen,
@@ -83,4 +87,14 @@ class OffScreenIndicator : public platform::Component {
   platform::Handle<platform::GameObject> arrow_;
   // The boxes AvoidCombatants gathers, kept between frames so that placing an arrow allocates nothing.
   std::vector<Box> bodies_, arrows_;
+  // OwnBox's last answer and everything it was worked out from.
+  struct SeenBox {
+    std::uint64_t frame = ~0ull;
+    const ScreenProjection* projection = nullptr;
+    std::optional<View> view;
+    float height = 0;
+    platform::Vec3 feet{};
+    std::optional<Box> box;
+  };
+  SeenBox seen_;
 };

@@ -22,6 +22,7 @@ double cpu_seconds() {
 HeldBattle::HeldBattle(std::uint64_t seed, int volley) {
   world_.random().reseed(seed);
   tilefall::install_game(world_, {.window = false, .font_text = false});
+  world_.set_watched(false);  // as the game's headless battles run
   world_.load_scene("SampleScene");
   GameObject* player = world_.find("Player");
   player_ = Handle<GameObject>(player);

@@ -94,6 +94,7 @@ Frames run(const Load& load, float seconds) {
   World world;
   world.random().reseed(7);
   tilefall::install_game(world, {.window = false, .font_text = false});
+  world.set_watched(false);  // as the game's headless battles run
   world.load_scene("SampleScene");
   GameObject* player = world.find("Player");
   Handle<GameObject> held(player);

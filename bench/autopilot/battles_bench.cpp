@@ -24,6 +24,7 @@ double Run(int battles, int jobs, const autopilot::BattlePlan& plan, autopilot::
     auto world = std::make_unique<platform::World>();
     world->random().reseed(seed);
     tilefall::install_game(*world, {.window = false, .font_text = true});
+    world->set_watched(false);  // as the game's headless battles run
     world->events().set_limit(tilefall::kGameEventLimit);
     return world;
   };

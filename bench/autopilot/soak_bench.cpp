@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   platform::World world;
   world.random().reseed(1);
   tilefall::install_game(world, {.window = false, .font_text = true});
+  world.set_watched(false);  // as the game's headless battles run
   world.events().set_limit(tilefall::kGameEventLimit);  // as the game's own runs keep it
   autopilot::BattlePlan plan;
   plan.skill = autopilot::SkillNamed("fair");

@@ -22,6 +22,7 @@ std::unique_ptr<platform::World> BattleWorld() {
   auto world = std::make_unique<platform::World>();
   world->random().reseed(7);
   tilefall::install_game(*world, tilefall::ServiceChoice{false, false});
+  world->set_watched(false);  // as the game's headless battles run
   world->load_scene("SampleScene");
   return world;
 }

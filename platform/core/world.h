@@ -136,6 +136,12 @@ class World {
   /// Asks the app to end (the menu's quit): the window loop closes after the frame; tools read it.
   void request_quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
+  /// Whether anyone draws or reads this world's frames (a window, a driver, a test): true unless a
+  /// run that only plays battles headless says otherwise. Steps whose only outcome is what a
+  /// watcher sees (which way a panel faces, where an arrow stands) are skipped while false; the
+  /// next frame after it turns true works them out again, each as that frame would have.
+  bool watched() const { return watched_; }
+  void set_watched(bool watched) { watched_ = watched; }
 
   // --- services ------------------------------------------------------------------------------
 
@@ -292,6 +298,7 @@ class World {
   std::string pending_scene_;
   std::string language_ = "English";
   bool quit_requested_ = false;
+  bool watched_ = true;
   std::shared_ptr<SettingsStore> settings_;
   Time time_;
   Random random_;

@@ -22,6 +22,21 @@ constexpr int kMaxAgents = 128;
 constexpr float kMaxAgentRadius = 2.0f;
 // How far from the surface a point may be and still be taken onto it: the whole arena.
 constexpr float kSearchExtents[3] = {500.0f, 50.0f, 500.0f};
+// Which of the crowd's avoidance settings agents steer by: the one set_battle_avoidance fills.
+constexpr unsigned char kAvoidanceType = 0;
+
+// Detour's default avoidance tries about 75 velocities per agent per frame (7 directions, 2 rings,
+// 5 refinements). A few walkers on an open floor keep apart as well with 5 directions refined three
+// times, about 33 tries. Fewer refinements pick coarser velocities: a lone agent then stops short of
+// its goal and bots close in on the player differently. The crowd's collision pass still pushes
+// touching agents apart either way.
+void set_battle_avoidance(dtCrowd& crowd) {
+  dtObstacleAvoidanceParams battle = *crowd.getObstacleAvoidanceParams(kAvoidanceType);
+  battle.adaptiveDivs = 5;
+  battle.adaptiveRings = 2;
+  battle.adaptiveDepth = 3;
+  crowd.setObstacleAvoidanceParams(kAvoidanceType, &battle);
+}
 
 Vec3 to_vec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -66,7 +81,7 @@ struct NavigationSystem::Impl {
     p.pathOptimizationRange = p.radius * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = kAvoidanceType;
     p.separationWeight = 2.0f;
     return p;
   }
@@ -158,6 +173,7 @@ bool NavigationSystem::rebuild(GameObject& floor) {
     s.mesh.reset();
     return false;
   }
+  set_battle_avoidance(*s.crowd);
   // Everyone who stood on the old surface steps onto the new one and walks on.
   for (NavAgent* a : s.agents) {
     s.place(*a);
@@ -185,7 +201,7 @@ void NavigationSystem::frame(World&, float dt) {
     }
     if (a->slot_ < 0) s.place(*a);
     if (a->slot_ < 0) continue;
-    const dtCrowdAgentParams p = s.params_of(*a);
+    dtCrowdAgentParams p = s.params_of(*a);
     s.crowd->updateAgentParameters(a->slot_, &p);
     if (a->target_changed_) s.aim(*a);
   }

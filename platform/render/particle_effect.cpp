@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -28,13 +29,26 @@ void ParticleEffect::on_first_frame() {
     p.spin = random.range(0.0f, 360.0f);
     particles_.push_back(p);
   }
+  age_ = 0;
+  shortest_ = ShortestLifetime();
   emitted_ = true;
+}
+
+float ParticleEffect::ShortestLifetime() const {
+  float shortest = std::numeric_limits<float>::infinity();
+  for (const Particle& p : particles_) shortest = std::min(shortest, p.lifetime);
+  return shortest;
 }
 
 void ParticleEffect::on_frame() {
   const float dt = world().time().delta();
-  for (Particle& p : particles_) p.age += dt;
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  // The pieces of a burst are born together and age alike: one sum is every piece's age, and only
+  // when it reaches the shortest life left does any piece go.
+  age_ += dt;
+  if (age_ >= shortest_) {
+    std::erase_if(particles_, [this](const Particle& p) { return age_ >= p.lifetime; });
+    shortest_ = ShortestLifetime();
+  }
   if (particles_.empty()) pending_steps_.clear();
   else pending_steps_.push_back({dt, gravity});
   if (finished() && top_effect() && everything_below_finished() && !object().destroying())
@@ -43,12 +57,14 @@ void ParticleEffect::on_frame() {
 
 void ParticleEffect::fly() const {
   // The same operations in the same order as a step taken every frame, so every piece ends where it would have.
-  for (Particle& p : particles_)
+  for (Particle& p : particles_) {
+    p.age = age_;
     for (const Step& s : pending_steps_) {
       p.velocity.y -= s.gravity * s.dt;
       p.position += p.velocity * s.dt;
       p.spin += 400 * s.dt;
     }
+  }
   pending_steps_.clear();
 }
 

@@ -49,14 +49,17 @@ class ParticleEffect : public Component {
  private:
   bool top_effect() const;
   bool everything_below_finished() const;
-  // A piece's place, speed and spin matter only to whoever reads them (the renderer, a tool): each
-  // frame only ages the pieces and notes its step, and this plays the noted steps in order.
+  // A piece's age, place, speed and spin matter only to whoever reads them (the renderer, a tool):
+  // each frame only counts the burst's age and notes its step, and this plays the noted steps in order.
   void fly() const;
   struct Step {
     float dt, gravity;
   };
+  float ShortestLifetime() const;
   mutable std::vector<Particle> particles_;
   mutable std::vector<Step> pending_steps_;
+  float age_ = 0;                // every piece's age, written into the pieces when they are read
+  float shortest_ = 0;           // the shortest lifetime among the pieces left
   bool emitted_ = false;
 };
 

@@ -32,6 +32,8 @@ void Pulse::on_frame() {
   age_ += world().time().delta();
   // A whole number of swings would otherwise grow without end and lose the float's precision.
   if (rate > 0) age_ = std::fmod(age_, 1.0f / rate);
+  // The glow is only seen: a world nobody watches keeps the swing's time and leaves the colours.
+  if (!world().watched()) return;
   const float s = strength();
   for (auto& [handle, base] : renderers_)
     if (MeshRenderer* r = handle.get()) {

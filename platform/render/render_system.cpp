@@ -76,10 +76,7 @@ RenderSystem::Posed& RenderSystem::posed(GameObject& object) {
 void RenderSystem::animate(World& world, float dt) {
   // This frame's offsets are gathered apart from the ones waiting to be written, which a read
   // during the gathering (a trail on an animated child) still settles as the last frame left them.
-  for (auto& [key, p] : posed_) {
-    p.next = Offset{};
-    p.touched = false;
-  }
+  // write_poses left every `next` empty and untouched for this gathering.
   // The world's per-type lists: only the animators, reactions and trails, not every object.
   // Everything animated or sampled here must be active, and nothing on a hidden object is.
   world.for_each_component<Animator>([&](Animator& a) {
@@ -142,6 +139,10 @@ void RenderSystem::write_poses() {
     }
     Transform& t = o->transform();
     p.offset = p.next;
+    const bool touched = p.touched;
+    // Emptied now rather than at the next gathering's start: nothing reads or fills it in between.
+    p.next = Offset{};
+    p.touched = false;
     if (p.offset.animated) {
       // Worked out and written when someone reads or moves it (settle). Only the last frame's
       // offset counts, as every frame's is laid over the same rest.
@@ -154,7 +155,7 @@ void RenderSystem::write_poses() {
     if (t.deferred_pose() == this) t.defer_pose(nullptr);
     write_pose(p, t, p.offset.fixed);
     // Back at rest and no longer animated: let go of it.
-    if (!p.touched && p.offset.fixed.is_rest()) it = posed_.erase(it);
+    if (!touched && p.offset.fixed.is_rest()) it = posed_.erase(it);
     else ++it;
   }
 }

@@ -172,6 +172,42 @@ TEST_F(Arena, ABlinkRunsSevenHalfSecondPhasesEndsOnTheWarningColourAndRemovesThe
   }
 }
 
+TEST_F(Arena, ABlinkNobodyWatchesKeepsItsTimeAndShowsTheSameColourOnceWatched) {
+  // The same blink twice: watched throughout, then unwatched until frame 60 of its 175.
+  constexpr int kWatchedFrom = 60;
+  std::vector<Color> eager;
+  int eager_gone = -1, late_gone = -1;
+  for (const bool watched_throughout : {true, false}) {
+    bots.clear();
+    tiles.clear();
+    Load();
+    world.set_watched(watched_throughout);
+    world.frame(0.02f);
+    maps->GetMapSizeDown();
+    Handle<GameObject> tile(tiles[0]);
+    const Color placed = tile->get<MeshRenderer>()->material().color("_Color");
+    for (int f = 0; f < 400 && tile; ++f) {
+      if (f == kWatchedFrom) world.set_watched(true);
+      world.frame(0.02f);
+      if (!tile) {
+        (watched_throughout ? eager_gone : late_gone) = f;
+        break;
+      }
+      const Color now = tile->get<MeshRenderer>()->material().color("_Color");
+      if (watched_throughout) {
+        eager.push_back(now);
+      } else if (f < kWatchedFrom) {
+        EXPECT_EQ(now, placed) << "frame " << f;
+      } else {
+        ASSERT_LT(static_cast<std::size_t>(f), eager.size());
+        EXPECT_EQ(now, eager[static_cast<std::size_t>(f)]) << "frame " << f;
+      }
+    }
+  }
+  EXPECT_GT(eager_gone, kWatchedFrom + 10);
+  EXPECT_EQ(late_gone, eager_gone) << "the tile goes in the same frame";
+}
+
 TEST_F(Arena, ChangesNothingAfterTheVictoryOrOnceEveryStageHasRun) {
   struct Case { const char* what; int stages_first; bool won; };
   for (Case c : {Case{"after the victory", 0, true}, Case{"after the last stage", 2, false}}) {

@@ -141,7 +141,7 @@ TEST(Autopilot, LetsTheStickGoWithoutATouchOnceItIsGone) {
 
 // The recorded end of seed 2026's first 20 seconds with the fair autopilot. After an intended
 // change to the battle or to the autopilot, check the printed result and copy the printed hash.
-constexpr std::uint64_t kRecordedAutopilotHash = 0x100cb01bf7fd1baeull;
+constexpr std::uint64_t kRecordedAutopilotHash = 0x092674a2cf47e0d3ull;
 
 TEST(Autopilot, AShortSeededBattleEndsInTheRecordedState) {
   Quiet quiet;

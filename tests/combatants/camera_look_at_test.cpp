@@ -553,6 +553,52 @@ TEST(CameraLookAt, BothPanelsTurnTheirReadableSideToTheMainCamera) {
   }
 }
 
+// Bit for bit, as a picture drawn from it would be.
+bool SameBits(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+TEST(CameraLookAt, InAWorldNobodyWatchesThePanelsKeepEasingAndFaceTheCameraAsSoonAsSomebodyWatches) {
+  // The same hits in two worlds, one watched throughout, one unwatched until its last frame.
+  OverheadScene watched, unwatched;
+  unwatched.world.set_watched(false);
+  for (OverheadScene* s : {&watched, &unwatched}) {
+    s->player->set_enabled(false);  // its camera follow would move the camera during the frame
+    s->camera->transform().set_position({9, 3, 4});
+  }
+  const Quat placed = unwatched.lie.look->transform().rotation();
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == 5 || frame == 30)
+      for (OverheadScene* s : {&watched, &unwatched}) {
+        --s->Health(true);
+        --s->Health(false);
+        s->lie.look->HitTarget();
+        s->botPanel.look->HitTarget();
+      }
+    watched.Run(1);
+    unwatched.Run(1);
+    for (bool playerPanel : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (playerPanel ? "player panel" : "bot panel") << ", frame " << frame);
+      // The bars are the panel's own state: they ease alike whether anybody looks or not.
+      EXPECT_EQ(unwatched.Of(playerPanel).front->value(), watched.Of(playerPanel).front->value());
+      EXPECT_EQ(unwatched.Of(playerPanel).back->value(), watched.Of(playerPanel).back->value());
+      EXPECT_EQ(unwatched.Of(playerPanel).look->backHpHit, watched.Of(playerPanel).look->backHpHit);
+    }
+  }
+  // Nobody looked: nobody turned the panel.
+  const Quat idle = unwatched.lie.look->transform().rotation();
+  EXPECT_TRUE(SameBits(idle, placed));
+  EXPECT_FALSE(SameBits(watched.lie.look->transform().rotation(), placed));
+  unwatched.world.set_watched(true);
+  watched.Run(1);
+  unwatched.Run(1);
+  for (bool playerPanel : {true, false}) {
+    SCOPED_TRACE(playerPanel ? "player panel" : "bot panel");
+    const Quat seen = watched.Of(playerPanel).look->transform().rotation();
+    const Quat now = unwatched.Of(playerPanel).look->transform().rotation();
+    EXPECT_TRUE(SameBits(now, seen)) << now.x << " " << now.y << " " << now.z << " " << now.w << " against " << seen.x << " "
+                             << seen.y << " " << seen.z << " " << seen.w;
+  }
+}
+
 // --- missing content ------------------------------------------------------------------------------
 
 TEST(CameraLookAt, PanelsWithNothingSetUpRunEveryStepTheyCanAndSkipTheRest) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "combatants/off_screen_arrow.h"
 #include "battle/in_game_manager.h"
@@ -220,5 +222,81 @@ TEST(OffScreenIndicator, TwoWorldsOnThreadsPlaceTheirArrowsOnTheirOwnScreens) {
     EXPECT_LT(s.placement.position.x, s.size.x) << "inside its own screen's right edge";
     EXPECT_GT(s.placement.position.x, s.size.x - 0.5f * 100 - 10) << "at its own screen's right edge";
     EXPECT_NEAR(s.placement.position.y, s.size.y * 0.5f, 0.01f) << "level with its own screen's middle";
+  }
+}
+
+TEST(OffScreenIndicator, InAWorldNobodyWatchesNoArrowIsMadeAndTheFirstWatchedFramePlacesThemAsEver) {
+  // Three bots off to the right, in a world watched throughout and one watched only from frame 4.
+  struct Scene {
+    World world;
+    std::vector<OffScreenIndicator*> indicators;
+    Scene() {
+      world.add_system<ScreenProjection>([](Vec3 p) { return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10}; },
+                                         Vec2{1000, 2000});
+      auto& battle = world.create_object("InGameManager").add<InGameManager>();
+      for (int i = 0; i < 3; ++i) {
+        auto& bot = world.create_object("Bot " + std::to_string(i));
+        bot.transform().set_position({40, static_cast<float>(i) * 0.01f, 0});
+        battle.Targets.emplace_back(&bot.transform());
+        indicators.push_back(&bot.add<OffScreenIndicator>());
+      }
+    }
+  };
+  Scene watched, unwatched;
+  unwatched.world.set_watched(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    watched.world.frame(0.02f);
+    unwatched.world.frame(0.02f);
+    for (const OffScreenIndicator* i : unwatched.indicators) {
+      EXPECT_FALSE(i->placement().off_screen);
+      EXPECT_EQ(i->arrow(), nullptr);
+    }
+  }
+  EXPECT_EQ(unwatched.world.find("IndicatorCanvas", true), nullptr);
+  unwatched.world.set_watched(true);
+  watched.world.frame(0.02f);
+  unwatched.world.frame(0.02f);
+  for (std::size_t k = 0; k < watched.indicators.size(); ++k) {
+    const OffScreenIndicator& seen = *watched.indicators[k];
+    const OffScreenIndicator& now = *unwatched.indicators[k];
+    ASSERT_TRUE(seen.placement().off_screen) << k;
+    EXPECT_TRUE(now.placement().off_screen) << k;
+    EXPECT_EQ(now.placement().position, seen.placement().position) << k;
+    EXPECT_EQ(now.placement().direction, seen.placement().direction) << k;
+    ASSERT_NE(now.arrow(), nullptr) << k;
+    EXPECT_TRUE(now.arrow()->shown_self()) << k;
+  }
+  // Nobody watching again: the arrows go out of sight.
+  unwatched.world.set_watched(false);
+  unwatched.world.frame(0.02f);
+  for (const OffScreenIndicator* i : unwatched.indicators) EXPECT_FALSE(i->arrow()->shown_self());
+}
+
+TEST(OffScreenIndicator, EachFrameSeesEveryCombatantOnScreenOnceHoweverManyArrowsAvoidIt) {
+  for (const int bots : {2, 6, 12}) {
+    SCOPED_TRACE(bots);
+    World world;
+    int projected = 0;
+    world.add_system<ScreenProjection>(
+        [&projected](Vec3 p) {
+          ++projected;
+          return Vec3{500 + p.x * 100, 1000 + p.y * 100, 10};
+        },
+        Vec2{1000, 2000});
+    auto& battle = world.create_object("InGameManager").add<InGameManager>();
+    std::vector<OffScreenIndicator*> indicators;
+    for (int i = 0; i < bots; ++i) {
+      auto& bot = world.create_object("Bot " + std::to_string(i));
+      bot.transform().set_position({40, static_cast<float>(i) * 0.5f, 0});  // all far to the right
+      battle.Targets.emplace_back(&bot.transform());
+      indicators.push_back(&bot.add<OffScreenIndicator>());
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      projected = 0;
+      world.frame(0.02f);
+      for (const OffScreenIndicator* i : indicators) ASSERT_TRUE(i->placement().off_screen);
+      // Each bot's own point, and its box's feet and head, which every other arrow reads too.
+      EXPECT_LE(projected, 3 * bots) << "frame " << frame;
+    }
   }
 }

@@ -21,6 +21,7 @@
 #include "menu/menu_back.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/core/contact.h"
+#include "platform/core/handle.h"
 #include "platform/ui/button.h"
 #include "platform/render/camera.h"
 #include "platform/ui/graphic.h"
@@ -136,18 +137,20 @@ TEST(PhoneScreens, TheBattleItsEndPanelsAndTheBoardLieInsideTheSafeArea) {
       p.ExpectInside("Canvas", "the battle under way");
       const auto& targets = InGameManager::instance.in(p.world)->Targets;
       if (won) {
-        // A bullet of the player's reaches every bot on its last health.
+        // A bullet of the player's reaches every bot on its last health. Each death takes the bot
+        // out of the registry, so the bots are listed first.
         PlayerMovement::instance.in(p.world)->HealthCount = 1000;
-        for (std::size_t i = 1; i < targets.size(); ++i) {
-          if (!targets[i]) continue;
-          targets[i]->object().get<AIMovement>()->HealthCount = 1;
+        const std::vector<Handle<Transform>> bots(targets.begin() + 1, targets.end());
+        for (const Handle<Transform>& bot : bots) {
+          if (!bot) continue;
+          bot->object().get<AIMovement>()->HealthCount = 1;
           GameObject& bullet = p.world.create_object("PlayerBullet");
           bullet.set_layer("Bullet");
           Contact hit;
           hit.other = &bullet;
           hit.other_handle = &bullet;
           hit.other_is_trigger = true;
-          p.world.send_contact(targets[i]->object(), hit);
+          p.world.send_contact(bot->object(), hit);
         }
       } else {
         PlayerMovement::instance.in(p.world)->HealthCount = 1;

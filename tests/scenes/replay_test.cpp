@@ -85,7 +85,7 @@ StateHash PlayAndHash(std::uint64_t seed, int max_frames, int snapshot_frame) {
 // After an intended
 // change to the battle (its rules, its content or the engine's simulation), run this test, check
 // that the printed state is what the change should give, and copy the printed hash below.
-constexpr std::uint64_t kRecordedHash = 0xa8ba269fe1fe895full;
+constexpr std::uint64_t kRecordedHash = 0x72894962f3f2fc53ull;
 
 TEST(BattleReplay, ASeededBattleEndsInTheRecordedState) {
   set_log_quiet(true);

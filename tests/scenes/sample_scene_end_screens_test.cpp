@@ -201,17 +201,19 @@ TEST(SampleSceneEndScreens, AVictoryInTheBattleShowsTheKillsAndARewardOfTheKills
     ASSERT_EQ(animation->images.size(), 2u);
     for (const auto& image : animation->images) EXPECT_EQ(image->local_scale().x, 0.0f) << "waiting shrunk away";
 
-    // Every bot on its last health and the player held: for half a minute the battle's own
-    // bullets and the hit rule take bots down; then a bullet of the player's reaches each bot
-    // still standing, before the shrinking floor can take the player.
+    // Every bot on its last health and the player held: for half a minute, or until one bot is
+    // left, the battle's own bullets and the hit rule take bots down; then a bullet of the
+    // player's reaches each bot still standing, before the shrinking floor can take the player.
     PlayerMovement::instance.in(g.world)->HealthCount = kHeldHealth;
     const auto& targets = InGameManager::instance.in(g.world)->Targets;
     for (std::size_t i = 1; i < targets.size(); ++i) targets[i]->object().get<AIMovement>()->HealthCount = 1;
-    for (int i = 0; i < 30 * 50 && !win->shown_self(); ++i) g.world.frame(kFrame);
+    for (int i = 0; i < 30 * 50 && !win->shown_self() && targets.size() > 2; ++i) g.world.frame(kFrame);
     ASSERT_EQ(BattleOutcome(g.world), "");
     const int kills_in_play = KilltheEnemy::instance.in(g.world)->KillCount;
     const std::vector<Handle<Transform>> standing(targets.begin() + 1, targets.end());
     for (const Handle<Transform>& bot : standing) {
+      // A health pickup taken in play may have lifted it off its last health.
+      bot->object().get<AIMovement>()->HealthCount = 1;
       GameObject& bullet = g.world.create_object("PlayerBullet");
       bullet.set_layer("Bullet");
       Contact hit;

@@ -84,6 +84,7 @@ TEST(ParticleEffect, PiecesReadOnlyNowAndThenStandExactlyWhereTheyWouldHadTheyBe
   // The pieces are compared at a few frames, uneven steps between, after a change of gravity.
   const int checks[] = {1, 9, 20, 37};
   int frame = 0;
+  float age = 0;  // every piece's age, summed as a frame that ages each piece would
   for (const int check : checks) {
     for (; frame < check; ++frame) {
       if (frame == 12)
@@ -91,6 +92,8 @@ TEST(ParticleEffect, PiecesReadOnlyNowAndThenStandExactlyWhereTheyWouldHadTheyBe
       const float dt = frame_times.range(0.008f, 0.03f);
       watched.frame(dt);
       unwatched.frame(dt);
+      // The burst comes before the first frame's step, which ages it as every frame after does.
+      age += watched.time().delta();
       (void)effects[0]->particles();
     }
     const auto& seen = effects[0]->particles();
@@ -103,6 +106,8 @@ TEST(ParticleEffect, PiecesReadOnlyNowAndThenStandExactlyWhereTheyWouldHadTheyBe
       EXPECT_TRUE(same_bits(seen[k].velocity, late[k].velocity)) << "frame " << check << ", piece " << k;
       EXPECT_EQ(seen[k].spin, late[k].spin) << "frame " << check << ", piece " << k;
       EXPECT_EQ(seen[k].age, late[k].age) << "frame " << check << ", piece " << k;
+      EXPECT_EQ(late[k].age, age) << "frame " << check << ", piece " << k;
+      EXPECT_LT(late[k].age, late[k].lifetime) << "frame " << check << ", piece " << k;
     }
   }
 }

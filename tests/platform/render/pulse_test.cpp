@@ -56,3 +56,30 @@ TEST(Pulse, HoldsStillWhileTheGameIsPausedAndDrawsNothingAtRandom) {
   EXPECT_FLOAT_EQ(pulse.strength(), before);
   EXPECT_EQ(paused.random().next(), plain.random().next());
 }
+
+TEST(Pulse, InAWorldNobodyWatchesKeepsItsSwingAndShowsTheSameColourOnceWatched) {
+  World seen, unseen;
+  unseen.set_watched(false);
+  MeshRenderer* renderers[2];
+  Pulse* pulses[2];
+  World* worlds[2] = {&seen, &unseen};
+  for (int i = 0; i < 2; ++i) {
+    GameObject& crate = worlds[i]->create_object("Crate");
+    renderers[i] = &crate.add<MeshRenderer>(MeshKind::Box, kCrate);
+    pulses[i] = &crate.add<Pulse>();
+    pulses[i]->color = Color::white();
+    pulses[i]->rate = 1.0f;
+    pulses[i]->amount = 0.6f;
+  }
+  for (int frame = 0; frame < 37; ++frame) {
+    seen.frame(0.02f);
+    unseen.frame(0.02f);
+    EXPECT_EQ(pulses[1]->strength(), pulses[0]->strength()) << "frame " << frame;
+    EXPECT_EQ(renderers[1]->material().color(), kCrate) << "frame " << frame;
+  }
+  EXPECT_NE(renderers[0]->material().color(), kCrate);
+  unseen.set_watched(true);
+  seen.frame(0.02f);
+  unseen.frame(0.02f);
+  EXPECT_EQ(renderers[1]->material().color(), renderers[0]->material().color());
+}
