@@ -1033,8 +1033,11 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
   call.arrays.fill(-1);
   int last_id = -2;
   UiSource source;
-  const float big = software ? 0.125f * static_cast<float>(w) * static_cast<float>(h) : -1;
+  // Half the screen: a hit's flash covers it all, while a bot's plate right under the camera can
+  // take a third of it and is not worth a call of its own.
+  const float big = software ? 0.5f * static_cast<float>(w) * static_cast<float>(h) : -1;
   bool solid_call = false;  // the current call holds only big solid quads
+  bool split_off = false;   // a run of big solid quads has had its own call this frame
   auto next_call = [&](std::size_t first) {
     ui_calls.push_back(call);
     call = UiCall{first, 0, 0, {}};
@@ -1046,7 +1049,10 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
       source = ui_source(bank, q.texture);
       last_id = q.texture;
     }
-    const bool own_call = big > 0 && source.solid() && (q.max.x - q.min.x) * (q.max.y - q.min.y) >= big;
+    // One run of them a frame (the flash): more would cost calls where plates crowd the camera.
+    const bool own_call = big > 0 && source.solid() && (q.max.x - q.min.x) * (q.max.y - q.min.y) >= big &&
+                          (solid_call || !split_off);
+    if (own_call && !solid_call) split_off = true;
     if (call.count > 0 && own_call != solid_call) next_call(i);
     solid_call = own_call;
     // Which unit the image is on in this call; a call whose units are taken ends here.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/game_services.h"
+#include "battle/in_game_manager.h"
 #include "combatants/player_movement.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -107,11 +108,18 @@ TEST(BattleFrameWindow, EveryFrameOfABattlePlayedWithTheThumbTakesAtMostTwelveDr
   GameObject* player = b.world.find("Player");
   ASSERT_NE(player, nullptr);
   player->get<PlayerMovement>()->HealthCount = 1000;  // the battle lasts the whole test
-  const Vec3 start = player->transform().position();
+  // A press before "Go!" steers nothing: the thumb goes down once the battle has opened.
+  for (int i = 0; i < 600 && !(InGameManager::instance.in(b.world) && InGameManager::instance.in(b.world)->GameStart); ++i)
+    b.world.frame(kFrame);
   b.Play(PointerEvent::Kind::Down, BattleFrame::Thumb(0));
+  float travelled = 0;
   int most = 0, most_smoothing = 0, most_interface = 0, least_images = 1 << 20, drawn = 0;
   for (int f = 1; f <= 20 * 60; ++f) {
+    // The player may walk off a falling edge: its path counts while it stands.
+    player = b.world.find("Player");
+    const Vec3 before = player ? player->transform().position() : Vec3{};
     b.Play(PointerEvent::Kind::Drag, BattleFrame::Thumb(f));
+    if (player && b.world.find("Player") == player) travelled += (player->transform().position() - before).length();
     if (f % 10) continue;
     b.Draw();
     ++drawn;
@@ -125,7 +133,8 @@ TEST(BattleFrameWindow, EveryFrameOfABattlePlayedWithTheThumbTakesAtMostTwelveDr
   }
   set_log_quiet(false);
   EXPECT_EQ(drawn, 120);
-  EXPECT_GT((player->transform().position() - start).length(), 1.0f) << "the thumb steered the player";
+  // The thumb goes round in a circle, so the player's path is what shows it steered, not where it ends.
+  EXPECT_GT(travelled, 5.0f) << "the thumb steered the player";
   EXPECT_GE(least_images, 3) << "the interface shows glyphs, icons and flags in every frame drawn";
   EXPECT_LE(most, 12) << "the scene, its shadows and the interface";
   std::printf("most draw calls %d, of the interface %d, and %d of the smoothing pass\n", most, most_interface,
