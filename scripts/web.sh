@@ -8,6 +8,8 @@
 #   scripts/web.sh --build-only    # set up and build, no server (the browser tests use this)
 #   scripts/web.sh --port 9000     # serve on another port
 #   scripts/web.sh --serve-only    # serve what build/web/ holds
+#   scripts/web.sh --build-only --node   # also the game for node (build/web-build/app/tilefall_node.js),
+#                                        # whose headless battles time WebAssembly against the native build
 # TILEFALL_WEB_JOBS sets the build's parallel jobs (3); TILEFALL_WEB_LINK_FLAGS adds link flags (for
 # example --profiling-funcs, for function names in a browser's stack traces).
 set -euo pipefail
@@ -16,13 +18,15 @@ root=$PWD
 
 build_only=0
 serve_only=0
+node_build=0
 port=8027
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1 ;;
     --serve-only) serve_only=1 ;;
+    --node) node_build=1 ;;
     --port) shift; port="${1:?--port takes a number}" ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -177,7 +181,9 @@ if ! { emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release
          -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DTILEFALL_CCACHE=OFF \
          -DTILEFALL_WEB_HEADERS="$headers" -DTILEFALL_WEB_OUT="$root/build/web" \
          -DCMAKE_EXE_LINKER_FLAGS="${TILEFALL_WEB_LINK_FLAGS:-}" &&
-       cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall; } >>"$log" 2>&1; then
+       cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall &&
+       if [ "$node_build" -eq 1 ]; then cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall_node; fi
+     } >>"$log" 2>&1; then
   grep -E "error|Error" "$log" | head -n 40 >&2
   echo "web: building the game failed; the whole log is $log" >&2
   exit 1
