@@ -72,14 +72,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# Debian's emscripten ships a frozen cache; it works on a writable copy of it.
+# Debian's emscripten ships a frozen cache; it works on a writable copy of it, made of links to the
+# package's files (a few megabytes instead of some 750), where it may add what it builds.
 export EM_CACHE=$deps/emcache EM_FROZEN_CACHE=0
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emversion=$(em++ --version | head -n 1)
 if [ ! -f "$EM_CACHE/.copied" ] || [ "$(cat "$EM_CACHE/.copied")" != "$emversion" ]; then
   rm -rf "$EM_CACHE"
   mkdir -p "$deps"
-  cp -r /usr/share/emscripten/cache "$EM_CACHE"
+  cp -rs /usr/share/emscripten/cache "$EM_CACHE"
   echo "$emversion" >"$EM_CACHE/.copied"
 fi
 
@@ -88,12 +89,12 @@ fi
 sources=(libsdl2 bullet recastnavigation freetype libsdl2-ttf libsdl2-mixer)
 apt_dir=$deps/apt
 src_dir=$deps/src
-mkdir -p "$apt_dir/lists/partial" "$src_dir"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src_dir"
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 echo "deb-src http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
 echo "deb-src http://deb.debian.org/debian-security $suite-security main" >>"$apt_dir/sources.list"
 apt_opts=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-          -o Dir::State::Lists="$apt_dir/lists" -o Debug::NoLocking=1)
+          -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1)
 need_fetch=0
 for s in "${sources[@]}"; do
   if ! compgen -G "$src_dir/$s-[0-9]*/" >/dev/null; then need_fetch=1; fi
