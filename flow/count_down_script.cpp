@@ -32,10 +32,10 @@ platform::Routine CountDownScript::CoundDownCoroutine() {
   if (auto* label = CountDownText.get()) label->text = ReadyText;
   SoundManager::PlayIn(world(), ReadyClip);
   // std::max takes a NaN to zero too, so that a bad value waits one frame rather than for ever.
-  co_await platform::wait_seconds(std::max(0.0f, ReadySeconds));
+  co_await platform::wait_seconds{std::max(0.0f, ReadySeconds)};
   if (auto* label = CountDownText.get()) label->text = GoText;
   SoundManager::PlayIn(world(), GoClip);
-  co_await platform::wait_seconds(std::max(0.0f, GoSeconds));
+  co_await platform::wait_seconds{std::max(0.0f, GoSeconds)};
   if (auto* battle = InGameManager::instance.in(world())) battle->GameStart = true;
   if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);
   object().set_shown(false);

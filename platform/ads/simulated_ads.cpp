@@ -10,6 +10,16 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 
+namespace {
+// A browser page without cross-origin isolation has no threads; there the wall clock is watched
+// by the frames, which a page runs only while it is shown.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kClockThread = false;
+#else
+constexpr bool kClockThread = true;
+#endif
+}  // namespace
+
 namespace platform::ads {
 
 namespace {
@@ -221,6 +231,7 @@ void SimulatedAds::soon(std::function<void()> answer) {
 // --- the clock -----------------------------------------------------------------------------------
 
 void SimulatedAds::start_thread() {
+  if (!kClockThread) return;  // the frames watch the clock instead
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -290,6 +301,18 @@ void SimulatedAds::input(World& world) {
 
 void SimulatedAds::frame(World&, float dt) {
   attach_overlay();
+  if (!kClockThread && config_.clock == SimulatedAdsConfig::Clock::Wall) {
+    // Without threads the frame does what the clock's thread would: due answers, oldest first.
+    const double now = wall_seconds();
+    std::lock_guard lock(mutex_);
+    std::vector<Waiting> still, ready;
+    for (const Waiting& w : waiting_) (w.due <= now ? ready : still).push_back(w);
+    std::sort(ready.begin(), ready.end(), [](const Waiting& a, const Waiting& b) {
+      return a.due != b.due ? a.due < b.due : a.id < b.id;
+    });
+    for (const Waiting& w : ready) due_.push_back(w.id);
+    waiting_ = std::move(still);
+  }
   if (config_.clock == SimulatedAdsConfig::Clock::Game) {
     game_time_ += dt;
     std::lock_guard lock(mutex_);
