@@ -65,9 +65,9 @@ void add_simulated_ads(platform::World& world, const platform::AppOptions& optio
 }  // namespace
 
 // The settings folder: the flag's, the environment's, and otherwise the desktop's data folder, or on
-// a phone the app's own folder that SDL gives.
+// a phone the app's own folder that SDL gives (in the browser, the one the page keeps in its storage).
 static std::filesystem::path settings_directory(const platform::AppOptions& options) {
-#if TILEFALL_PHONE
+#if TILEFALL_PHONE || defined(__EMSCRIPTEN__)
   const char* env = std::getenv("TILEFALL_SETTINGS_DIR");
   if (!options.settings_dir && !(env && *env))
     if (auto dir = platform::app_pref_dir()) return *dir;

@@ -101,6 +101,8 @@ struct Driver::Impl {
   WorldFactory make_world;
   DriverHooks hooks;
   std::unique_ptr<platform::World> world;
+  // A world the driver answers for but does not own (the game running in a browser's page).
+  platform::World* borrowed = nullptr;
   // The app has started (a scene was loaded or a frame stepped): configure is over.
   bool started = false;
   int log_listener = 0;
@@ -112,8 +114,8 @@ struct Driver::Impl {
       : options(std::move(o)), make_world(std::move(f)), hooks(std::move(h)) {
     log_listener = platform::add_log_listener([this](platform::LogLevel level, std::string_view text) {
       const char* name = level == platform::LogLevel::Error ? "error" : level == platform::LogLevel::Warning ? "warning" : "info";
-      if (world && !building) {
-        world->events().record("log", name, std::string(text), world->time().frame());
+      if (platform::World* w = borrowed ? borrowed : world.get(); w && !building) {
+        w->events().record("log", name, std::string(text), w->time().frame());
       } else if (early_logs.size() < 1000) {
         early_logs.emplace_back(name, std::string(text));
       }
@@ -147,6 +149,7 @@ struct Driver::Impl {
   }
 
   platform::World& the_world() {
+    if (borrowed) return *borrowed;
     if (!world) world = build(options);
     return *world;
   }
@@ -170,6 +173,7 @@ struct Driver::Impl {
 
   Json configure(const Args& a) {
     a.only({"seed", "language", "settings_dir", "ads"});
+    if (borrowed) throw Refusal("configure cannot rebuild a game that is already running (the page's game)");
     if (started) throw Refusal("configure must come before the first load or step");
     platform::AppOptions next = options;
     if (a.has("seed")) next.seed = static_cast<std::uint64_t>(a.whole("seed", 0, std::numeric_limits<long long>::max()));
@@ -602,6 +606,12 @@ struct Driver::Impl {
 
 Driver::Driver(platform::AppOptions options, WorldFactory make_world, DriverHooks hooks)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(make_world), std::move(hooks))) {}
+
+Driver::Driver(platform::World& running, DriverHooks hooks)
+    : impl_(std::make_unique<Impl>(platform::AppOptions{}, WorldFactory{}, std::move(hooks))) {
+  impl_->borrowed = &running;
+  impl_->started = true;
+}
 
 Driver::~Driver() = default;
 

@@ -38,6 +38,9 @@ inline constexpr long long kMaxStepFrames = 1000000;
 class Driver {
  public:
   Driver(platform::AppOptions options, WorldFactory make_world, DriverHooks hooks = {});
+  /// A session over a game that already runs and is owned elsewhere (the browser's page, whose
+  /// own loop plays its frames): every request but "configure" works on it as on a built one.
+  explicit Driver(platform::World& running, DriverHooks hooks = {});
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
   ~Driver();
