@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "app/headless_runs.h"
+#include "app/page_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "battle/scene_names.h"
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
+#include "platform/app/browser_page.h"
 #include "platform/app/open_url.h"
 #include "platform/app/pref_path.h"
 #include "platform/app/window_app.h"
@@ -138,6 +140,11 @@ int run_windowed(const platform::AppOptions& given) {
     if (!options.seed) options.seed = seed_from_the_clock();
   }
   auto world = make_world(options, Backend::Window);
+#ifdef __EMSCRIPTEN__
+  // The page's lifecycle and back button as the phone's, and the driver's requests on the page.
+  world->add_system<platform::BrowserPage>(*world);
+  answer_driver_requests_on_the_page(*world);
+#endif
   if (recording) give_recorded_profile(*world, *recording);
   const std::string scene = options.scene.value_or(std::string(world->has_scene(kMainScene) ? kMainScene : kSampleScene));
   world->load_scene(scene);

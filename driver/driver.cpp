@@ -659,6 +659,18 @@ std::string Driver::handle(std::string_view line) {
   return text;
 }
 
+std::string too_long_reply(std::string_view start) {
+  std::string reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
+  put_request_id(reply, find_request_id(start.substr(0, kMaxLineBytes), true));
+  return reply;
+}
+
+std::string answer_line(Driver& driver, std::string_view line) {
+  if (line.size() > kMaxLineBytes) return too_long_reply(line);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return driver.handle(line);
+}
+
 int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& options, WorldFactory make_world,
                DriverHooks hooks) {
   Driver driver(options, std::move(make_world), std::move(hooks));
@@ -677,13 +689,7 @@ int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& 
     }
     if (!any) return 0;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string reply;
-    if (too_long) {
-      reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
-      put_request_id(reply, find_request_id(line, true));
-    } else {
-      reply = driver.handle(line);
-    }
+    const std::string reply = too_long ? too_long_reply(line) : driver.handle(line);
     out << reply << '\n';
     out.flush();
     if (!out) {

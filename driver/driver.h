@@ -56,6 +56,14 @@ class Driver {
   std::unique_ptr<Impl> impl_;
 };
 
+/// The reply to a request line whose first kMaxLineBytes bytes are `start` and which went on past
+/// them: it is skipped, and the reply carries its id when that was written whole.
+std::string too_long_reply(std::string_view start);
+
+/// Answers one whole line as the reading loop does (a longer one than kMaxLineBytes is skipped, a
+/// final carriage return dropped): for channels that hand over whole lines, such as a page's.
+std::string answer_line(Driver& driver, std::string_view line);
+
 /// Reads requests from `in` until end of input and writes one reply line to `out` for each line.
 /// Returns the process exit code: 0 at end of input, 1 when the reply stream fails.
 int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& options, WorldFactory make_world,
