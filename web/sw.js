@@ -9,7 +9,6 @@ const CACHE = "tilefall-" + BUILD;
 const FILES = [
   "./",
   "index.html",
-  "storage.js",
   "offline.js",
   "tilefall.js",
   "tilefall.wasm",

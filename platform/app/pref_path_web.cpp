@@ -1,5 +1,5 @@
 // The browser's game keeps its own files in one folder that the page carries to the browser's
-// storage (IndexedDB) and back (web/storage.js mounts it and reads it back before the game starts).
+// storage (IndexedDB) and back (browser_storage_web_pre.js mounts it and reads it back before the game starts).
 // Settings stores on it write only in the tab that holds the page's lock, and hand each change to
 // the page to carry.
 #include "platform/app/pref_path.h"

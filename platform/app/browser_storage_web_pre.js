@@ -1,4 +1,4 @@
-// Before the game starts (a --pre-js of the module): the app's folder comes back from the browser's
+// Before the game starts (a --pre-js of the browser's module): the app's folder comes back from the browser's
 // storage (IndexedDB), and the tab learns whether it is the one that writes it. One tab writes, as
 // one running game writes a settings folder on the desktop: the first to hold the page's lock; any
 // other tab reads the settings and saves nothing. The lock goes with its tab, closed or crashed.
