@@ -8,8 +8,8 @@
 #include "platform/core/world.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/em_js.h>
 #endif
 
 namespace tilefall {

@@ -1,7 +1,7 @@
 // The page's side of BrowserPage: its visibility, its history and its leaving, in the browser.
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/em_js.h>
 
 #include "platform/app/browser_page.h"
 

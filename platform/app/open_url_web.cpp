@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
 
 // The new tab gets no handle back to the game's page; a blocked pop-up reads as 0.

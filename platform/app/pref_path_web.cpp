@@ -7,6 +7,7 @@
 #include "platform/core/settings.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
 
 EM_JS(int, tilefall_tab_writes_settings, (), { return Module.tilefallStorage && Module.tilefallStorage.writer ? 1 : 0; });

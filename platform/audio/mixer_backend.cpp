@@ -6,7 +6,6 @@
 #include <set>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/audio/first_gesture.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/resources.h"
@@ -30,7 +29,6 @@ class MixerBackend : public AudioBackend {
     }
     Mix_AllocateChannels(channels_);
     open_ = true;
-    start_sound_with_first_gesture();
   }
   ~MixerBackend() override {
     if (!open_) return;

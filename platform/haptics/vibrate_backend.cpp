@@ -4,6 +4,7 @@
 #include "platform/haptics/haptics.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
 
 // Alternating lengths in milliseconds, on, off, on...; 0 when the browser cannot vibrate.
