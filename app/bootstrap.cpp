@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/app/browser_page.h"
+#include "platform/app/main_loop.h"
 #include "platform/app/open_url.h"
 #include "platform/app/pref_path.h"
 #include "platform/app/window_app.h"
@@ -106,11 +107,7 @@ void record_links_instead_of_opening_them() {
     return true;
   });
 }
-bool has_display() {
-  const char* d = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (d && *d) || (w && *w);
-}
+bool has_display() { return platform::window_possible(); }
 
 // Hooks the interface and text input to the window loop (sound follows the world's pause).
 void connect_window_services(platform::World& world, platform::WindowAppConfig& config) {
@@ -125,37 +122,67 @@ void connect_window_services(platform::World& world, platform::WindowAppConfig& 
   }
 }
 
+// Everything a windowed run keeps while its window is open. It lives on the heap and the window's
+// loop holds it too: in a browser the page runs the loop after run_windowed has been left.
+struct WindowedRun {
+  platform::AppOptions given, options;
+  std::optional<autopilot::Recording> recording;
+  std::unique_ptr<platform::World> world;
+  platform::WindowAppConfig config;
+  int frame = 0;
+  autopilot::BattleEnd end;
+  std::optional<autopilot::Recorder> recorder;
+  std::optional<autopilot::Autopilot> pilot;
+  int record_status = 0;
+  std::shared_ptr<autopilot::Playback> playback;
+
+  // Writes the recording of the battle so far, once; 1 when it cannot be written.
+  int finish_recording() {
+    if (!recorder) return 0;
+    const auto r = recorder->Finish(*world, frame, end.ending());
+    recorder.reset();
+    if (!write_recording(*options.record, r)) return 1;
+    std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),
+                r.end_frame, autopilot::OutcomeText(r.outcome).c_str(), options.record->c_str());
+    return 0;
+  }
+};
+
 // The window (or the screenshot) on the first scene the game loads: the menu, else the battle.
 // A recording or a replay opens on the battle itself, and only that battle is recorded or replayed.
 int run_windowed(const platform::AppOptions& given) {
-  std::optional<autopilot::Recording> recording;
-  platform::AppOptions options = given;
+  auto run = std::make_shared<WindowedRun>();
+  WindowedRun* r = run.get();
+  r->given = given;
+  r->options = given;
+  platform::AppOptions& options = r->options;
   if (given.replay) {
-    recording = read_recording(*given.replay);
-    if (!recording) return 1;
-    options = replay_options(given, *recording);
+    r->recording = read_recording(*given.replay);
+    if (!r->recording) return 1;
+    options = replay_options(given, *r->recording);
   }
   if (options.record || options.replay) {
     options.scene = kSampleScene;
     if (!options.seed) options.seed = seed_from_the_clock();
   }
-  auto world = make_world(options, Backend::Window);
+  r->world = make_world(options, Backend::Window);
+  platform::World* w = r->world.get();
 #ifdef __EMSCRIPTEN__
   // The page's lifecycle and back button as the phone's, and the driver's requests on the page.
-  world->add_system<platform::BrowserPage>(*world);
-  answer_driver_requests_on_the_page(*world);
+  w->add_system<platform::BrowserPage>(*w);
+  answer_driver_requests_on_the_page(*w);
 #endif
-  if (recording) give_recorded_profile(*world, *recording);
-  const std::string scene = options.scene.value_or(std::string(world->has_scene(kMainScene) ? kMainScene : kSampleScene));
-  world->load_scene(scene);
-  platform::WindowAppConfig config;
+  if (r->recording) give_recorded_profile(*w, *r->recording);
+  const std::string scene = options.scene.value_or(std::string(w->has_scene(kMainScene) ? kMainScene : kSampleScene));
+  w->load_scene(scene);
+  platform::WindowAppConfig& config = r->config;
   if (options.gles) config.window.api = platform::render::GlApi::Es;
   if (options.size) {
     config.window.width = options.size->first;
     config.window.height = options.size->second;
   }
   if (options.safe_area) config.safe_insets = safe_insets_of(*options.safe_area);
-  connect_window_services(*world, config);
+  connect_window_services(*w, config);
   if (options.screenshot) {
     config.screenshot = options.screenshot;
     if (options.frames > 0) config.screenshot_frames = options.frames;
@@ -166,64 +193,48 @@ int run_windowed(const platform::AppOptions& given) {
 
   // The battle's frames, for a recording or a replay; the battle counts as over once decided and
   // its end steps have run, as in a headless run.
-  platform::World* w = world.get();
-  int frame = 0;
-  autopilot::BattleEnd end;
-  std::optional<autopilot::Recorder> recorder;
-  std::optional<autopilot::Autopilot> pilot;
   if (options.autopilot && options.autopilot != "off" && !options.replay)
-    pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
-  auto finish_recording = [&]() -> int {
-    if (!recorder) return 0;
-    const auto r = recorder->Finish(*w, frame, end.ending());
-    recorder.reset();
-    if (!write_recording(*options.record, r)) return 1;
-    std::printf("Recorded the battle of seed %llu (%d frames, %s) in %s.\n", static_cast<unsigned long long>(r.seed),
-                r.end_frame, autopilot::OutcomeText(r.outcome).c_str(), options.record->c_str());
-    return 0;
-  };
-  int record_status = 0;
-  std::shared_ptr<autopilot::Playback> playback;
+    r->pilot.emplace(*autopilot::SkillNamed(*options.autopilot), *options.seed);
   if (options.record && !options.screenshot) {
-    recorder.emplace(*w, *options.seed);
-    config.before_frame = [&](float& dt) {
+    r->recorder.emplace(*w, *options.seed);
+    config.before_frame = [r](float& dt) {
       // Only frames a recording can hold are played, so that it reads back and replays as played.
       dt = std::clamp(dt, platform::Time::kMinFrame, platform::Time::kMaxFrame);
-      if (pilot && recorder) pilot->Steer(*w);
+      if (r->pilot && r->recorder) r->pilot->Steer(*r->world);
       return true;
     };
-    config.after_frame = [&](float dt) {
-      if (!recorder) return;
-      recorder->After(*w, frame++, dt);
-      if (end.Over(*w)) record_status = finish_recording();
+    config.after_frame = [r](float dt) {
+      if (!r->recorder) return;
+      r->recorder->After(*r->world, r->frame++, dt);
+      if (r->end.Over(*r->world)) r->record_status = r->finish_recording();
     };
-  } else if (recording && !options.screenshot) {
-    playback = std::make_shared<autopilot::Playback>(*recording);
-    std::string note = playback->SceneNote(*w);
-    if (note.empty()) note = playback->BuildNote();
+  } else if (r->recording && !options.screenshot) {
+    r->playback = std::make_shared<autopilot::Playback>(*r->recording);
+    std::string note = r->playback->SceneNote(*w);
+    if (note.empty()) note = r->playback->BuildNote();
     if (!note.empty()) std::fprintf(stderr, "tilefall: %s: %s\n", options.replay->c_str(), note.c_str());
     // The window closes at the first frame that differs from the recording, rather than going
     // on with a battle that was never played; once the recording has ended it stays open.
-    config.before_frame = [playback, w, &frame](float& dt) {
-      w->input().discard_queued();  // the recording steers, not the mouse
-      return playback->Before(*w, frame, dt) || playback->difference().empty();
+    config.before_frame = [r](float& dt) {
+      r->world->input().discard_queued();  // the recording steers, not the mouse
+      return r->playback->Before(*r->world, r->frame, dt) || r->playback->difference().empty();
     };
-    config.after_frame = [playback, w, &frame, &given](float) {
-      const bool was_same = playback->difference().empty();
-      playback->After(*w, frame++);
-      if (was_same && !playback->difference().empty())
-        std::fprintf(stderr, "tilefall: %s: %s\n", given.replay->c_str(), playback->difference().c_str());
+    config.after_frame = [r](float) {
+      const bool was_same = r->playback->difference().empty();
+      r->playback->After(*r->world, r->frame++);
+      if (was_same && !r->playback->difference().empty())
+        std::fprintf(stderr, "tilefall: %s: %s\n", r->given.replay->c_str(), r->playback->difference().c_str());
     };
-  } else if (pilot && !options.screenshot) {
-    config.before_frame = [&](float&) {
-      pilot->Steer(*w);
+  } else if (r->pilot && !options.screenshot) {
+    config.before_frame = [r](float&) {
+      r->pilot->Steer(*r->world);
       return true;
     };
   }
-  const int status = platform::run_window(*world, config);
-  if (recorder) record_status = finish_recording();  // the window closed before the battle ended
-  if (playback && !playback->difference().empty()) return 1;  // said when it happened
-  return status != 0 ? status : record_status;
+  const int status = platform::run_window(*w, config, run);
+  if (r->recorder) r->record_status = r->finish_recording();  // the window closed before the battle ended
+  if (r->playback && !r->playback->difference().empty()) return 1;  // said when it happened
+  return status != 0 ? status : r->record_status;
 }
 }  // namespace
 

@@ -55,7 +55,7 @@ platform::Routine BattleMaps::GetItemCoroutine() {
     // Read at every wait, so that a change shows at the next box; std::max also takes a NaN to
     // the lower bound.
     const float shortest = std::max(0.0f, ItemWaitMin);
-    co_await platform::wait_seconds(world().random().range(shortest, std::max(shortest, ItemWaitMax)));
+    co_await platform::wait_seconds{world().random().range(shortest, std::max(shortest, ItemWaitMax))};
     // Once the battle is decided nobody collects boxes: the victory or defeat screen can stay up
     // for as long as the player likes, and boxes would pile up under it without end.
     if (const InGameManager* battle = InGameManager::instance.in(world()); battle && battle->IsDecided()) {

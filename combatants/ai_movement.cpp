@@ -108,9 +108,9 @@ platform::Routine AIMovement::AIRandomMovementCoroutine() {
   // starts, so there is always exactly one.
   for (;;) {
     SetRunning(true);
-    co_await platform::wait_seconds(world().random().range(2.0f, 5.0f));
+    co_await platform::wait_seconds{world().random().range(2.0f, 5.0f)};
     SetRunning(false);
-    co_await platform::wait_seconds(world().random().range(0.5f, 1.0f));
+    co_await platform::wait_seconds{world().random().range(0.5f, 1.0f)};
     if (auto* agent = nav.get()) {
       agent->set_stopped(false);
       agent->set_destination(RandomPos());
@@ -136,7 +136,7 @@ void AIMovement::SetAnimation(bool running) {
 platform::Routine AIMovement::AttackCoroutine(int value) {
   FireVolley(world(), combatant.Shot(object(), std::to_string(MyNum), false), value);
   // Read once, after the volley; a bot without a holder fires at the quickest rate allowed.
-  co_await platform::wait_seconds(combatant.FireInterval());
+  co_await platform::wait_seconds{combatant.FireInterval()};
   AttackDelay = true;
 }
 

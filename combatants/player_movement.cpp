@@ -169,7 +169,7 @@ void PlayerMovement::on_physics_step() {
 
 platform::Routine PlayerMovement::BulletInstantiateCoroutine(int value) {
   FireVolley(world(), combatant.Shot(object(), "PlayerBullet", true), value);
-  co_await platform::wait_seconds(combatant.FireInterval());
+  co_await platform::wait_seconds{combatant.FireInterval()};
   BulletCheck = true;
 }
 

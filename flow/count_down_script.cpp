@@ -28,9 +28,9 @@ void CountDownScript::on_first_frame() { start_routine(CoundDownCoroutine()); }
 platform::Routine CountDownScript::CoundDownCoroutine() {
   if (auto* label = CountDownText.get()) label->text = ReadyText;
   // std::max takes a NaN to zero too, so that a bad value waits one frame rather than for ever.
-  co_await platform::wait_seconds(std::max(0.0f, ReadySeconds));
+  co_await platform::wait_seconds{std::max(0.0f, ReadySeconds)};
   if (auto* label = CountDownText.get()) label->text = GoText;
-  co_await platform::wait_seconds(std::max(0.0f, GoSeconds));
+  co_await platform::wait_seconds{std::max(0.0f, GoSeconds)};
   if (auto* battle = InGameManager::instance.in(world())) battle->GameStart = true;
   if (auto* panel = JoyStickPanel.get()) panel->set_shown(true);
   object().set_shown(false);

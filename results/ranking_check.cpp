@@ -65,7 +65,7 @@ platform::Routine RankingCheck::RandomDefaultRankCheck(int value) {
   while (i >= 0) {
     // A row the board does not have gets neither a pause nor a fill.
     if (i < rows) {
-      if (i != 0) co_await platform::wait_seconds(world().random().range(kFillPauseMin, kFillPauseMax));
+      if (i != 0) co_await platform::wait_seconds{world().random().range(kFillPauseMin, kFillPauseMax)};
       FillRandomRow(i);
     }
     i -= 1;

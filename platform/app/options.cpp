@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <thread>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -32,10 +35,33 @@ int usable_cores() {
 }
 
 namespace {
+// Numbers in the grammar of std::from_chars: no space, no plus sign, no hexadecimal, nothing after.
+// Fractions go through strtod under the C locale that the game never changes, because some standard
+// libraries (the browser build's) have no floating-point from_chars.
 template <class T>
 bool parse_number(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc{} && p == s.data() + s.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    const std::size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() <= digits || !(std::isdigit(static_cast<unsigned char>(s[digits])) || s[digits] == '.' ||
+                                std::isalpha(static_cast<unsigned char>(s[digits]))))
+      return false;
+    if (s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X')) {
+      out = 0;  // from_chars reads "0x1" as a 0 followed by text
+      return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    // One rounding, straight to the type, as from_chars does.
+    T value;
+    if constexpr (std::is_same_v<T, float>) value = std::strtof(s.c_str(), &end);
+    else value = static_cast<T>(std::strtod(s.c_str(), &end));
+    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+    out = value;
+    return true;
+  } else {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+  }
 }
 }  // namespace
 

@@ -10,6 +10,8 @@
 
 #include "platform/app/app_pause.h"
 #include "platform/app/desktop_input.h"
+#include "platform/app/main_loop.h"
+#include "platform/app/safe_area.h"
 #include "platform/core/world.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png.h"
@@ -140,31 +142,6 @@ bool pump_events(DesktopInput& input, AppPause* pause, const PauseRules& rules, 
   return open;
 }
 
-// What SDL says of the screen's safe area: on a phone, the part of the window that the system's
-// bars and cut-outs leave free (SDL 2 keeps a portrait window clear of the notch itself, so this is
-// mostly the bars); on the desktop, nothing.
-SafeInsets system_safe_insets(SDL_Window* window, Vec2 drawable, Vec2 points) {
-#ifdef __ANDROID__
-  SDL_Rect usable;
-  int x = 0, y = 0, w = 0, h = 0;
-  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return {};
-  SDL_GetWindowPosition(window, &x, &y);
-  SDL_GetWindowSize(window, &w, &h);
-  const float sx = points.x > 0 ? drawable.x / points.x : 1, sy = points.y > 0 ? drawable.y / points.y : 1;
-  SafeInsets in;
-  in.left = std::max(0, usable.x - x) * sx;
-  in.top = std::max(0, usable.y - y) * sy;
-  in.right = std::max(0, (x + w) - (usable.x + usable.w)) * sx;
-  in.bottom = std::max(0, (y + h) - (usable.y + usable.h)) * sy;
-  return in;
-#else
-  (void)window;
-  (void)drawable;
-  (void)points;
-  return {};
-#endif
-}
-
 double seconds_now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -187,7 +164,114 @@ Image capture_screen(World& world, render::GlRenderer& renderer, const std::func
 
 }  // namespace
 
-int run_window(World& world, const WindowAppConfig& config) {
+namespace {
+
+// What the window loop keeps from pass to pass. It lives on the heap, held by the passes, since in
+// a browser they run after run_window has been left.
+struct WindowLoop {
+  WindowLoop(World& w, const WindowAppConfig& c, std::shared_ptr<void> k, std::unique_ptr<render::GlWindow> win,
+             std::unique_ptr<render::GlRenderer> gl)
+      : world(w), config(c), keep(std::move(k)), window(std::move(win)), renderer(std::move(gl)),
+        system(render_system(w)), input(w.input()), world_pause(w.system<AppPause>()),
+        pause(config.pause ? *config.pause : world_pause ? *world_pause : own_pause.emplace(w)),
+        rules{config.focus_loss_waits_for_tap, &pause != world_pause},
+        pause_listener(config.on_pause ? pause.add_listener(config.on_pause) : 0),
+        screenshot(config.screenshot.has_value()),
+        frames(config.screenshot_frames > 0 ? config.screenshot_frames : 90),
+        // The browser's page gets control back after every pass, so there a paused loop only looks.
+        pacing(loop_may_wait() ? config.paused_wait_ms : 0) {}
+
+  bool pass();
+  void close();
+
+  World& world;
+  const WindowAppConfig config;
+  std::shared_ptr<void> keep;
+  std::unique_ptr<render::GlWindow> window;
+  std::unique_ptr<render::GlRenderer> renderer;  // after the window: GL objects go before their context
+  render::RenderSystem& system;
+  DesktopInput input;
+  std::optional<AppPause> own_pause;
+  AppPause* world_pause;
+  AppPause& pause;
+  const PauseRules rules;
+  // The loop's listener goes when the loop does; the caller's pause may outlive it.
+  const int pause_listener;
+  std::vector<SDL_GameController*> pads;
+  const bool screenshot;
+  const int frames;
+  LoopPacing pacing;
+  int exit_code = 0;
+  int frames_run = 0;
+  int passes = 0;
+  std::string error;
+};
+
+// One pass of the loop: false once the window closes, the world quits or the screenshot is done.
+bool WindowLoop::pass() {
+  ++passes;
+  // A screenshot run keeps the game running whatever the focus does.
+  // Only the background stops frames and drawing: a game paused by the player or by a lost focus
+  // draws on, frozen, under its sign.
+  bool redraw = false, low_memory = false;
+  if (!pump_events(input, screenshot ? nullptr : &pause, rules, pads, config.on_event,
+                   pacing.event_wait_ms(!screenshot && pause.in_background()), redraw, low_memory))
+    return false;
+  if (low_memory) {
+    world.low_memory();
+    renderer->drop_caches(world.textures());
+  }
+  const Vec2 size = window->drawable_size();
+  input.set_screen(size, window->window_size());
+  // SDL is asked only when the config gives no insets of its own.
+  world.input().set_safe_insets(config.safe_insets ? *config.safe_insets
+                                                   : system_safe_insets(static_cast<SDL_Window*>(window->native()),
+                                                                        size, window->window_size()));
+  input.update();
+
+  const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
+  if (step.frame) {
+    float dt = screenshot ? config.screenshot_frame_time : step.dt;
+    if (!screenshot && config.before_frame && !config.before_frame(dt)) return false;
+    world.frame(dt);
+    if (!screenshot && config.after_frame) config.after_frame(dt);
+    ++frames_run;
+  }
+  if (screenshot && frames_run >= frames) {
+    const Image shot = capture_screen(world, *renderer, config.ui);
+    if (!render::write_png(shot, *config.screenshot, error)) {
+      std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+      exit_code = 1;
+    } else {
+      std::printf("Wrote %s (%dx%d, frame %d).\n", config.screenshot->c_str(), shot.width, shot.height, frames_run);
+    }
+    return false;
+  }
+  if (step.draw) {
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    const render::RenderFrame& scene = system.build_frame(world, h > 0 ? size.x / size.y : 1.0f);
+    renderer->draw(scene, world.textures(), config.ui ? config.ui() : nullptr, w, h);
+    window->swap();
+  }
+  if (!screenshot && config.max_frames >= 0 && passes >= config.max_frames) return false;
+  if (!screenshot && world.quit_requested()) return false;
+  return true;
+}
+
+// After the last pass: lets go of what the loop took, the world's own pause first.
+void WindowLoop::close() {
+  if (pause_listener) pause.remove_listener(pause_listener);
+  // A pause of the loop's own goes with the loop; the world goes on without it.
+  if (own_pause) own_pause->release();
+  for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  pads.clear();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  renderer.reset();  // GL objects go before their context
+}
+
+}  // namespace
+
+int run_window(World& world, const WindowAppConfig& config, std::shared_ptr<void> keep) {
   std::string error;
   auto window = render::GlWindow::create(config.window, error);
   if (!window) {
@@ -204,77 +288,11 @@ int run_window(World& world, const WindowAppConfig& config) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // The click that brings the window back into focus reaches the game: it is the tap that goes on.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  render::RenderSystem& system = render_system(world);
-
-  DesktopInput input(world.input());
-  std::optional<AppPause> own_pause;
-  AppPause* world_pause = world.system<AppPause>();
-  AppPause& pause = config.pause ? *config.pause : world_pause ? *world_pause : own_pause.emplace(world);
-  const PauseRules rules{config.focus_loss_waits_for_tap, &pause != world_pause};
-  // The loop's listener goes when the loop does; the caller's pause may outlive it.
-  const int pause_listener = config.on_pause ? pause.add_listener(config.on_pause) : 0;
-  std::vector<SDL_GameController*> pads;
-  if (config.on_started) config.on_started();
-  const bool screenshot = config.screenshot.has_value();
-  const int frames = config.screenshot_frames > 0 ? config.screenshot_frames : 90;
-
-  int exit_code = 0;
-  LoopPacing pacing(config.paused_wait_ms);
-  int frames_run = 0;
-  for (int pass = 1;; ++pass) {
-    // A screenshot run keeps the game running whatever the focus does.
-    // Only the background stops frames and drawing: a game paused by the player or by a lost focus
-    // draws on, frozen, under its sign.
-    bool redraw = false, low_memory = false;
-    if (!pump_events(input, screenshot ? nullptr : &pause, rules, pads, config.on_event,
-                     pacing.event_wait_ms(!screenshot && pause.in_background()), redraw, low_memory))
-      break;
-    if (low_memory) {
-      world.low_memory();
-      renderer->drop_caches(world.textures());
-    }
-    const Vec2 size = window->drawable_size();
-    input.set_screen(size, window->window_size());
-    // SDL is asked only when the config gives no insets of its own.
-    world.input().set_safe_insets(config.safe_insets ? *config.safe_insets
-                                                     : system_safe_insets(static_cast<SDL_Window*>(window->native()),
-                                                                          size, window->window_size()));
-    input.update();
-
-    const LoopPass step = pacing.next(seconds_now(), !screenshot && pause.in_background(), redraw);
-    if (step.frame) {
-      float dt = screenshot ? config.screenshot_frame_time : step.dt;
-      if (!screenshot && config.before_frame && !config.before_frame(dt)) break;
-      world.frame(dt);
-      if (!screenshot && config.after_frame) config.after_frame(dt);
-      ++frames_run;
-    }
-    if (screenshot && frames_run >= frames) {
-      const Image shot = capture_screen(world, *renderer, config.ui);
-      if (!render::write_png(shot, *config.screenshot, error)) {
-        std::fprintf(stderr, "tilefall: %s\n", error.c_str());
-        exit_code = 1;
-      } else {
-        std::printf("Wrote %s (%dx%d, frame %d).\n", config.screenshot->c_str(), shot.width, shot.height, frames_run);
-      }
-      break;
-    }
-    if (step.draw) {
-      const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-      const render::RenderFrame& scene = system.build_frame(world, h > 0 ? size.x / size.y : 1.0f);
-      renderer->draw(scene, world.textures(), config.ui ? config.ui() : nullptr, w, h);
-      window->swap();
-    }
-    if (!screenshot && config.max_frames >= 0 && pass >= config.max_frames) break;
-    if (!screenshot && world.quit_requested()) break;
-  }
-  if (pause_listener) pause.remove_listener(pause_listener);
-  // A pause of the loop's own goes with the loop; the world goes on without it.
-  if (own_pause) own_pause->release();
-  for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  renderer.reset();  // GL objects go before their context
-  return exit_code;
+  auto loop = std::make_shared<WindowLoop>(world, config, std::move(keep), std::move(window), std::move(renderer));
+  if (loop->config.on_started) loop->config.on_started();
+  // In the browser this returns to the page at once and the passes follow there.
+  run_main_loop([loop] { return loop->pass(); }, [loop] { loop->close(); });
+  return loop->exit_code;
 }
 
 std::unique_ptr<SnapshotWindow> SnapshotWindow::open(std::string& error, render::GlApi api, Vec2 size) {

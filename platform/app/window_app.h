@@ -81,7 +81,9 @@ struct WindowAppConfig {
 /// stops the game and draws on (see `focus_loss_waits_for_tap`); SDL's low-memory
 /// signal makes the world and the renderer drop what they can build again. Returns the exit code: 0, or 1 with a message on
 /// standard error when there is no display, no OpenGL context, or the file cannot be written.
-int run_window(World& world, const WindowAppConfig& config);
+/// `keep` is held for as long as the loop runs: what the config's calls use, where it is not the
+/// caller's to keep (in a browser the page runs the loop after this call has been left).
+int run_window(World& world, const WindowAppConfig& config, std::shared_ptr<void> keep = {});
 
 /// A window of its own that renders a world to a PNG on request (the driver's screenshot).
 class SnapshotWindow {

@@ -3,7 +3,7 @@
 //   platform::Routine Blink(Tile& tile) {
 //     for (int i = 0; i < 7; ++i) {
 //       tile.Flip();
-//       co_await platform::wait_seconds(0.5f);
+//       co_await platform::wait_seconds{0.5f};
 //     }
 //   }
 //   component.start_routine(Blink(tile));
@@ -12,9 +12,10 @@
 // routine ends, running nothing further, when its component is destroyed or its object is hidden.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "platform/core/coroutine.h"
 
 namespace platform {
 

@@ -41,7 +41,7 @@ class Waiter : public Component {
   }
   Routine Timed() {
     for (;;) {
-      co_await wait_seconds(0.05f);
+      co_await wait_seconds{0.05f};
       ++resumed;
     }
   }

@@ -12,9 +12,9 @@ class Owner : public Component {
   std::vector<std::string> steps;
   Routine Countdown() {
     steps.push_back("Ready");
-    co_await wait_seconds(1.0f);
+    co_await wait_seconds{1.0f};
     steps.push_back("Go!");
-    co_await wait_seconds(0.5f);
+    co_await wait_seconds{0.5f};
     steps.push_back("open");
   }
   Routine EveryFrame(int n) {
