@@ -188,6 +188,15 @@ echo "web: built the game in $((SECONDS - t0)) s"
 # usually does: the gzip figure is what such a host sends).
 mkdir -p build/web
 cp web/index.html build/web/index.html
+# The installable game: its manifest and icons, the page's worker script, and the service worker,
+# named after this build's files so that a new build's worker replaces the old one and its cache.
+mkdir -p build/web/icons
+cp web/manifest.webmanifest web/offline.js build/web/
+cp web/icons/*.png build/web/icons/
+build_id=$(cat build/web/index.html build/web/offline.js build/web/manifest.webmanifest build/web/tilefall.js \
+             build/web/tilefall.wasm build/web/tilefall.data | sha256sum | cut -c1-16)
+sed "s/@TILEFALL_BUILD@/$build_id/" web/sw.js >build/web/sw.js
+echo "web: the service worker keeps build $build_id"
 total=0 gz=0
 for f in build/web/index.html build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data; do
   b=$(stat -c %s "$f"); g=$(gzip -9 -c "$f" | wc -c)

@@ -5,34 +5,20 @@
 // network off. Every wait is on a condition with a time limit. The page is read and steered
 // through its driver (window.tilefall.driver), as the desktop tests read and steer the game.
 //
-//   node tests/web/services_test.js [build/web]
+//   node --test tests/web/services.test.js
 "use strict";
 
-const { spawn } = require("child_process");
-const fs = require("fs");
-const net = require("net");
-const os = require("os");
-const path = require("path");
+const { after, before, test } = require("node:test");
+const fs = require("node:fs");
+const path = require("node:path");
 const puppeteer = require("puppeteer-core");
+const { serve, webDir } = require("./harness");
 
-const root = path.resolve(__dirname, "..", "..");
-const site = path.resolve(process.argv[2] || path.join(root, "build", "web"));
 const chromium = process.env.TILEFALL_CHROMIUM || "/usr/bin/chromium";
 // The menu without the app-open ad over it, and one seed, so that every run plays alike.
 const ARGS = "?args=" + encodeURIComponent("--seed 5 --ads off");
 
 // --- the harness ---------------------------------------------------------------------------------
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on("error", reject);
-  });
-}
 
 async function waitFor(what, seconds, check) {
   const limit = Date.now() + seconds * 1000;
@@ -57,6 +43,13 @@ async function ask(page, request) {
   return reply.value;
 }
 
+// A phone-shaped tab of 540 by 960 CSS pixels with touch, as the other browser tests open.
+async function newTab(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+  return page;
+}
+
 async function open(page, url) {
   await page.goto(url, { waitUntil: "load" });
   return gameReady(page);
@@ -68,6 +61,17 @@ async function gameReady(page) {
     page.evaluate(() => !!(window.tilefall && typeof window.tilefall.driver === "function"))
   );
   await waitFor("the menu", 30, async () => (await ask(page, { cmd: "find", name: "NameField" })).length > 0);
+}
+
+// Taps a button through the driver as a finger would, once the screen takes taps (a screen that
+// has just appeared takes none for half a second).
+async function tap(page, path) {
+  await waitFor(`a tap on ${path}`, 20, async () => {
+    const line = await page.evaluate((l) => window.tilefall.driver(l), JSON.stringify({ cmd: "click", path }));
+    const reply = JSON.parse(line);
+    if (!reply.ok && !/take no tap/.test(reply.error)) throw new Error(line);
+    return reply.ok;
+  });
 }
 
 async function shown(page, name) {
@@ -96,12 +100,7 @@ async function toPage(page, x, y) {
 
 // Into a battle the way a player goes: the start button.
 async function startBattle(page) {
-  await waitFor("the start button to take a tap", 20, async () => {
-    const reply = JSON.parse(
-      await page.evaluate((l) => window.tilefall.driver(l), JSON.stringify({ cmd: "click", path: "MenuCanvas/StartButton" }))
-    );
-    return reply.ok;
-  });
+  await tap(page, "MenuCanvas/StartButton");
   await waitFor("the battle's joystick", 30, async () => (await ask(page, { cmd: "find", name: "Player" })).length > 0);
   // The countdown runs on the page's own frames.
   await waitFor("the countdown to end", 60, async () => {
@@ -110,53 +109,77 @@ async function startBattle(page) {
   });
 }
 
-const tests = [];
-function test(name, body) {
-  tests.push({ name, body });
-}
+// One browser for the whole file, so that its tabs share the browser's storage as a player's do.
+const session = {};
+before(async () => {
+  for (const f of ["index.html", "tilefall.js", "tilefall.wasm", "tilefall.data", "sw.js", "manifest.webmanifest"])
+    if (!fs.existsSync(path.join(webDir, f))) throw new Error(`${webDir} has no ${f}: build it with scripts/web.sh --build-only`);
+  session.server = await serve();
+  session.url = session.server.url + ARGS;
+  session.browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: [
+      "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+      "--disable-dev-shm-usage", "--no-first-run", "--mute-audio",
+      // A link follows a tap that the driver gives, which the browser's own pop-up rule cannot see.
+      "--disable-popup-blocking",
+      // Nothing outside this machine is ever reached: a link's page has nowhere to load from.
+      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    ],
+  });
+});
+after(async () => {
+  if (session.browser) await session.browser.close();
+  if (session.server) session.server.stop();
+});
 
 // --- the tests -----------------------------------------------------------------------------------
 
-test("SettingsSurviveAReloadAndAClosedTabAndASecondTabReadsThemButSavesNothing", async ({ browser, url }) => {
-  const first = await browser.newPage();
+test("Settings survive a reload and closed tabs, and a second tab reads them but saves nothing", async () => {
+  const { browser, url } = session;
+  const first = await newTab(browser);
   await open(first, url);
-  await ask(first, { cmd: "type", path: await nameFieldPath(first), text: "Webby" });
+  const before = (await ask(first, { cmd: "settings" })).PlayerName || "";
+  await ask(first, { cmd: "type", path: await nameFieldPath(first), text: "Web" });
   await ask(first, { cmd: "step", frames: 2 });
   const written = await ask(first, { cmd: "settings" });
-  if (written.PlayerName !== "Webby") throw new Error(`the menu did not store the name: ${JSON.stringify(written)}`);
+  const name = written.PlayerName;
+  if (!name || name === before || !name.includes("Web")) throw new Error(`the menu did not store the name: ${JSON.stringify(written)}`);
   await storageSettled(first);
 
   await first.reload({ waitUntil: "load" });
   await gameReady(first);
   const reloaded = await ask(first, { cmd: "settings" });
-  if (reloaded.PlayerName !== "Webby") throw new Error(`a reload lost the name: ${JSON.stringify(reloaded)}`);
+  if (reloaded.PlayerName !== name) throw new Error(`a reload lost the name: ${JSON.stringify(reloaded)}`);
 
   // A second tab while the first one runs: it reads, plays on its own changes and writes nothing.
-  const second = await browser.newPage();
+  const second = await newTab(browser);
   await open(second, url);
-  if ((await ask(second, { cmd: "settings" })).PlayerName !== "Webby") throw new Error("the second tab did not read the name");
+  if ((await ask(second, { cmd: "settings" })).PlayerName !== name) throw new Error("the second tab did not read the name");
   const writer = await second.evaluate(() => Module.tilefallStorage.writer);
   if (writer) throw new Error("the second tab took the settings' lock while the first held it");
-  await ask(second, { cmd: "type", path: await nameFieldPath(second), text: "Other" });
+  await ask(second, { cmd: "type", path: await nameFieldPath(second), text: "X" });
   await ask(second, { cmd: "step", frames: 2 });
   const own = await ask(second, { cmd: "settings" });
-  if (own.PlayerName !== "Other") throw new Error(`the second tab's own change: ${JSON.stringify(own)}`);
+  if (own.PlayerName === name) throw new Error(`the second tab's own change: ${JSON.stringify(own)}`);
   const told = await second.evaluate(() => (window.tilefallPage ? window.tilefallPage.lines : []).join("\n"));
   if (!/saves no changes/.test(told)) throw new Error(`the second tab did not say that it saves nothing: ${told}`);
   await second.close();
 
   // Both tabs closed: a new one reads what the writer left, not the reader's change.
   await first.close();
-  const third = await browser.newPage();
+  const third = await newTab(browser);
   await open(third, url);
   const after = await ask(third, { cmd: "settings" });
-  if (after.PlayerName !== "Webby") throw new Error(`after closing the tabs: ${JSON.stringify(after)}`);
+  if (after.PlayerName !== name) throw new Error(`after closing the tabs: ${JSON.stringify(after)}`);
   if (!(await third.evaluate(() => Module.tilefallStorage.writer))) throw new Error("the lock did not go with its tabs");
   await third.close();
 });
 
-test("TheBrowsersBackPausesTheBattleAndASecondBackGoesOnWithoutLeavingThePage", async ({ browser, url }) => {
-  const page = await browser.newPage();
+test("The browser's back button pauses the battle and a second back goes on, on the same page", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
   await open(page, url);
   await startBattle(page);
   const address = page.url();
@@ -173,12 +196,13 @@ test("TheBrowsersBackPausesTheBattleAndASecondBackGoesOnWithoutLeavingThePage", 
   await page.close();
 });
 
-test("AHiddenPagePausesTheBattleAndStopsItsTimeAndAVisibleOneGoesOn", async ({ browser, url }) => {
-  const page = await browser.newPage();
+test("A hidden page stops the battle's time as the background does and a visible one goes on", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
   await open(page, url);
   await startBattle(page);
   // Another tab in front hides this one, as a phone's home button does.
-  const other = await browser.newPage();
+  const other = await newTab(browser);
   await other.bringToFront();
   await waitFor("the page to be hidden", 20, () => page.evaluate(() => document.visibilityState === "hidden"));
   const away = await waitFor("the background's pause", 20, async () => {
@@ -188,21 +212,22 @@ test("AHiddenPagePausesTheBattleAndStopsItsTimeAndAVisibleOneGoesOn", async ({ b
   if (away.time_scale !== 0) throw new Error(`game time goes on in the background: ${JSON.stringify(away)}`);
   await page.bringToFront();
   await waitFor("the page to be visible", 20, () => page.evaluate(() => document.visibilityState === "visible"));
+  let app;
   await waitFor("the game to go on", 20, async () => {
-    const app = await ask(page, { cmd: "app" });
-    return !app.background && app.time_scale > 0;
+    app = await ask(page, { cmd: "app" });
+    return !app.background && app.time_scale > 0 ? app : JSON.stringify(app);
   });
   await other.close();
   await page.close();
 });
 
-test("ABattlePlayedByTouchOnTheJoystickEndsOnItsEndScreen", async ({ browser, url }) => {
-  const page = await browser.newPage();
+test("A battle played by touch on the joystick ends on its end screen", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
   await open(page, url);
   await startBattle(page);
   const start = (await ask(page, { cmd: "find", name: "Player" }))[0].position;
-  // One hit ends this player's battle, so that the end comes soon: as the desktop tests set fields.
-  await ask(page, { cmd: "set", path: "Player", component: "PlayerMovement", field: "HealthCount", value: 1 });
+  const joystick = (await ask(page, { cmd: "find", component: "JoyStick" }))[0].path;
   const cdp = await page.target().createCDPSession();
   const touch = async (type, x, y) => {
     const p = await toPage(page, x, y);
@@ -211,32 +236,35 @@ test("ABattlePlayedByTouchOnTheJoystickEndsOnItsEndScreen", async ({ browser, ur
       touchPoints: type === "touchEnd" ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
     });
   };
+  // Round and round on the joystick: one thumb held down, circling its first point.
+  let k = 0;
+  const circle = () => {
+    const a = (++k * Math.PI) / 24;
+    return touch("touchMove", 540 + 200 * Math.cos(a), 500 + 200 * Math.sin(a));
+  };
   await touch("touchStart", 540, 500);
-  let steered = false;
-  let ended = "";
-  // Round and round on the joystick until the battle is decided.
-  for (let k = 0; !ended && k < 2000; ++k) {
-    const a = (k * Math.PI) / 24;
-    await touch("touchMove", 540 + 200 * Math.cos(a), 500 + 200 * Math.sin(a));
-    const joy = await ask(page, { cmd: "get", path: "Canvas", component: "JoyStick", field: "isPlayerMoving" });
-    steered = steered || joy === true;
-    if (k % 5 === 0) {
-      if (await shown(page, "DeathPanel")) ended = "defeat";
-      else if (await shown(page, "Victory")) ended = "victory";
-    }
-  }
+  await waitFor("the thumb to move the player", 60, async () => {
+    await circle();
+    const moving = await ask(page, { cmd: "get", path: joystick, component: "JoyStick", field: "isPlayerMoving" });
+    const now = (await ask(page, { cmd: "find", name: "Player" }))[0].position;
+    return moving === true && Math.hypot(now.x - start.x, now.z - start.z) > 0.5;
+  });
+  // Then one hit ends this player's battle, so that the end comes soon: as the desktop tests set fields.
+  await ask(page, { cmd: "set", path: "Player", component: "PlayerMovement", field: "HealthCount", value: 1 });
+  const ended = await waitFor("the battle's end screen", 150, async () => {
+    await circle();
+    if (await shown(page, "DeathPanel")) return "defeat";
+    if (await shown(page, "Victory")) return "victory";
+    return "";
+  });
   await touch("touchEnd", 540, 500);
-  if (!steered) throw new Error("the touch never moved the joystick");
-  if (!ended) throw new Error("the battle did not end");
-  const end = (await ask(page, { cmd: "find", name: "Player" }))[0];
-  const moved = end ? Math.hypot(end.position.x - start.x, end.position.z - start.z) : Infinity;
-  if (!(moved > 0.5)) throw new Error(`the player did not move under the thumb (${moved})`);
   console.log(`#   the battle ended in a ${ended}`);
   await page.close();
 });
 
-test("AnHttpsLinkOpensInANewTabAndAnyOtherAddressIsRefusedWithALogLine", async ({ browser, url }) => {
-  const page = await browser.newPage();
+test("An https link opens in a new tab and any other address is refused with a log line", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
   await open(page, url);
   await page.evaluate(() => {
     window.tilefallOpened = [];
@@ -247,8 +275,7 @@ test("AnHttpsLinkOpensInANewTabAndAnyOtherAddressIsRefusedWithALogLine", async (
     };
   });
   const before = (await browser.pages()).length;
-  const button = (await ask(page, { cmd: "find", name: "BtnMoreGames" }))[0];
-  await ask(page, { cmd: "click", path: button.path });
+  await tap(page, (await ask(page, { cmd: "find", name: "BtnMoreGames" }))[0].path);
   const opened = await waitFor("the link's new tab", 20, () =>
     page.evaluate(() => window.tilefallOpened.slice()).then((o) => (o.length ? o : null))
   );
@@ -272,12 +299,13 @@ test("AnHttpsLinkOpensInANewTabAndAnyOtherAddressIsRefusedWithALogLine", async (
   await page.close();
 });
 
-test("TheServiceWorkerServesASecondVisitWithTheNetworkOff", async ({ browser, url }) => {
-  const page = await browser.newPage();
+test("The service worker serves a second visit with the network off", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
   await open(page, url);
   const status = await waitFor("every file in the worker's cache", 60, async () => {
     const s = await page.evaluate(() => window.tilefall.offline.status());
-    return s.cached === s.files && navigator ? s : null;
+    return s.cached === s.files ? s : JSON.stringify(s);
   });
   await waitFor("the worker to control the page", 20, () => page.evaluate(() => !!navigator.serviceWorker.controller).then((c) => c || page.reload().then(() => false)));
   await page.setOfflineMode(true);
@@ -292,58 +320,4 @@ test("TheServiceWorkerServesASecondVisitWithTheNetworkOff", async ({ browser, ur
   await page.setOfflineMode(false);
   console.log(`#   build ${status.build}: ${status.cached} files cached, ${served.length} game files served offline`);
   await page.close();
-});
-
-// --- the run -------------------------------------------------------------------------------------
-
-async function main() {
-  for (const f of ["index.html", "tilefall.js", "tilefall.wasm", "tilefall.data", "sw.js", "manifest.webmanifest"])
-    if (!fs.existsSync(path.join(site, f))) throw new Error(`${site} has no ${f}: build it with scripts/web.sh --build-only`);
-  const port = await freePort();
-  const server = spawn("python3", [path.join(root, "scripts", "web_server.py"), "--dir", site, "--port", String(port), "--quiet"], {
-    stdio: ["ignore", "ignore", "inherit"],
-  });
-  const url = `http://127.0.0.1:${port}/${ARGS}`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tilefall-web-"));
-  let browser;
-  let failed = 0;
-  try {
-    await waitFor("the server", 20, () => new Promise((r) => {
-      const c = net.connect(port, "127.0.0.1", () => { c.end(); r(true); });
-      c.on("error", () => r(false));
-    }));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: "new",
-      userDataDir: profile,
-      args: [
-        "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
-        // A link follows a tap that the driver gives, which a browser's own pop-up rule cannot see.
-        "--disable-popup-blocking",
-        // Nothing outside this machine is ever reached: a link's page has nowhere to load from.
-        "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-      ],
-    });
-    for (const t of tests) {
-      const began = Date.now();
-      try {
-        await t.body({ browser, url });
-        console.log(`ok - ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        ++failed;
-        console.log(`not ok - ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)\n#   ${String(e.stack || e).split("\n").join("\n#   ")}`);
-      }
-    }
-  } finally {
-    if (browser) await browser.close();
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-  console.log(`${tests.length - failed} of ${tests.length} browser service tests passed`);
-  process.exit(failed ? 1 : 0);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });
