@@ -196,6 +196,20 @@ test("The browser's back button pauses the battle and a second back goes on, on 
   await page.close();
 });
 
+test("On the menu the browser's back asks before quitting, and Quit leaves the page", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
+  await page.goto("about:blank");
+  await open(page, url);
+  const game = page.url();
+  await page.goBack();
+  await waitFor("the question before quitting", 20, () => shown(page, "QuitPanel"));
+  if (page.url() !== game) throw new Error(`back left the page before asking: ${page.url()}`);
+  await tap(page, (await ask(page, { cmd: "find", name: "BtnQuit" }))[0].path);
+  await waitFor("the page to be left", 20, () => page.url() === "about:blank");
+  await page.close();
+});
+
 test("A hidden page stops the battle's time as the background does and a visible one goes on", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
