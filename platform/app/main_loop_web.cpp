@@ -13,6 +13,7 @@ struct PageLoop {
   std::function<bool()> pass;
   std::function<void()> done;
   bool over = false;
+  double passes = 0;
 };
 
 void one_pass(void* arg) {
@@ -20,7 +21,10 @@ void one_pass(void* arg) {
   // A pass that ends the loop is the last one the page runs: nothing may touch the world after
   // `done`, however the browser schedules the frame that was already asked for.
   if (loop->over) return;
-  if (loop->pass()) return;
+  const bool more = loop->pass();
+  // The page's one sign of life from the loop (web/index.html): how many passes have run.
+  EM_ASM({ Module.tilefallPasses = $0; }, ++loop->passes);
+  if (more) return;
   loop->over = true;
   emscripten_cancel_main_loop();
   if (loop->done) loop->done();

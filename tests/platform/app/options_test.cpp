@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <charconv>
+#include <cstring>
 #include <thread>
 
 #include "platform/app/options.h"
@@ -113,6 +115,31 @@ TEST(Options, FrameTimesAndThreadCountsBeyondWhatTheGamePlaysGetAClearError) {
   const auto most_jobs = parse_options({"--jobs", most}, error);
   ASSERT_TRUE(most_jobs) << error;
   EXPECT_EQ(most_jobs->jobs, platform::usable_cores() * platform::kJobsPerCore);
+}
+
+// Fractions are read without the standard library's floating-point from_chars (the browser
+// build's library has none), yet exactly as it reads them: the same float, and the same refusals
+// of what it does not take (spaces, a plus sign, hexadecimal, anything after the number).
+TEST(Options, FractionsAreReadAsFromCharsReadsThem) {
+  for (const char* text : {"0.001", "0.333", "0.02", "1e-2", "2.5E-2", ".05", "0.016666666666666666", "0.0166667",
+                           "3.33e-1", "0.1000000000000000055511151231257827"}) {
+    float expected = 0;
+    const char* end = text + std::strlen(text);
+    ASSERT_EQ(std::from_chars(text, end, expected).ptr, end) << text;
+    std::string error;
+    const auto o = parse_options({"--frame-time", text}, error);
+    ASSERT_TRUE(o) << text << ": " << error;
+    EXPECT_EQ(o->frame_time, expected) << text;
+  }
+  for (const char* text : {" 0.02", "0.02 ", "+0.02", "0x0.02p1", "-0x1", "0.02s", "", "-", ".", "e-2", "1e", "0,02"}) {
+    std::string error;
+    EXPECT_FALSE(parse_options({"--frame-time", text}, error)) << '"' << text << '"';
+    EXPECT_EQ(error, std::string("--frame-time needs seconds from 0.001 to 0.333, not \"") + text + "\"");
+  }
+  std::string error;
+  const auto o = parse_options({"--safe-area", "0.5,96.25,1e1,48"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->safe_area, (std::array<float, 4>{0.5f, 96.25f, 10.0f, 48.0f}));
 }
 
 TEST(Options, TheUsableCoresAreThoseOfTheProcesssAffinity) {
