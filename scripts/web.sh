@@ -71,7 +71,8 @@ fi
 # Debian's emscripten ships a frozen cache; it works on a writable copy of it.
 export EM_CACHE=$deps/emcache EM_FROZEN_CACHE=0
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emversion=$(em++ --version | head -n 1)
+# sed reads the whole version text, so that em++ never writes into a closed pipe.
+emversion=$(em++ --version | sed -n 1p)
 if [ ! -f "$EM_CACHE/.copied" ] || [ "$(cat "$EM_CACHE/.copied")" != "$emversion" ]; then
   rm -rf "$EM_CACHE"
   mkdir -p "$deps"

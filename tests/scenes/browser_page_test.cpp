@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "app/bootstrap.h"
+#include "app/page_driver.h"
 #include "driver/driver.h"
 #include "driver/field_json.h"
 #include "platform/app/browser_page.h"
+#include "platform/app/page_requests.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -112,6 +114,42 @@ TEST(BrowserPage, QuitOnTheMenuAfterTheBrowsersBackLeavesThePageOnce) {
   EXPECT_TRUE(p.page->left());
   EXPECT_EQ(p.left, 1) << "left once, however many frames follow";
   EXPECT_GE(p.kept, 1) << "with the settings kept first";
+}
+
+TEST(BrowserPage, ThePagesRequestsReachTheDriverOfTheRunningGameAndGetAnErrorOnceItIsGone) {
+  platform::set_log_quiet(true);
+  platform::AppOptions options;
+  options.seed = 7;
+  options.settings_dir = (fs::temp_directory_path() / ("tilefall_page_requests_" + std::to_string(::getpid()))).string();
+  auto world = tilefall::make_world(options, tilefall::Backend::Headless);
+  world->load_scene("SampleScene");
+  tilefall::answer_driver_requests_on_the_page(*world);
+  for (int i = 0; i < 30; ++i) world->frame(0.02f);
+
+  const struct {
+    std::string line;
+    bool ok;
+    std::string holds;
+  } cases[] = {
+      {R"({"cmd":"app","id":3})", true, R"("id":3)"},
+      {R"({"cmd":"find","name":"Player"})", true, R"("path":"Player")"},
+      {R"({"cmd":"step","frames":0})", true, R"("frame":30)"},
+      {R"({"cmd":"configure","seed":1})", false, "already running"},
+      {"not json", false, R"("ok":false)"},
+      {std::string(driver::kMaxLineBytes + 1, ' '), false, "longer than"},
+  };
+  for (const auto& c : cases) {
+    const Json reply = Json::parse(platform::page_request(c.line));
+    EXPECT_EQ(reply["ok"].get<bool>(), c.ok) << c.line.substr(0, 60) << " -> " << reply.dump();
+    EXPECT_NE(reply.dump().find(c.holds), std::string::npos) << c.line.substr(0, 60) << " -> " << reply.dump();
+  }
+  // A request that comes after the game has gone is answered, not handed to a world that is freed.
+  world.reset();
+  const Json gone = Json::parse(platform::page_request(R"({"cmd":"app"})"));
+  EXPECT_FALSE(gone["ok"].get<bool>());
+  EXPECT_NE(gone["error"].get<std::string>().find("ended"), std::string::npos) << gone.dump();
+  fs::remove_all(*options.settings_dir);
+  platform::set_log_quiet(false);
 }
 
 }  // namespace

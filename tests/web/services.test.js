@@ -122,6 +122,8 @@ before(async () => {
     args: [
       "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
       "--disable-dev-shm-usage", "--no-first-run", "--mute-audio",
+      // As a phone's browser: no sound before the player's first touch.
+      "--autoplay-policy=user-gesture-required",
       // A link follows a tap that the driver gives, which the browser's own pop-up rule cannot see.
       "--disable-popup-blocking",
       // Nothing outside this machine is ever reached: a link's page has nowhere to load from.
@@ -256,7 +258,20 @@ test("A battle played by touch on the joystick ends on its end screen", async ()
     const a = (++k * Math.PI) / 24;
     return touch("touchMove", 540 + 200 * Math.cos(a), 500 + 200 * Math.sin(a));
   };
+  // What the game asks the phone to vibrate (the vibration toggle is on, as it starts).
+  await page.evaluate(() => {
+    window.tilefallVibrations = [];
+    navigator.vibrate = (pattern) => {
+      window.tilefallVibrations.push(pattern);
+      return true;
+    };
+  });
+  // Sound waits for the first touch, and starts with it.
+  const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+  const silent = await sound();
+  if (silent !== "suspended") throw new Error(`before any touch the page's sound is ${silent}`);
   await touch("touchStart", 540, 500);
+  await waitFor("the sound to start with the first touch", 20, async () => (await sound()) === "running");
   await waitFor("the thumb to move the player", 60, async () => {
     await circle();
     const moving = await ask(page, { cmd: "get", path: joystick, component: "JoyStick", field: "isPlayerMoving" });
@@ -272,7 +287,10 @@ test("A battle played by touch on the joystick ends on its end screen", async ()
     return "";
   });
   await touch("touchEnd", 540, 500);
-  console.log(`#   the battle ended in a ${ended}`);
+  const felt = await page.evaluate(() => window.tilefallVibrations.map((p) => JSON.stringify(p)));
+  const lengths = new Set(["40", "120", "[90,60,90]"]);
+  if (felt.length === 0 || !felt.every((p) => lengths.has(p))) throw new Error(`the battle vibrated ${JSON.stringify(felt)}`);
+  console.log(`#   the battle ended in a ${ended}; the page vibrated ${felt.length} times`);
   await page.close();
 });
 
