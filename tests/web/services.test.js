@@ -10,6 +10,7 @@
 
 const { after, before, test } = require("node:test");
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 const { serve, webDir } = require("./harness");
@@ -20,13 +21,24 @@ const ARGS = "?args=" + encodeURIComponent("--seed 5 --ads off");
 
 // --- the harness ---------------------------------------------------------------------------------
 
+// What a check gives while its condition does not hold yet, with what it saw for the message.
+class NotYet {
+  constructor(seen) {
+    this.seen = seen;
+  }
+  toString() {
+    return JSON.stringify(this.seen);
+  }
+}
+
+// Runs `check` until it gives a true value other than a NotYet, at most `seconds`.
 async function waitFor(what, seconds, check) {
   const limit = Date.now() + seconds * 1000;
   let last;
   for (;;) {
     try {
       last = await check();
-      if (last) return last;
+      if (last && !(last instanceof NotYet)) return last;
     } catch (e) {
       last = e;
     }
@@ -216,6 +228,8 @@ test("A hidden page stops the battle's time as the background does and a visible
   await open(page, url);
   await startBattle(page);
   // Another tab in front hides this one, as a phone's home button does.
+  await storageSettled(page);
+  const syncs = await page.evaluate(() => Module.tilefallStorage.syncs);
   const other = await newTab(browser);
   await other.bringToFront();
   await waitFor("the page to be hidden", 20, () => page.evaluate(() => document.visibilityState === "hidden"));
@@ -224,12 +238,16 @@ test("A hidden page stops the battle's time as the background does and a visible
     return app.background ? app : null;
   });
   if (away.time_scale !== 0) throw new Error(`game time goes on in the background: ${JSON.stringify(away)}`);
+  await waitFor("the settings to be carried to the browser's storage as the page hid", 20, async () => {
+    const storage = await page.evaluate(() => ({ ...Module.tilefallStorage, pending: Module.tilefallStorage.pending() }));
+    return storage.syncs > syncs && !storage.pending ? storage : new NotYet(storage);
+  });
   await page.bringToFront();
   await waitFor("the page to be visible", 20, () => page.evaluate(() => document.visibilityState === "visible"));
   let app;
   await waitFor("the game to go on", 20, async () => {
     app = await ask(page, { cmd: "app" });
-    return !app.background && app.time_scale > 0 ? app : JSON.stringify(app);
+    return !app.background && app.time_scale > 0 ? app : new NotYet(app);
   });
   await other.close();
   await page.close();
@@ -337,7 +355,7 @@ test("The service worker serves a second visit with the network off", async () =
   await open(page, url);
   const status = await waitFor("every file in the worker's cache", 60, async () => {
     const s = await page.evaluate(() => window.tilefall.offline.status());
-    return s.cached === s.files ? s : JSON.stringify(s);
+    return s.cached === s.files ? s : new NotYet(s);
   });
   await waitFor("the worker to control the page", 20, () => page.evaluate(() => !!navigator.serviceWorker.controller).then((c) => c || page.reload().then(() => false)));
   await page.setOfflineMode(true);
@@ -352,4 +370,43 @@ test("The service worker serves a second visit with the network off", async () =
   await page.setOfflineMode(false);
   console.log(`#   build ${status.build}: ${status.cached} files cached, ${served.length} game files served offline`);
   await page.close();
+});
+
+test("A new build's service worker replaces the old one and its cache", async () => {
+  const { browser } = session;
+  // A copy of the build, served on its own, whose worker is then given another build's name.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tilefall-build-"));
+  fs.cpSync(webDir, dir, { recursive: true });
+  const server = await serve(dir);
+  try {
+    const page = await newTab(browser);
+    await open(page, server.url + ARGS);
+    const first = await waitFor("the first build's cache", 60, async () => {
+      const s = await page.evaluate(() => window.tilefall.offline.status());
+      return s.cached === s.files ? s : new NotYet(s);
+    });
+    const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+    const next = first.build.split("").reverse().join("") + "x";
+    if (!worker.includes(`"${first.build}"`)) throw new Error("the worker does not carry its build's name");
+    fs.writeFileSync(path.join(dir, "sw.js"), worker.replace(`"${first.build}"`, `"${next}"`));
+    // A build comes later than the one before it: the server's modification time says it changed.
+    const later = new Date(Date.now() + 10000);
+    fs.utimesSync(path.join(dir, "sw.js"), later, later);
+    await page.reload({ waitUntil: "load" });
+    await gameReady(page);
+    const caches = await waitFor("the new build's worker and only its cache", 60, async () => {
+      const names = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const s = await window.tilefall.offline.status();
+        return { build: s.build, cached: s.cached, files: s.files, caches: (await caches.keys()).filter((n) => n.startsWith("tilefall-")) };
+      });
+      return names.build === next && names.cached === names.files && names.caches.length === 1 ? names : new NotYet(names);
+    });
+    if (caches.caches[0] !== `tilefall-${next}`) throw new Error(`the cache left is ${caches.caches[0]}`);
+    await page.close();
+  } finally {
+    server.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
