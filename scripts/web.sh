@@ -8,6 +8,8 @@
 #   scripts/web.sh --build-only    # set up and build, no server (the browser tests use this)
 #   scripts/web.sh --port 9000     # serve on another port
 #   scripts/web.sh --serve-only    # serve what build/web/ holds
+#   scripts/web.sh --build-only --node   # also the game for node (build/web-build/app/tilefall_node.js),
+#                                        # whose headless battles time WebAssembly against the native build
 # TILEFALL_WEB_JOBS sets the build's parallel jobs (3); TILEFALL_WEB_LINK_FLAGS adds link flags (for
 # example --profiling-funcs, for function names in a browser's stack traces).
 set -euo pipefail
@@ -16,13 +18,15 @@ root=$PWD
 
 build_only=0
 serve_only=0
+node_build=0
 port=8027
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1 ;;
     --serve-only) serve_only=1 ;;
+    --node) node_build=1 ;;
     --port) shift; port="${1:?--port takes a number}" ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -68,7 +72,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# Debian's emscripten ships a frozen cache; it works on a writable copy of it.
+# Debian's emscripten ships a frozen cache; it works on a writable copy of it, made of links to the
+# package's files (a few megabytes instead of some 750), where it may add what it builds.
 export EM_CACHE=$deps/emcache EM_FROZEN_CACHE=0
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # sed reads the whole version text, so that em++ never writes into a closed pipe.
@@ -76,7 +81,7 @@ emversion=$(em++ --version | sed -n 1p)
 if [ ! -f "$EM_CACHE/.copied" ] || [ "$(cat "$EM_CACHE/.copied")" != "$emversion" ]; then
   rm -rf "$EM_CACHE"
   mkdir -p "$deps"
-  cp -r /usr/share/emscripten/cache "$EM_CACHE"
+  cp -rs /usr/share/emscripten/cache "$EM_CACHE"
   echo "$emversion" >"$EM_CACHE/.copied"
 fi
 
@@ -85,12 +90,12 @@ fi
 sources=(libsdl2 bullet recastnavigation freetype libsdl2-ttf libsdl2-mixer)
 apt_dir=$deps/apt
 src_dir=$deps/src
-mkdir -p "$apt_dir/lists/partial" "$src_dir"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src_dir"
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 echo "deb-src http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
 echo "deb-src http://deb.debian.org/debian-security $suite-security main" >>"$apt_dir/sources.list"
 apt_opts=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-          -o Dir::State::Lists="$apt_dir/lists" -o Debug::NoLocking=1)
+          -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1)
 need_fetch=0
 for s in "${sources[@]}"; do
   if ! compgen -G "$src_dir/$s-[0-9]*/" >/dev/null; then need_fetch=1; fi
@@ -178,7 +183,9 @@ if ! { emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release
          -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DTILEFALL_CCACHE=OFF \
          -DTILEFALL_WEB_HEADERS="$headers" -DTILEFALL_WEB_OUT="$root/build/web" \
          -DCMAKE_EXE_LINKER_FLAGS="${TILEFALL_WEB_LINK_FLAGS:-}" &&
-       cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall; } >>"$log" 2>&1; then
+       cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall &&
+       if [ "$node_build" -eq 1 ]; then cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall_node; fi
+     } >>"$log" 2>&1; then
   grep -E "error|Error" "$log" | head -n 40 >&2
   echo "web: building the game failed; the whole log is $log" >&2
   exit 1

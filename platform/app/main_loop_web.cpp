@@ -21,9 +21,16 @@ void one_pass(void* arg) {
   // A pass that ends the loop is the last one the page runs: nothing may touch the world after
   // `done`, however the browser schedules the frame that was already asked for.
   if (loop->over) return;
+  const double began = emscripten_get_now();
   const bool more = loop->pass();
-  // The page's one sign of life from the loop (web/index.html): how many passes have run.
-  EM_ASM({ Module.tilefallPasses = $0; }, ++loop->passes);
+  // What the page may read of the loop (web/index.html): how many passes have run, and how long
+  // the last ones took on the page's thread, in milliseconds (at most the last 600).
+  EM_ASM({
+    Module.tilefallPasses = $0;
+    var times = Module.tilefallPassMs || (Module.tilefallPassMs = []);
+    times.push($1);
+    if (times.length > 600) times.shift();
+  }, ++loop->passes, emscripten_get_now() - began);
   if (more) return;
   loop->over = true;
   emscripten_cancel_main_loop();

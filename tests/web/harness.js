@@ -43,8 +43,10 @@ async function launch() {
 
 // A phone-shaped page of 540 by 960 CSS pixels at a pixel ratio of 1, with touch, opened on the
 // game with these command-line arguments; what the page prints and throws is kept for messages.
-async function openGame(browser, url, args = [], { width = 540, height = 960, scale = 1 } = {}) {
+// `before(page)` runs before the page is opened (a test's emulation goes there).
+async function openGame(browser, url, args = [], { width = 540, height = 960, scale = 1, before } = {}) {
   const page = await browser.newPage();
+  if (before) await before(page);
   await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: false });
   const log = [];
   page.on('console', (m) => log.push(m.text()));

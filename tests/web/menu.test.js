@@ -34,3 +34,25 @@ test('The page loads with its bytes counted and shows the menu with its title an
   assert.ok(title > 0.05 && title < 0.6, `the title's letters show (${title})`);
   assert.ok(elsewhere < 0.05, `the title's box is not the button's colour (${elsewhere})`);
 });
+
+// The canvas, as SDL sizes it for the engine's drawable: a phone's whole screen at the device's
+// pixel ratio, and on a wide desktop window a portrait column of the window's height.
+const screens = [
+  { name: 'a phone at a ratio of 3', width: 390, height: 844, scale: 3, canvas: [1170, 2532], left: 0 },
+  { name: 'a large phone at a ratio of 2', width: 540, height: 960, scale: 2, canvas: [1080, 1920], left: 0 },
+  { name: 'a wide desktop window', width: 1280, height: 800, scale: 1, canvas: [600, 800], left: 340 },
+];
+for (const s of screens) {
+  test(`The canvas is sized for ${s.name}`, async (t) => {
+    const server = await serve();
+    const browser = await launch();
+    t.after(async () => { await browser.close(); server.stop(); });
+    const game = await openGame(browser, server.url, ['--seed', '3', '--ads', 'off'], s);
+    await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 30, 60, 'thirty passes of the loop');
+    const got = await game.page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return { canvas: [Module.canvas.width, Module.canvas.height], left: Math.round(r.left) };
+    });
+    assert.deepEqual(got, { canvas: s.canvas, left: s.left });
+  });
+}

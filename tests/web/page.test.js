@@ -1,6 +1,7 @@
 // The page around the game: a touch or a click on the menu's Start button reaches the game through
-// SDL's finger and mouse events (the phone's and the desktop's input paths), and a browser without
-// WebGL 2 gets a plain message instead of a blank page.
+// SDL's finger and mouse events (the phone's and the desktop's input paths), the browser's safe-area
+// insets keep the interface clear of a notch, and a browser without WebGL 2 gets a plain message
+// instead of a blank page.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -50,6 +51,42 @@ for (const { name, press } of presses) {
     await game.page.close();
   });
 }
+
+// The first row from the top that the menu's dark top panel fills across most of the page.
+async function panelTop(game) {
+  const shot = await decodePng(game.page, await game.page.screenshot({ type: 'png' }));
+  const x0 = Math.floor(0.1 * shot.width), x1 = Math.floor(0.9 * shot.width);
+  for (let y = 0; y < shot.height / 3; ++y) {
+    let dark = 0;
+    for (let x = x0; x < x1; ++x) {
+      const i = 4 * (y * shot.width + x);
+      if (shot.rgba[i] < 70 && shot.rgba[i + 1] < 70 && shot.rgba[i + 2] < 70) ++dark;
+    }
+    if (dark >= (x1 - x0) / 2) return y;
+  }
+  return -1;
+}
+
+test('The browser\'s safe-area insets move the menu\'s top panel below a notch', async () => {
+  const tops = [];
+  for (const top of [0, 60]) {
+    // What a phone with a notch reports through CSS env(safe-area-inset-top).
+    const notch = async (page) => (await page.createCDPSession()).send('Emulation.setSafeAreaInsetsOverride',
+                                                                      { insets: { top, bottom: 0, left: 0, right: 0 } });
+    const game = await openGame(browser, server.url, ['--seed', '3', '--ads', 'off', '--language', 'English'],
+                                { before: notch });
+    await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 90, 60, 'ninety passes of the loop');
+    const handed = await game.page.evaluate(() => tilefallPage.insets);
+    assert.deepEqual(handed, [0, top, 0, 0], 'the page hands the engine the inset in canvas pixels');
+    tops.push(await panelTop(game));
+    await game.page.close();
+  }
+  console.log(`safe area: the top panel starts at row ${tops[0]} without an inset, ${tops[1]} under a 60 px one`);
+  assert.ok(tops[0] >= 0 && tops[0] < 60, `the panel is near the top without an inset (row ${tops[0]})`);
+  // The interface also shrinks a little to fit the shorter safe area, so its margin above the panel
+  // does too: the panel moves down by about the inset.
+  assert.ok(Math.abs(tops[1] - tops[0] - 60) <= 10, `the panel moves down by the inset (${tops[0]} to ${tops[1]})`);
+});
 
 test('A browser without WebGL 2 is told so in words, and the game is not loaded', async () => {
   const page = await browser.newPage();
