@@ -72,14 +72,21 @@ Module.preRun.push(function () {
   } catch (e) {}
   FS.mount(IDBFS, {}, storage.folder);
   addRunDependency("tilefall-storage");
+  var unreadable = false;
   FS.syncfs(true, function (error) {
-    if (error) err("settings: the browser's storage could not be read (" + error + "); the game starts from defaults");
+    // Settings that could not be read are not written over: this tab plays on defaults in memory.
+    if (error) {
+      unreadable = true;
+      storage.writer = false;
+      err("settings: the browser's storage could not be read (" + error + "); this tab starts from defaults and " +
+          "saves nothing, so that the stored settings are kept");
+    }
     storage.loaded = true;
     removeRunDependency("tilefall-storage");
   });
   addRunDependency("tilefall-writer");
   tilefallClaimWriter(function (writer, note) {
-    storage.writer = writer;
+    storage.writer = writer && !unreadable;
     if (note) out("settings: " + note + "; this tab keeps the settings");
     removeRunDependency("tilefall-writer");
   });
