@@ -72,22 +72,20 @@ Module.preRun.push(function () {
   } catch (e) {}
   FS.mount(IDBFS, {}, storage.folder);
   addRunDependency("tilefall-storage");
-  var unreadable = false;
   FS.syncfs(true, function (error) {
-    // Settings that could not be read are not written over: this tab plays on defaults in memory.
+    storage.loaded = true;
     if (error) {
-      unreadable = true;
-      storage.writer = false;
+      // Settings that could not be read are not written over, and the lock is left for a tab that
+      // can read them: this one plays on defaults in memory.
       err("settings: the browser's storage could not be read (" + error + "); this tab starts from defaults and " +
           "saves nothing, so that the stored settings are kept");
+      removeRunDependency("tilefall-storage");
+      return;
     }
-    storage.loaded = true;
-    removeRunDependency("tilefall-storage");
-  });
-  addRunDependency("tilefall-writer");
-  tilefallClaimWriter(function (writer, note) {
-    storage.writer = writer && !unreadable;
-    if (note) out("settings: " + note + "; this tab keeps the settings");
-    removeRunDependency("tilefall-writer");
+    tilefallClaimWriter(function (writer, note) {
+      storage.writer = writer;
+      if (note) out("settings: " + note + "; this tab keeps the settings");
+      removeRunDependency("tilefall-storage");
+    });
   });
 });

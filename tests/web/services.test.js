@@ -189,6 +189,40 @@ test("Settings survive a reload and closed tabs, and a second tab reads them but
   await third.close();
 });
 
+test("A tab whose browser's storage cannot be read saves nothing and leaves the stored settings alone", async () => {
+  const { browser, url } = session;
+  const reader = await newTab(browser);
+  await open(reader, url);
+  const stored = (await ask(reader, { cmd: "settings" })).PlayerName;
+  await reader.close();
+
+  const broken = await newTab(browser);
+  // The storage fails only the first time it is asked, at the start: a write after it would reach it.
+  await broken.evaluateOnNewDocument(() => {
+    const open = IDBFactory.prototype.open;
+    let refused = false;
+    IDBFactory.prototype.open = function (...args) {
+      if (refused) return open.apply(this, args);
+      refused = true;
+      throw new DOMException("this test's browser refuses its storage once", "UnknownError");
+    };
+  });
+  await open(broken, url);
+  if (await broken.evaluate(() => Module.tilefallStorage.writer)) throw new Error("a tab that could not read the storage writes it");
+  const told = await broken.evaluate(() => window.tilefallPage.lines.join("\n"));
+  if (!/could not be read/.test(told)) throw new Error(`the tab did not say why it saves nothing: ${told}`);
+  await ask(broken, { cmd: "type", path: await nameFieldPath(broken), text: "Z" });
+  await ask(broken, { cmd: "step", frames: 2 });
+  await broken.close();
+
+  const after = await newTab(browser);
+  await open(after, url);
+  const now = (await ask(after, { cmd: "settings" })).PlayerName;
+  if (now !== stored) throw new Error(`the stored name ${stored} became ${now}`);
+  if (!(await after.evaluate(() => Module.tilefallStorage.writer))) throw new Error("the lock was not left for a tab that can read");
+  await after.close();
+});
+
 test("The browser's back button pauses the battle and a second back goes on, on the same page", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
