@@ -223,6 +223,38 @@ test("A tab whose browser's storage cannot be read saves nothing and leaves the 
   await after.close();
 });
 
+test("A settings file that cannot be read is moved aside and the game starts from defaults, as on the desktop", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
+  await open(page, url);
+  // What a broken write of another build might have left in the browser's storage.
+  await page.evaluate(() => {
+    Module.FS.writeFile("/tilefall/settings.json", "{ not json");
+    Module.tilefallStorage.sync();
+  });
+  await storageSettled(page);
+  await page.reload({ waitUntil: "load" });
+  await gameReady(page);
+  const files = await page.evaluate(() => Module.FS.readdir("/tilefall"));
+  const aside = files.filter((f) => f.startsWith("settings.json.corrupt-"));
+  if (aside.length !== 1) throw new Error(`the bad file was not moved aside: ${JSON.stringify(files)}`);
+  if (await page.evaluate((f) => Module.FS.readFile("/tilefall/" + f, { encoding: "utf8" }), aside[0]) !== "{ not json")
+    throw new Error("the file moved aside is not the one that was there");
+  const told = await page.evaluate(() => window.tilefallPage.lines.join("\n"));
+  if (!/could not be read .*starting from defaults/.test(told)) throw new Error(`the game did not say so: ${told}`);
+  // The next change is kept again, and so is the file set aside, across a reload.
+  await ask(page, { cmd: "type", path: await nameFieldPath(page), text: "Q" });
+  await ask(page, { cmd: "step", frames: 2 });
+  const name = (await ask(page, { cmd: "settings" })).PlayerName;
+  await storageSettled(page);
+  await page.reload({ waitUntil: "load" });
+  await gameReady(page);
+  if ((await ask(page, { cmd: "settings" })).PlayerName !== name) throw new Error("the change after the bad file was lost");
+  const kept = await page.evaluate(() => Module.FS.readdir("/tilefall"));
+  if (!kept.includes(aside[0])) throw new Error(`the file set aside was lost: ${JSON.stringify(kept)}`);
+  await page.close();
+});
+
 test("The browser's back button pauses the battle and a second back goes on, on the same page", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
