@@ -61,6 +61,7 @@ struct SimulatedAdsConfig {
   /// page served by a plain static host runs without threads, and its frames are its only clock.
   bool clock_thread = kClockThread;
 
+  /// The default: a thread wherever threads run, none in the browser's build.
 #ifdef __EMSCRIPTEN__
   static constexpr bool kClockThread = false;
 #else
