@@ -378,6 +378,43 @@ test("A battle played by touch on the joystick ends on its end screen", async ()
   await page.close();
 });
 
+test("With the vibration toggle off a battle lost to a hit vibrates nothing", async () => {
+  const { browser, url } = session;
+  const page = await newTab(browser);
+  await open(page, url);
+  const flip = async () => {
+    await tap(page, (await ask(page, { cmd: "find", name: "BtnSetting" }))[0].path);
+    await tap(page, (await ask(page, { cmd: "find", name: "VibeToggle" }))[0].path);
+    await tap(page, (await ask(page, { cmd: "find", name: "BtnClose" }))[0].path);
+    return (await ask(page, { cmd: "settings" })).VibeCheck;
+  };
+  // The stored switch is 0 for on, as the game has always kept it.
+  const off = await flip();
+  if (off !== 1) throw new Error(`the toggle did not turn vibration off: ${off}`);
+  await page.evaluate(() => {
+    window.tilefallVibrations = [];
+    navigator.vibrate = (pattern) => {
+      window.tilefallVibrations.push(pattern);
+      return true;
+    };
+  });
+  await startBattle(page);
+  await ask(page, { cmd: "set", path: "Player", component: "PlayerMovement", field: "HealthCount", value: 1 });
+  let turn = 0;
+  await waitFor("the defeat", 150, async () => {
+    ++turn;
+    await ask(page, { cmd: "steer", x: Math.cos(turn / 8), y: Math.sin(turn / 8) });
+    return shown(page, "DeathPanel");
+  });
+  const felt = await page.evaluate(() => window.tilefallVibrations.length);
+  if (felt !== 0) throw new Error(`the page vibrated ${felt} times with the toggle off`);
+  // Back on the menu the toggle goes on again, as the other tests expect it.
+  await ask(page, { cmd: "load", scene: "Main" });
+  if ((await flip()) !== 0) throw new Error("the toggle did not turn vibration on again");
+  await storageSettled(page);
+  await page.close();
+});
+
 test("An https link opens in a new tab and any other address is refused with a log line", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
