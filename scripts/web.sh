@@ -201,15 +201,16 @@ cp web/index.html build/web/index.html
 mkdir -p build/web/icons
 cp web/manifest.webmanifest web/offline.js build/web/
 cp web/icons/*.png build/web/icons/
-build_id=$(cat build/web/index.html build/web/offline.js build/web/manifest.webmanifest build/web/tilefall.js \
-             build/web/tilefall.wasm build/web/tilefall.data | sha256sum | cut -c1-16)
+build_id=$(cat build/web/index.html build/web/offline.js build/web/manifest.webmanifest build/web/icons/*.png \
+             build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data | sha256sum | cut -c1-16)
 sed "s/@TILEFALL_BUILD@/$build_id/" web/sw.js >build/web/sw.js
 echo "web: the service worker keeps build $build_id"
 total=0 gz=0
-for f in build/web/index.html build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data; do
+for f in build/web/index.html build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data \
+         build/web/offline.js build/web/sw.js build/web/manifest.webmanifest build/web/icons/*.png; do
   b=$(stat -c %s "$f"); g=$(gzip -9 -c "$f" | wc -c)
   total=$((total + b)); gz=$((gz + g))
-  printf 'web: %-24s %9d bytes (%d gzip-compressed)\n' "$(basename "$f")" "$b" "$g"
+  printf 'web: %-28s %9d bytes (%d gzip-compressed)\n' "${f#build/web/}" "$b" "$g"
 done
 printf 'web: the page downloads %d bytes, %d gzip-compressed\n' "$total" "$gz"
 echo "web: ready in build/web/ ($((SECONDS - start)) s)"
