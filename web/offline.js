@@ -19,16 +19,23 @@
       offline.error = String(error);
       console.warn("offline: the service worker could not be installed (" + error + ")");
     });
+  // A worker that is being replaced may never answer: after two seconds the answer is that none came.
   offline.status = function () {
     return navigator.serviceWorker.ready.then(function (registration) {
       return new Promise(function (resolve) {
+        var timer;
         var channel = function (event) {
           if (!event.data || event.data.build === undefined) return;
           navigator.serviceWorker.removeEventListener("message", channel);
+          clearTimeout(timer);
           resolve(event.data);
         };
         navigator.serviceWorker.addEventListener("message", channel);
-        registration.active.postMessage({ ask: "build" });
+        timer = setTimeout(function () {
+          navigator.serviceWorker.removeEventListener("message", channel);
+          resolve({ build: null, cached: 0, files: 0, error: "the service worker did not answer" });
+        }, 2000);
+        if (registration.active) registration.active.postMessage({ ask: "build" });
       });
     });
   };

@@ -500,7 +500,8 @@ test("A new build's service worker replaces the old one and its cache", async ()
     const caches = await waitFor("the new build's worker and only its cache", 60, async () => {
       const names = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
-        await registration.update();
+        // An update check that hangs counts as none: the next look asks again.
+        await Promise.race([registration.update().catch(() => {}), new Promise((r) => setTimeout(r, 3000))]);
         const s = await window.tilefall.offline.status();
         return { build: s.build, cached: s.cached, files: s.files, caches: (await caches.keys()).filter((n) => n.startsWith("tilefall-")) };
       });
