@@ -288,7 +288,7 @@ test("On the menu the browser's back asks before quitting, and Quit leaves the p
   await page.close();
 });
 
-test("A hidden page stops the battle's time as the background does and a visible one goes on", async () => {
+test("A hidden page stops the battle's time and sound as the background does and a visible one brings them back", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
   await open(page, url);
@@ -304,6 +304,8 @@ test("A hidden page stops the battle's time as the background does and a visible
     return app.background ? app : null;
   });
   if (away.time_scale !== 0) throw new Error(`game time goes on in the background: ${JSON.stringify(away)}`);
+  const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  await waitFor("the page's sound to stop", 20, async () => (await sound()) === "suspended");
   await waitFor("the settings to be carried to the browser's storage as the page hid", 20, async () => {
     const storage = await page.evaluate(() => ({ ...Module.tilefallStorage, pending: Module.tilefallStorage.pending() }));
     return storage.syncs > syncs && !storage.pending ? storage : new NotYet(storage);
@@ -315,6 +317,7 @@ test("A hidden page stops the battle's time as the background does and a visible
     app = await ask(page, { cmd: "app" });
     return !app.background && app.time_scale > 0 ? app : new NotYet(app);
   });
+  await waitFor("the page's sound to come back", 20, async () => (await sound()) === "running");
   await other.close();
   await page.close();
 });
