@@ -1,32 +1,20 @@
 // Touch in a battle as on a phone: the joystick follows the finger that pressed it, through SDL's
-// finger events, and keeps following it while a second finger comes and goes. What shows it is the
-// floor: the camera follows the player, so the checkered tiles slide left while the player walks
-// right and stay (but for a bot's push) while it stands.
+// finger events, and keeps following it while a second finger comes and goes; a desktop browser's
+// arrow keys steer too. What shows it: a player steered right for a few seconds reaches the floor's
+// right-hand edge, where the camera stops following and the sky shows beside the floor; one that
+// nobody steers stays in the middle.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { serve, launch, openGame, waitFor, decodePng } = require('./harness');
+const { serve, launch, openGame, waitFor, decodePng, shareInBox } = require('./harness');
 
 let server, browser;
 test.before(async () => { server = await serve(); browser = await launch(); });
 test.after(async () => { await browser.close(); server.stop(); });
 
-// How far the floor slid sideways between two pictures, in pixels (to the left below zero): the
-// shift of a band across the screen's middle that best lays the first picture on the second.
-function floorShift(a, b) {
-  const y0 = Math.floor(0.3 * a.height), y1 = Math.floor(0.45 * a.height);
-  const grey = (img, x, y) => { const i = 4 * (y * img.width + x); return img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2]; };
-  let best = 0, bestCost = Infinity;
-  for (let dx = -160; dx <= 160; dx += 2) {
-    let cost = 0, n = 0;
-    for (let y = y0; y < y1; y += 2)
-      for (let x = 162; x < a.width - 162; x += 2) {
-        cost += Math.abs(grey(a, x, y) - grey(b, x + dx, y));
-        ++n;
-      }
-    if (cost / n < bestCost) { bestCost = cost / n; best = dx; }
-  }
-  return best;
+// The share of the screen's right-hand strip that shows the sky beyond the floor's edge.
+function skyOnTheRight(img) {
+  return shareInBox(img, [0.85, 0.3, 1.0, 0.7], (r, g, b) => b > 215 && r < 150 && g > 170);
 }
 
 async function passesFromNow(game, n) {
@@ -39,12 +27,16 @@ async function picture(game) { return decodePng(game.page, await game.page.scree
 const joystick = { x: 270, y: 760 };
 const held = { x: 350, y: 760, id: 1 };  // the joystick's finger, dragged to the right
 const cases = [
-  { name: 'With no finger on the screen the player stands and the floor stays', touches: [], moves: false },
-  { name: 'A finger that presses and drags the joystick moves the player', moves: true,
+  { name: 'With no finger on the screen the player stays in the middle of the floor', touches: [], moves: false },
+  { name: 'A finger that presses and drags the joystick walks the player to the floor\'s edge', moves: true,
     touches: [['touchStart', [{ ...joystick, id: 1 }]], ['touchMove', [held]]] },
   { name: 'The joystick keeps following its finger while a second finger comes and goes', moves: true,
     touches: [['touchStart', [{ ...joystick, id: 1 }]], ['touchMove', [held]],
               ['touchStart', [held, { x: 470, y: 300, id: 2 }]], ['touchEnd', [{ x: 470, y: 300, id: 2 }]]] },
+  // A desktop browser's keyboard steers as the desktop's does, once the player has clicked the game
+  // (a window that lost the focus waits for a click, as on the desktop).
+  { name: 'The right arrow key held on a desktop browser moves the player', moves: true, touches: [],
+    click: { x: 270, y: 600 }, keys: ['ArrowRight'] },
 ];
 
 for (const c of cases) {
@@ -58,15 +50,25 @@ for (const c of cases) {
       await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
       await passesFromNow(game, 3);
     }
-    await passesFromNow(game, 10);
-    const before = await picture(game);
-    await passesFromNow(game, 40);
-    const after = await picture(game);
-    const shift = floorShift(before, after);
-    console.log(`${c.name}: the floor slid ${shift} px`);
-    // Steered to the right, the player walks right and the floor slides left under the camera.
-    if (c.moves) assert.ok(shift <= -20, `the floor slides left under a player walking right (${shift} px)`);
-    else assert.ok(Math.abs(shift) <= 12, `the floor stays (${shift} px)`);
+    if (c.click) {
+      await game.page.mouse.click(c.click.x, c.click.y);
+      await passesFromNow(game, 3);
+    }
+    for (const key of c.keys || []) await game.page.keyboard.down(key);
+    const before = skyOnTheRight(await picture(game));
+    // A few seconds at the player's pace take it from the middle to the floor's right-hand edge,
+    // where the camera stops and the sky shows beside the floor (and then off it). Looked for every
+    // ten passes, for at most 300.
+    let after = 0;
+    for (let looked = 0; looked < 300 && after <= 0.3; looked += 10) {
+      await passesFromNow(game, 10);
+      after = Math.max(after, skyOnTheRight(await picture(game)));
+    }
+    for (const key of c.keys || []) await game.page.keyboard.up(key);
+    console.log(`${c.name}: sky on the right ${(100 * before).toFixed(0)} % before, at most ${(100 * after).toFixed(0)} % after`);
+    assert.ok(before < 0.05, `the battle starts in the middle of the floor (${before})`);
+    if (c.moves) assert.ok(after > 0.3, `the player walked right to the floor's edge (${after})`);
+    else assert.ok(after < 0.1, `the player stayed in the middle (${after})`);
     assert.deepEqual(await game.page.evaluate(() => tilefallPage.errors), []);
     await game.page.close();
   });
