@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "app/headless_runs.h"
+#include "app/page_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "battle/scene_names.h"
 #include "driver/driver.h"
 #include "platform/ads/simulated_ads.h"
+#include "platform/app/browser_page.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/open_url.h"
 #include "platform/app/pref_path.h"
@@ -66,9 +68,9 @@ void add_simulated_ads(platform::World& world, const platform::AppOptions& optio
 }  // namespace
 
 // The settings folder: the flag's, the environment's, and otherwise the desktop's data folder, or on
-// a phone the app's own folder that SDL gives.
+// a phone the app's own folder that SDL gives (in the browser, the one the page keeps in its storage).
 static std::filesystem::path settings_directory(const platform::AppOptions& options) {
-#if TILEFALL_PHONE
+#if TILEFALL_PHONE || defined(__EMSCRIPTEN__)
   const char* env = std::getenv("TILEFALL_SETTINGS_DIR");
   if (!options.settings_dir && !(env && *env))
     if (auto dir = platform::app_pref_dir()) return *dir;
@@ -167,6 +169,11 @@ int run_windowed(const platform::AppOptions& given) {
   }
   r->world = make_world(options, Backend::Window);
   platform::World* w = r->world.get();
+#ifdef __EMSCRIPTEN__
+  // The page's lifecycle and back button as the phone's, and the driver's requests on the page.
+  w->add_system<platform::BrowserPage>(*w);
+  answer_driver_requests_on_the_page(*w);
+#endif
   if (r->recording) give_recorded_profile(*w, *r->recording);
   const std::string scene = options.scene.value_or(std::string(w->has_scene(kMainScene) ? kMainScene : kSampleScene));
   w->load_scene(scene);

@@ -101,6 +101,8 @@ struct Driver::Impl {
   WorldFactory make_world;
   DriverHooks hooks;
   std::unique_ptr<platform::World> world;
+  // A world the driver answers for but does not own (the game running in a browser's page).
+  platform::World* borrowed = nullptr;
   // The app has started (a scene was loaded or a frame stepped): configure is over.
   bool started = false;
   int log_listener = 0;
@@ -112,8 +114,8 @@ struct Driver::Impl {
       : options(std::move(o)), make_world(std::move(f)), hooks(std::move(h)) {
     log_listener = platform::add_log_listener([this](platform::LogLevel level, std::string_view text) {
       const char* name = level == platform::LogLevel::Error ? "error" : level == platform::LogLevel::Warning ? "warning" : "info";
-      if (world && !building) {
-        world->events().record("log", name, std::string(text), world->time().frame());
+      if (platform::World* w = borrowed ? borrowed : world.get(); w && !building) {
+        w->events().record("log", name, std::string(text), w->time().frame());
       } else if (early_logs.size() < 1000) {
         early_logs.emplace_back(name, std::string(text));
       }
@@ -147,6 +149,7 @@ struct Driver::Impl {
   }
 
   platform::World& the_world() {
+    if (borrowed) return *borrowed;
     if (!world) world = build(options);
     return *world;
   }
@@ -170,6 +173,7 @@ struct Driver::Impl {
 
   Json configure(const Args& a) {
     a.only({"seed", "language", "settings_dir", "ads"});
+    if (borrowed) throw Refusal("configure cannot rebuild a game that is already running (the page's game)");
     if (started) throw Refusal("configure must come before the first load or step");
     platform::AppOptions next = options;
     if (a.has("seed")) next.seed = static_cast<std::uint64_t>(a.whole("seed", 0, std::numeric_limits<long long>::max()));
@@ -603,6 +607,12 @@ struct Driver::Impl {
 Driver::Driver(platform::AppOptions options, WorldFactory make_world, DriverHooks hooks)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(make_world), std::move(hooks))) {}
 
+Driver::Driver(platform::World& running, DriverHooks hooks)
+    : impl_(std::make_unique<Impl>(platform::AppOptions{}, WorldFactory{}, std::move(hooks))) {
+  impl_->borrowed = &running;
+  impl_->started = true;
+}
+
 Driver::~Driver() = default;
 
 platform::World* Driver::world() {
@@ -649,6 +659,18 @@ std::string Driver::handle(std::string_view line) {
   return text;
 }
 
+std::string too_long_reply(std::string_view start) {
+  std::string reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
+  put_request_id(reply, find_request_id(start.substr(0, kMaxLineBytes), true));
+  return reply;
+}
+
+std::string answer_line(Driver& driver, std::string_view line) {
+  if (line.size() > kMaxLineBytes) return too_long_reply(line);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return driver.handle(line);
+}
+
 int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& options, WorldFactory make_world,
                DriverHooks hooks) {
   Driver driver(options, std::move(make_world), std::move(hooks));
@@ -667,13 +689,7 @@ int run_driver(std::istream& in, std::ostream& out, const platform::AppOptions& 
     }
     if (!any) return 0;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string reply;
-    if (too_long) {
-      reply = R"({"ok":false,"error":"the request is longer than )" + std::to_string(kMaxLineBytes) + R"( bytes and was skipped"})";
-      put_request_id(reply, find_request_id(line, true));
-    } else {
-      reply = driver.handle(line);
-    }
+    const std::string reply = too_long ? too_long_reply(line) : driver.handle(line);
     out << reply << '\n';
     out.flush();
     if (!out) {

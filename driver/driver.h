@@ -38,6 +38,9 @@ inline constexpr long long kMaxStepFrames = 1000000;
 class Driver {
  public:
   Driver(platform::AppOptions options, WorldFactory make_world, DriverHooks hooks = {});
+  /// A session over a game that already runs and is owned elsewhere (the browser's page, whose
+  /// own loop plays its frames): every request but "configure" works on it as on a built one.
+  explicit Driver(platform::World& running, DriverHooks hooks = {});
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
   ~Driver();
@@ -52,6 +55,14 @@ class Driver {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The reply to a request line whose first kMaxLineBytes bytes are `start` and which went on past
+/// them: it is skipped, and the reply carries its id when that was written whole.
+std::string too_long_reply(std::string_view start);
+
+/// Answers one whole line as the reading loop does (a longer one than kMaxLineBytes is skipped, a
+/// final carriage return dropped): for channels that hand over whole lines, such as a page's.
+std::string answer_line(Driver& driver, std::string_view line);
 
 /// Reads requests from `in` until end of input and writes one reply line to `out` for each line.
 /// Returns the process exit code: 0 at end of input, 1 when the reply stream fails.

@@ -76,7 +76,8 @@ fi
 # package's files (a few megabytes instead of some 750), where it may add what it builds.
 export EM_CACHE=$deps/emcache EM_FROZEN_CACHE=0
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emversion=$(em++ --version | head -n 1)
+# sed reads the whole version text, so that em++ never writes into a closed pipe.
+emversion=$(em++ --version | sed -n 1p)
 if [ ! -f "$EM_CACHE/.copied" ] || [ "$(cat "$EM_CACHE/.copied")" != "$emversion" ]; then
   rm -rf "$EM_CACHE"
   mkdir -p "$deps"
@@ -195,11 +196,21 @@ echo "web: built the game in $((SECONDS - t0)) s"
 # usually does: the gzip figure is what such a host sends).
 mkdir -p build/web
 cp web/index.html build/web/index.html
+# The installable game: its manifest and icons, the page's worker script, and the service worker,
+# named after this build's files so that a new build's worker replaces the old one and its cache.
+mkdir -p build/web/icons
+cp web/manifest.webmanifest web/offline.js build/web/
+cp web/icons/*.png build/web/icons/
+build_id=$(cat build/web/index.html build/web/offline.js build/web/manifest.webmanifest build/web/icons/*.png \
+             build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data | sha256sum | cut -c1-16)
+sed "s/@TILEFALL_BUILD@/$build_id/" web/sw.js >build/web/sw.js
+echo "web: the service worker keeps build $build_id"
 total=0 gz=0
-for f in build/web/index.html build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data; do
+for f in build/web/index.html build/web/tilefall.js build/web/tilefall.wasm build/web/tilefall.data \
+         build/web/offline.js build/web/sw.js build/web/manifest.webmanifest build/web/icons/*.png; do
   b=$(stat -c %s "$f"); g=$(gzip -9 -c "$f" | wc -c)
   total=$((total + b)); gz=$((gz + g))
-  printf 'web: %-24s %9d bytes (%d gzip-compressed)\n' "$(basename "$f")" "$b" "$g"
+  printf 'web: %-28s %9d bytes (%d gzip-compressed)\n' "${f#build/web/}" "$b" "$g"
 done
 printf 'web: the page downloads %d bytes, %d gzip-compressed\n' "$total" "$gz"
 echo "web: ready in build/web/ ($((SECONDS - start)) s)"

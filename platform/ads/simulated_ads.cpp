@@ -10,16 +10,6 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 
-namespace {
-// A browser page without cross-origin isolation has no threads; there the wall clock is watched
-// by the frames, which a page runs only while it is shown.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kClockThread = false;
-#else
-constexpr bool kClockThread = true;
-#endif
-}  // namespace
-
 namespace platform::ads {
 
 namespace {
@@ -157,7 +147,8 @@ SimulatedAds::~SimulatedAds() { stop_thread(); }
 
 void SimulatedAds::set_config(const SimulatedAdsConfig& config) {
   const auto before = config_.clock;
-  if (before == SimulatedAdsConfig::Clock::Wall && config.clock != before) stop_thread();
+  const bool thread_after = config.clock == SimulatedAdsConfig::Clock::Wall && config.clock_thread;
+  if (!thread_after) stop_thread();
   {
     // Waiting answers keep the time they have left, counted on the new clock.
     std::lock_guard lock(mutex_);
@@ -170,7 +161,7 @@ void SimulatedAds::set_config(const SimulatedAdsConfig& config) {
     }
   }
   config_ = config;
-  if (config_.clock == SimulatedAdsConfig::Clock::Wall && before != config_.clock) start_thread();
+  if (thread_after && !clock_thread_.joinable()) start_thread();
   wake_.notify_all();
 }
 
@@ -189,6 +180,10 @@ std::size_t SimulatedAds::waiting_answers() const {
 
 bool SimulatedAds::wait_until_due(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
+  if (config_.clock == SimulatedAdsConfig::Clock::Wall && !config_.clock_thread) {
+    make_due_by_the_wall_clock(wall_seconds());
+    return !due_.empty();
+  }
   return due_ready_.wait_for(lock, timeout, [this] { return !due_.empty(); });
 }
 
@@ -231,7 +226,7 @@ void SimulatedAds::soon(std::function<void()> answer) {
 // --- the clock -----------------------------------------------------------------------------------
 
 void SimulatedAds::start_thread() {
-  if (!kClockThread) return;  // the frames watch the clock instead
+  if (!config_.clock_thread || clock_thread_.joinable()) return;  // without one, each frame reads the clock
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -258,20 +253,24 @@ void SimulatedAds::watch_the_clock() {
       continue;
     }
     const double now = wall_seconds();
+    make_due_by_the_wall_clock(now);
     double next = kNever;
-    std::vector<Waiting> still;
-    std::vector<Waiting> ready;
-    for (const Waiting& w : waiting_) (w.due <= now ? ready : still).push_back(w);
-    std::sort(ready.begin(), ready.end(), [](const Waiting& a, const Waiting& b) {
-      return a.due != b.due ? a.due < b.due : a.id < b.id;
-    });
-    for (const Waiting& w : ready) due_.push_back(w.id);
-    if (!ready.empty()) due_ready_.notify_all();
-    waiting_ = std::move(still);
     for (const Waiting& w : waiting_) next = std::min(next, w.due);
     if (std::isinf(next)) wake_.wait(lock);
     else wake_.wait_for(lock, std::chrono::duration<double>(next - now));
   }
+}
+
+void SimulatedAds::make_due_by_the_wall_clock(double now) {
+  std::vector<Waiting> still;
+  std::vector<Waiting> ready;
+  for (const Waiting& w : waiting_) (w.due <= now ? ready : still).push_back(w);
+  std::sort(ready.begin(), ready.end(), [](const Waiting& a, const Waiting& b) {
+    return a.due != b.due ? a.due < b.due : a.id < b.id;
+  });
+  for (const Waiting& w : ready) due_.push_back(w.id);
+  if (!ready.empty()) due_ready_.notify_all();
+  waiting_ = std::move(still);
 }
 
 // --- the frame -----------------------------------------------------------------------------------
@@ -301,18 +300,6 @@ void SimulatedAds::input(World& world) {
 
 void SimulatedAds::frame(World&, float dt) {
   attach_overlay();
-  if (!kClockThread && config_.clock == SimulatedAdsConfig::Clock::Wall) {
-    // Without threads the frame does what the clock's thread would: due answers, oldest first.
-    const double now = wall_seconds();
-    std::lock_guard lock(mutex_);
-    std::vector<Waiting> still, ready;
-    for (const Waiting& w : waiting_) (w.due <= now ? ready : still).push_back(w);
-    std::sort(ready.begin(), ready.end(), [](const Waiting& a, const Waiting& b) {
-      return a.due != b.due ? a.due < b.due : a.id < b.id;
-    });
-    for (const Waiting& w : ready) due_.push_back(w.id);
-    waiting_ = std::move(still);
-  }
   if (config_.clock == SimulatedAdsConfig::Clock::Game) {
     game_time_ += dt;
     std::lock_guard lock(mutex_);
@@ -322,6 +309,9 @@ void SimulatedAds::frame(World&, float dt) {
       else still.push_back(w);
     }
     waiting_ = std::move(still);
+  } else if (config_.clock == SimulatedAdsConfig::Clock::Wall && !config_.clock_thread) {
+    std::lock_guard lock(mutex_);
+    make_due_by_the_wall_clock(wall_seconds());
   }
   deliver_due();
 }

@@ -57,6 +57,16 @@ struct SimulatedAdsConfig {
   /// Seconds from a load to its answer (Wall and Game).
   double delay = 1.0;
   Clock clock = Clock::Game;
+  /// Whether the wall clock is watched by a thread of the service's own, or read by each frame: a
+  /// page served by a plain static host runs without threads, and its frames are its only clock.
+  bool clock_thread = kClockThread;
+
+  /// The default: a thread wherever threads run, none in the browser's build.
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kClockThread = false;
+#else
+  static constexpr bool kClockThread = true;
+#endif
 
   /// The behaviour a mode names, on a clock.
   static SimulatedAdsConfig of(AdsMode mode, Clock clock);
@@ -110,6 +120,7 @@ class SimulatedAds : public AdService {
   /// Answers that are waiting for their time (not those that are due).
   std::size_t waiting_answers() const;
   /// Blocks until an answer is due for the next frame or `timeout` has passed; true if one is.
+  /// Without the clock's thread it only looks: nothing else could make one due while it waited.
   bool wait_until_due(std::chrono::milliseconds timeout);
   /// Closes the full-screen placeholder as the player would; false when none is on screen.
   bool close_full_screen();
@@ -173,6 +184,8 @@ class SimulatedAds : public AdService {
   void note(std::string_view name, std::string detail = "");
   void deliver_due();
   void watch_the_clock();
+  // Moves the waiting answers whose wall-clock time has come to the due ones; under mutex_.
+  void make_due_by_the_wall_clock(double now);
   void start_thread();
   void stop_thread();
   void attach_overlay();

@@ -1,14 +1,8 @@
 #include "platform/app/open_url.h"
 
-#include <SDL.h>
-
 #include <cctype>
-#include <cstdlib>
 
-#if defined(__linux__) && !defined(__ANDROID__)
-#include <unistd.h>
-#endif
-
+#include "platform/app/system_browser.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -17,39 +11,6 @@ namespace {
 std::function<bool(const std::string&, World*)>& opener() {
   static std::function<bool(const std::string&, World*)> f;
   return f;
-}
-
-#if defined(__linux__) && !defined(__ANDROID__)
-// SDL hands the address to xdg-open from a grandchild process and reports success whether or not
-// xdg-open exists, so a desktop without it would open nothing and say nothing.
-bool xdg_open_installed() {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (true) {
-    const auto colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    if (dir.empty()) dir = ".";
-    std::string file(dir);
-    file += "/xdg-open";
-    if (::access(file.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    rest = rest.substr(colon + 1);
-  }
-}
-#else
-bool xdg_open_installed() { return true; }
-#endif
-
-bool sdl_open(const std::string& url) {
-  if (!xdg_open_installed()) {
-    log_warning("links: nothing can open {} (no xdg-open is installed)", url);
-    return false;
-  }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    log_warning("links: the browser could not open {} ({})", url, SDL_GetError());
-    return false;
-  }
-  return true;
 }
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
@@ -93,13 +54,17 @@ OpenUrlResult open_url(std::string_view url, World* from) {
     log_warning("links: refused to open \"{}\" (only http and https addresses are opened)", shown);
     return OpenUrlResult::Refused;
   }
+  if (!system_browser_takes(url)) {
+    log_warning("links: refused to open \"{}\" (this game opens only https addresses)", url);
+    return OpenUrlResult::Refused;
+  }
   const std::string u(url);
   if (opener()) {
     if (opener()(u, from)) return OpenUrlResult::Opened;
     log_warning("links: the page {} could not be opened", u);
     return OpenUrlResult::Failed;
   }
-  return sdl_open(u) ? OpenUrlResult::Opened : OpenUrlResult::Failed;
+  return open_in_system_browser(u) ? OpenUrlResult::Opened : OpenUrlResult::Failed;
 }
 
 void set_url_opener(std::function<bool(const std::string&, World*)> f) { opener() = std::move(f); }

@@ -20,7 +20,8 @@ enum class OpenUrlResult {
   Failed,   // the system could not open it: no browser, or the opener said no
 };
 
-/// Opens `url` with the system's browser through SDL_OpenURL (never through a shell). On a Linux
+/// Opens `url` with the system's browser through SDL_OpenURL (never through a shell), or in the
+/// browser's game in a new tab, and there only an https address (refused otherwise). On a Linux
 /// desktop, where SDL reports success even when nothing can open the page, a missing xdg-open
 /// fails without asking. Every outcome but Opened logs one line; the caller tells the player.
 /// `from` is the world that follows the link, handed on to a replaced opener.

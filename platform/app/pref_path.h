@@ -7,7 +7,11 @@
 
 namespace platform {
 
-/// The app's own writable folder, made if need be; nothing when SDL cannot give one.
+/// The browser's app folder: the page keeps it in the browser's storage, mounted at this path.
+inline constexpr const char* kBrowserAppFolder = "/tilefall";
+
+/// The app's own writable folder, made if need be; nothing when SDL cannot give one. In the
+/// browser, kBrowserAppFolder.
 std::optional<std::filesystem::path> app_pref_dir();
 
 }  // namespace platform

@@ -70,7 +70,9 @@ struct WindowAppConfig {
   /// pauses as the background does and resumes with the focus.
   bool focus_loss_waits_for_tap = kFocusLossWaitsForTap;
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+  // A page in a browser goes with its visibility and focus as a phone's app does: a player who comes
+  // back to it finds the game going on.
   static constexpr bool kFocusLossWaitsForTap = false;
 #else
   static constexpr bool kFocusLossWaitsForTap = true;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/page_audio.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/resources.h"
@@ -60,8 +61,16 @@ class MixerBackend : public AudioBackend {
     for (auto& [channel, owner] : owner_)
       if (owner == source && Mix_Playing(channel)) Mix_Volume(channel, mix_volume(volume));
   }
-  void pause() override { if (open_) Mix_Pause(-1); }
-  void resume() override { if (open_) Mix_Resume(-1); }
+  void pause() override {
+    if (!open_) return;
+    Mix_Pause(-1);
+    hold_page_audio(true);
+  }
+  void resume() override {
+    if (!open_) return;
+    hold_page_audio(false);
+    Mix_Resume(-1);
+  }
 
  private:
   static constexpr int kMaxChannels = 64;

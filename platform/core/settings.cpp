@@ -40,7 +40,18 @@ bool write_all(int fd, const std::string& data) {
 }
 
 std::string errno_text() { return std::strerror(errno); }
+
+SettingsKeeper& keeper() {
+  static SettingsKeeper k;
+  return k;
+}
 }  // namespace
+
+void SettingsStore::set_keeper(SettingsKeeper k) { keeper() = std::move(k); }
+
+void SettingsStore::tell_keeper() const {
+  if (keeper().changed) keeper().changed(file_.parent_path());
+}
 
 // The advisory lock that makes one running game the writer of a folder: flock() on
 // settings.json.lock, held open for as long as a store of this process uses the folder. Stores of
@@ -102,7 +113,7 @@ SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::take_folder() {
   lock_ = FolderLock::take(file_.parent_path());
-  if (!lock_->held) {
+  if (!lock_->held || (keeper().may_write && !keeper().may_write(file_.parent_path()))) {
     saving_ = false;
     log_warning("settings: another running game keeps {}; this one reads it but saves no changes", file_.string());
   }
@@ -237,6 +248,7 @@ void SettingsStore::move_aside(const std::string& problem) {
   const bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
   log_error("settings: {} could not be read ({}); starting from defaults, the old file is kept as {}",
             file_.string(), problem, moved ? aside.string() : std::string("(could not be moved)"));
+  if (moved && saving_) tell_keeper();
 }
 
 void SettingsStore::save() {
@@ -271,6 +283,7 @@ void SettingsStore::save() {
     ::close(dir);
   }
   ++writes_;
+  tell_keeper();
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,17 @@
 #include <variant>
 
 namespace platform {
+
+/// What a platform adds to the store where files alone do not keep settings: a browser tab, whose
+/// folder lives in the browser's storage and whose lock on it is the page's to take.
+struct SettingsKeeper {
+  /// Asked once by each store on a folder it would write: false makes it read and save nothing, as
+  /// when another running game holds the folder's lock.
+  std::function<bool(const std::filesystem::path& folder)> may_write;
+  /// Told after each change reaches the folder (a write, or a bad file moved aside), so that the
+  /// platform can carry it to its own storage.
+  std::function<void(const std::filesystem::path& folder)> changed;
+};
 
 class SettingsStore {
  public:
@@ -61,6 +73,9 @@ class SettingsStore {
   /// then the user's data folder ($XDG_DATA_HOME/tilefall, or ~/.local/share/tilefall).
   static std::filesystem::path default_directory(std::optional<std::string> flag_dir);
 
+  /// Gives stores opened from now on the platform's keeper; an empty one leaves settings to files.
+  static void set_keeper(SettingsKeeper keeper);
+
  private:
   void set(std::string_view key, Value value);
   void take_folder();
@@ -68,6 +83,7 @@ class SettingsStore {
   void read(const std::string& text);
   void move_aside(const std::string& problem);
   void save();
+  void tell_keeper() const;
 
   std::map<std::string, Value> values_;
   std::filesystem::path file_;

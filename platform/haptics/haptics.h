@@ -36,7 +36,8 @@ class RecordingHaptics : public HapticsBackend {
 };
 
 /// Rumbles the first connected game controller: a short light pulse, a longer stronger one, or a
-/// double pulse for a failure. With no controller it does nothing.
+/// double pulse for a failure. With no controller it does nothing. In the browser the page
+/// vibrates the same lengths instead, where it can.
 std::unique_ptr<HapticsBackend> make_rumble_backend();
 
 /// The haptics service, reached as world.system<Haptics>(). Haptics are played and recorded in

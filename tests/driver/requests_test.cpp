@@ -545,3 +545,42 @@ TEST_F(DriverConfigure, RefusesAFolderItCannotUseAndKeepsTheOldWorld) {
 }
 
 }  // namespace
+
+namespace {
+// A game that runs on its own, as the browser's page runs one, and a driver that answers for it.
+struct RunningGame {
+  std::unique_ptr<platform::World> world = driver_test::make_fixture_world(platform::AppOptions{});
+  driver::Driver d{*world};
+  Json reply(const Json& request) { return Json::parse(d.handle(request.dump())); }
+};
+}  // namespace
+
+TEST(DriverOnARunningGame, AnswersForTheWorldItWasGivenWhileItsOwnLoopPlaysTheFrames) {
+  platform::set_log_quiet(true);
+  RunningGame game;
+  game.world->load_scene("Arena");
+  for (int i = 0; i < 3; ++i) game.world->frame(1.0f / 60);
+  EXPECT_EQ(game.d.world(), game.world.get());
+
+  Json r = game.reply({{"cmd", "find"}, {"name", "Bot"}, {"id", 1}});
+  ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
+  EXPECT_EQ(r["id"], 1);
+  EXPECT_FALSE(r["value"].empty()) << "it sees the running game's objects";
+
+  r = game.reply({{"cmd", "set"}, {"path", "Battle"}, {"component", "Registry"}, {"field", "Targets"}, {"value", Json::array({"Player"})}});
+  ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
+  r = game.reply({{"cmd", "key"}, {"key", "Escape"}});
+  ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
+  EXPECT_EQ(r["value"]["frame"], game.world->time().frame() + 1) << "the game's own next frame takes it";
+
+  // Frames the game's loop plays show up in what the driver reads.
+  const auto before = game.reply({{"cmd", "step"}, {"frames", 0}})["value"]["frame"].get<long long>();
+  game.world->frame(1.0f / 60);
+  EXPECT_EQ(game.reply({{"cmd", "step"}, {"frames", 0}})["value"]["frame"].get<long long>(), before + 1);
+
+  r = game.reply({{"cmd", "configure"}, {"seed", 3}});
+  EXPECT_FALSE(r["ok"].get<bool>());
+  EXPECT_NE(r["error"].get<std::string>().find("already running"), std::string::npos) << r.dump();
+  EXPECT_EQ(game.d.world(), game.world.get()) << "a refused configure leaves the game as it was";
+  platform::set_log_quiet(false);
+}

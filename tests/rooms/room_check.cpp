@@ -50,7 +50,7 @@ const Room* RoomOf(const std::string& path, const std::vector<Room>& rooms) {
 
 bool IsEngineLibraryHeader(const std::string& header) {
   static const std::regex engine(
-      R"(^(SDL2?/|SDL[_.]|GL/|GLES|glad|EGL/|bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|Recast|Detour|DetourCrowd))");
+      R"(^(SDL2?/|SDL[_.]|GL/|GLES|glad|EGL/|bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|Recast|Detour|DetourCrowd|emscripten))");
   return std::regex_search(header, engine);
 }
 

@@ -1,5 +1,5 @@
 // The game's rooms depend one way, as the top-level README's room table says, and only the engine
-// layer reaches SDL, GL, Bullet and Detour; inside it, its own rooms as platform/README.md's table says.
+// layer reaches SDL, GL, Bullet, Detour and emscripten; inside it, its own rooms as platform/README.md's table says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,7 +74,8 @@ TEST(Rooms, TheCheckNamesFileAndLineOfEveryKindOfBrokenRule) {
       "| `platform/` | the engine | nothing else |\n\n## Other\n\n| `ignored/` | x | anything |\n";
   Write(root / "platform/core/a.h", "#pragma once\n#include <SDL.h>\n#include \"low/state.h\"\n");
   Write(root / "low/state.h", "#pragma once\n#include \"platform/core/a.h\"\n\n#include \"top/flow.h\"\n");
-  Write(root / "top/flow.cpp", "#include \"low/state.h\"\n#include <btBulletDynamicsCommon.h>\n#include <vector>\n");
+  Write(root / "top/flow.cpp",
+        "#include \"low/state.h\"\n#include <btBulletDynamicsCommon.h>\n#include <vector>\n#include <emscripten/em_js.h>\n");
   Write(root / "low/CMakeLists.txt", "add_library(low STATIC state.cpp)\ntarget_link_libraries(low PUBLIC top)\n");
   Write(root / "top/CMakeLists.txt", "add_library(top STATIC flow.cpp)\ntarget_link_libraries(top PUBLIC low SDL2::SDL2)\n");
 
@@ -89,6 +90,8 @@ TEST(Rooms, TheCheckNamesFileAndLineOfEveryKindOfBrokenRule) {
   EXPECT_NE(report.find("top/flow.cpp:2: top/ includes the engine library header <btBulletDynamicsCommon.h>"),
             std::string::npos) << report;
   EXPECT_EQ(report.find("top/flow.cpp:1:"), std::string::npos) << "top may include low\n" << report;
+  EXPECT_NE(report.find("top/flow.cpp:4: top/ includes the engine library header <emscripten/em_js.h>"), std::string::npos)
+      << "the browser's headers belong to the engine too\n" << report;
   EXPECT_NE(report.find("low/CMakeLists.txt:2: low/ links top from top/"), std::string::npos) << report;
   EXPECT_NE(report.find("top/CMakeLists.txt:2: top/ links SDL2::SDL2"), std::string::npos) << report;
   EXPECT_EQ(report.find("top/CMakeLists.txt:2: top/ links low"), std::string::npos) << report;

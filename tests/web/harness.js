@@ -11,11 +11,12 @@ const root = path.resolve(__dirname, '..', '..');
 const webDir = process.env.TILEFALL_WEB_DIR || path.join(root, 'build', 'web');
 const chromium = process.env.TILEFALL_CHROMIUM || '/usr/bin/chromium';
 
-// Serves build/web with the project's own server; resolves to { url, stop }.
-async function serve() {
-  if (!fs.existsSync(path.join(webDir, 'index.html')))
-    throw new Error(`${webDir}/index.html is missing: run scripts/web.sh --build-only first`);
-  const server = spawn('python3', [path.join(root, 'scripts', 'web_server.py'), '--dir', webDir, '--port', '0', '--quiet'],
+// Serves build/web (or another folder holding a build) with the project's own server; resolves to
+// { url, stop }.
+async function serve(dir = webDir) {
+  if (!fs.existsSync(path.join(dir, 'index.html')))
+    throw new Error(`${dir}/index.html is missing: run scripts/web.sh --build-only first`);
+  const server = spawn('python3', [path.join(root, 'scripts', 'web_server.py'), '--dir', dir, '--port', '0', '--quiet'],
                        { stdio: ['ignore', 'ignore', 'pipe'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';

@@ -25,10 +25,10 @@ struct Layer {
 // are used, which give the same bits on every machine.
 constexpr int kSamples = 4;
 
-platform::Image Paint(const std::vector<Layer>& layers) {
-  platform::Image image(kIconSize, kIconSize);
-  for (int py = 0; py < kIconSize; ++py)
-    for (int px = 0; px < kIconSize; ++px) {
+platform::Image Paint(const std::vector<Layer>& layers, int size = kIconSize) {
+  platform::Image image(size, size);
+  for (int py = 0; py < size; ++py)
+    for (int px = 0; px < size; ++px) {
       float r = 0, g = 0, b = 0, a = 0;  // premultiplied sums
       for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx) {
@@ -217,6 +217,52 @@ Icon make_coin_icon() {
   layers.push_back({star, Mixed(gold, Color::white(), 0.35f)});
   layers.push_back({Circle(21, 20, 3.5f), Mixed(gold, Color::white(), 0.75f)});
   return {"coin", Paint(layers)};
+}
+
+namespace {
+// A shape drawn on the 64-pixel grid, painted `k` times as large.
+Shape Scaled(Shape shape, float k) {
+  return [shape, k](float x, float y) { return shape(x / k, y / k) * k; };
+}
+
+// A tile of the floor: a rounded square of half-side `half` about (cx, cy).
+Shape FloorTile(float cx, float cy, float half, float corner) {
+  return [=](float x, float y) {
+    const float qx = std::abs(x - cx) - (half - corner), qy = std::abs(y - cy) - (half - corner);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - corner;
+  };
+}
+}  // namespace
+
+platform::Image make_app_icon(int size, bool maskable) {
+  const auto& values = scenes::SampleSceneDefaults();
+  const float k = static_cast<float>(size) / kIconSize;
+  const Color night = Color::rgb8(16, 24, 38);
+  std::vector<Layer> layers;
+  // A maskable icon fills its square: the phone cuts its own shape out of it.
+  const Shape back = maskable ? Shape([](float, float) { return -1.0f; }) : RoundedSquare(0, 14);
+  layers.push_back({Scaled(back, k), night});
+  // The floor: three by three tiles in the checker's two colours, the corner one falling away.
+  constexpr float kHalf = 6, kStep = 14, kFirst = 18;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const Color c = Opaque((row + col) % 2 == 0 ? values.floor.tile_color : values.floor.tile_color_alt);
+      const float cx = kFirst + kStep * static_cast<float>(col), cy = kFirst + kStep * static_cast<float>(row);
+      if (row == 2 && col == 2) {
+        layers.push_back({Scaled(FloorTile(cx + 2, cy + 4, kHalf - 1.5f, 2), k), Mixed(c, night, 0.55f)});
+        continue;
+      }
+      layers.push_back({Scaled(FloorTile(cx, cy, kHalf, 2), k), c});
+    }
+  // The player's paint over the middle of it: a splat and its drops.
+  const Color blue = Opaque(values.playerColor);
+  layers.push_back({Scaled(Circle(30, 30, 8.5f), k), blue});
+  layers.push_back({Scaled(Circle(40.5f, 25, 3), k), blue});
+  layers.push_back({Scaled(Circle(23, 41, 2.5f), k), blue});
+  layers.push_back({Scaled(Circle(21, 22, 1.8f), k), blue});
+  layers.push_back({Scaled(Circle(27.5f, 27, 2.5f), k), Mixed(blue, Color::white(), 0.6f)});
+  return Paint(layers, size);
 }
 
 std::vector<Icon> make_all_icons() {

@@ -36,6 +36,10 @@ Icon make_chip_icon();
 Icon make_skull_icon();
 /// A gold coin with a darker rim and a star struck into its face (the coin reward).
 Icon make_coin_icon();
+/// The game's own icon for a phone's home screen, `size` pixels a side: a corner of the floor in its
+/// checker's colours, one tile falling, under a splat of the player's blue, on the page's night
+/// blue; `maskable` fills the whole square, for phones that cut their own shape out of it.
+platform::Image make_app_icon(int size, bool maskable);
 /// Every icon the game uses, in a fixed order.
 std::vector<Icon> make_all_icons();
 

@@ -172,6 +172,40 @@ TEST(SimulatedAds, OnTheWallClockTheServiceThreadAnswersAndTheHandlerRunsOnTheMa
   EXPECT_EQ(answered_on, std::this_thread::get_id());
 }
 
+TEST(SimulatedAds, WithoutItsThreadTheWallClockIsReadByTheFramesThatDeliverTheAnswers) {
+  SimulatedAdsConfig config = On(SimulatedAdsConfig::Clock::Wall);
+  config.clock_thread = false;
+  config.delay = 3600;
+  Ads a(config);
+  bool answered = false;
+  std::thread::id answered_on;
+  auto load = [&] {
+    a.ads.load_app_open_ad("unit", ScreenOrientation::Portrait, AdRequest{}, [&](std::shared_ptr<AppOpenAd> ad, const AdError*) {
+      answered = ad != nullptr;
+      answered_on = std::this_thread::get_id();
+    });
+  };
+  load();
+  a.Frames(5);
+  EXPECT_FALSE(answered) << "an hour has not passed";
+  EXPECT_EQ(a.ads.waiting_answers(), 1u);
+  // Nothing else can make an answer due, so waiting would only lose the time: it looks and returns.
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(a.ads.wait_until_due(std::chrono::seconds(30)));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+
+  // The waiting answer keeps its hour; a new one after 10 ms comes from a frame once that has passed.
+  config.delay = 0.01;
+  a.ads.set_config(config);
+  answered = false;
+  load();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!answered && std::chrono::steady_clock::now() < limit) a.Frames(1);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  EXPECT_EQ(a.ads.waiting_answers(), 1u) << "the hour-long one still waits";
+}
+
 TEST(SimulatedAds, AShownAppOpenAdIsPresentedCountedPaidAndDismissedWhenThePlayerTapsIt) {
   Ads a;
   // A button under the whole screen: the tap that closes the ad must not press it.

@@ -389,3 +389,64 @@ TEST_F(Settings, TheFolderComesFromTheFlagThenTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+// Puts a platform's keeper in place for one test and takes it away again.
+struct KeeperInPlace {
+  explicit KeeperInPlace(platform::SettingsKeeper k) { SettingsStore::set_keeper(std::move(k)); }
+  ~KeeperInPlace() { SettingsStore::set_keeper({}); }
+};
+}  // namespace
+
+TEST_F(Settings, AKeeperThatRefusesTheFolderMakesAReaderThatSavesNothingAndSaysSoOnce) {
+  {
+    SettingsStore first(dir);
+    first.set_int("Level", 4);
+  }
+  std::vector<fs::path> asked, told;
+  KeeperInPlace keeper({[&](const fs::path& folder) {
+                          asked.push_back(folder);
+                          return false;
+                        },
+                        [&](const fs::path& folder) { told.push_back(folder); }});
+  LogLines log;
+  SettingsStore second(dir);
+  EXPECT_EQ(second.get_int("Level"), 4) << "it reads what the writer left";
+  EXPECT_FALSE(second.saves());
+  const std::string before = read_file(dir / "settings.json");
+  second.set_int("Level", 9);
+  second.set_string("PlayerName", "Tab");
+  EXPECT_EQ(second.get_int("Level"), 9) << "changes stay in memory";
+  EXPECT_EQ(read_file(dir / "settings.json"), before);
+  EXPECT_EQ(asked, std::vector<fs::path>{dir});
+  EXPECT_TRUE(told.empty()) << "a reader has no changes to carry anywhere";
+  ASSERT_EQ(log.said.size(), 1u);
+  EXPECT_NE(log.said[0].find("another running game"), std::string::npos) << log.said[0];
+}
+
+TEST_F(Settings, AKeeperHearsOfEveryChangeThatReachesTheFolderAndOfNoOther) {
+  int told = 0;
+  KeeperInPlace keeper({[](const fs::path&) { return true; }, [&](const fs::path& folder) {
+                          EXPECT_EQ(folder, dir);
+                          ++told;
+                        }});
+  // A bad file moved aside is a change of the folder too: the platform's copy must lose it.
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << "{ not json";
+  LogLines log;
+  SettingsStore s(dir);
+  EXPECT_EQ(told, 1);
+  const struct {
+    const char* key;
+    int value;
+    int told_after;
+  } steps[] = {{"Level", 2, 2}, {"Level", 2, 2}, {"Level", 3, 3}, {"Sound", 1, 4}};
+  for (const auto& step : steps) {
+    s.set_int(step.key, step.value);
+    EXPECT_EQ(told, step.told_after) << step.key << "=" << step.value;
+  }
+  s.set_float("EXP", std::numeric_limits<float>::infinity());
+  EXPECT_EQ(told, 4) << "a value that is refused changes nothing";
+  EXPECT_EQ(s.writes(), 3);
+  EXPECT_EQ(SettingsStore(dir).get_int("Level"), 3);
+}

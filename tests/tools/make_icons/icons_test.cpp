@@ -87,3 +87,44 @@ TEST(Icons, TheSkullAndTheCoinReadAsABrightShapeWithDarkMarksOnAClearGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppIcons, TheCommittedHomeScreenIconsAreWhatThePainterMakes) {
+  const struct {
+    const char* file;
+    int size;
+    bool maskable;
+  } icons[] = {{"icon-192.png", 192, false}, {"icon-512.png", 512, false}, {"icon-maskable-512.png", 512, true}};
+  for (const auto& icon : icons) {
+    const platform::Image made = tools::make_app_icon(icon.size, icon.maskable);
+    platform::Image kept;
+    ASSERT_TRUE(platform::ui::decode_png(std::string(TILEFALL_TEST_WEB) + "/icons/" + icon.file, kept)) << icon.file;
+    ASSERT_EQ(kept.width, icon.size) << icon.file;
+    ASSERT_EQ(kept.height, icon.size) << icon.file;
+    ASSERT_EQ(kept.rgba.size(), made.rgba.size()) << icon.file;
+    for (std::size_t i = 0; i < kept.rgba.size(); ++i)
+      ASSERT_LE(std::abs(static_cast<int>(kept.rgba[i]) - static_cast<int>(made.rgba[i])), 1) << icon.file << " at byte " << i;
+  }
+}
+
+TEST(AppIcons, ShowTheFloorsCheckerUnderThePlayersBlueAndOnlyTheMaskableOneFillsItsCorners) {
+  const auto& values = scenes::SampleSceneDefaults();
+  for (const bool maskable : {false, true}) {
+    const platform::Image icon = tools::make_app_icon(192, maskable);
+    const auto at = [&](float x, float y) {  // on the 64-pixel grid
+      const std::size_t i = (static_cast<std::size_t>(y * 3) * 192 + static_cast<std::size_t>(x * 3)) * 4;
+      return std::vector<int>{icon.rgba[i], icon.rgba[i + 1], icon.rgba[i + 2], icon.rgba[i + 3]};
+    };
+    SCOPED_TRACE(maskable ? "maskable" : "rounded");
+    EXPECT_EQ(at(0.5f, 0.5f)[3], maskable ? 255 : 0) << "a corner";
+    EXPECT_EQ(at(30, 34), (std::vector<int>{Byte(values.playerColor.r), Byte(values.playerColor.g), Byte(values.playerColor.b), 255}))
+        << "the splat";
+    const auto& light = values.floor.tile_color;
+    EXPECT_EQ(at(46, 46 - 28), (std::vector<int>{Byte(light.r), Byte(light.g), Byte(light.b), 255})) << "a light tile";
+    const auto& dark = values.floor.tile_color_alt;
+    EXPECT_EQ(at(46, 32), (std::vector<int>{Byte(dark.r), Byte(dark.g), Byte(dark.b), 255})) << "a dark tile";
+  }
+}
+
+}  // namespace
