@@ -1,5 +1,7 @@
 #include "platform/render/gl_edge_smoothing.h"
 
+#include "platform/render/gl_compile.h"
+
 #if TILEFALL_GLES_ONLY
 #include <GLES3/gl3.h>
 #else
@@ -135,29 +137,12 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* header, const char* defines, const char* body, std::string& error) {
-  const char* parts[3] = {header, defines, body};
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 3, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("the edge-smoothing shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint link(const char* header, const char* defines, std::string& error) {
-  const GLuint vertex = compile(GL_VERTEX_SHADER, header, "", kVertex, error);
-  if (!vertex) return 0;
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER, header, defines, kFragment, error);
+  const GLuint vertex = compile_shader(GL_VERTEX_SHADER, header, "", kVertex, error);
+  const GLuint fragment = vertex ? compile_shader(GL_FRAGMENT_SHADER, header, defines, kFragment, error) : 0;
   if (!fragment) {
-    glDeleteShader(vertex);
+    if (vertex) glDeleteShader(vertex);
+    error = "the edge-smoothing " + error;
     return 0;
   }
   GLuint program = glCreateProgram();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_compile.h"
 #include "platform/render/gl_edge_smoothing.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_window.h"
@@ -23,6 +24,25 @@
 #include "platform/render/ui_atlas.h"
 
 namespace platform::render {
+
+// `header` is the version line (on ES with the precisions) of the context the shader is for: the
+// bodies are the same for both.
+unsigned compile_shader(unsigned type, const char* header, const char* prelude, const char* body, std::string& error) {
+  const char* parts[3] = {header, prelude, body};
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 3, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
 
 namespace {
 
@@ -98,30 +118,11 @@ int samples_offered(int wanted) {
   return wanted >= 2 && most >= 2 ? std::min<GLint>(wanted, most) : 0;
 }
 
-// `header` is the version line (on ES with the precisions) of the context the renderer was made on:
-// the bodies are the same for both.
-GLuint compile(GLenum type, const char* header, const char* prelude, const char* body, std::string& error) {
-  const char* parts[3] = {header, prelude, body};
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 3, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 // Links a program; `fs_prelude` goes in front of the fragment shader (shared functions).
 GLuint link(const char* header, const char* vs, const char* fs, std::string& error, const char* fs_prelude = "") {
-  const GLuint v = compile(GL_VERTEX_SHADER, header, "", vs, error);
+  const GLuint v = compile_shader(GL_VERTEX_SHADER, header, "", vs, error);
   if (!v) return 0;
-  const GLuint f = compile(GL_FRAGMENT_SHADER, header, fs_prelude, fs, error);
+  const GLuint f = compile_shader(GL_FRAGMENT_SHADER, header, fs_prelude, fs, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
