@@ -54,7 +54,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 # What the set-up needs beyond the desktop's packages: the compiler, its optimiser's parser, the
 # source-package tools, the browser the tests drive and npm for their driver.
 scripts/setup.sh
-web_packages=(emscripten node-acorn dpkg-dev chromium python3 ninja-build cmake)
+web_packages=(emscripten node-acorn dpkg-dev chromium python3 python3-fonttools ninja-build cmake)
 missing=()
 # A node and npm that are already on the path (from Debian or not) are used as they are.
 command -v node >/dev/null || missing+=(nodejs)
@@ -176,12 +176,32 @@ for h in fmt nlohmann stb tweeny utf8 utf8.h utf8cpp; do
   if [ -e "/usr/include/$h" ] && [ ! -e "$headers/$h" ]; then ln -s "/usr/include/$h" "$headers/$h"; fi
 done
 
+# The fonts the page downloads: every glyph of Debian's fonts, without their TrueType hinting
+# programs, which the game never runs (it asks FreeType for light hinting, which works the outlines
+# out itself). That takes the download from 8.5 MB to 6.2 MB (gzip); the outlines, and so the letters, are
+# the same. Debian's own python3 has fontTools (a python3 earlier on the path may not).
+fonts=$deps/fonts
+mkdir -p "$fonts"
+for f in nanum/NanumGothic.ttf nanum/NanumGothicBold.ttf ancient-scripts/Symbola_hint.ttf dejavu/DejaVuSans.ttf; do
+  src=/usr/share/fonts/truetype/$f
+  out=$fonts/$(basename "$f")
+  if [ ! -f "$out" ] || [ "$src" -nt "$out" ]; then
+    if ! /usr/bin/python3 -m fontTools.subset "$src" --unicodes='*' --layout-features='*' --notdef-outline \
+           --no-hinting --legacy-kern --output-file="$out.part" >>"$log" 2>&1; then
+      tail -n 20 "$log" >&2
+      echo "web: making the page's copy of $src failed" >&2
+      exit 1
+    fi
+    mv "$out.part" "$out"
+  fi
+done
+
 # The game itself: the same sources and rooms as the desktop's, for WebGL 2 and no threads.
 t0=$SECONDS
 echo "web: building the game for the browser"
 if ! { emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
          -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DTILEFALL_CCACHE=OFF \
-         -DTILEFALL_WEB_HEADERS="$headers" -DTILEFALL_WEB_OUT="$root/build/web" \
+         -DTILEFALL_WEB_HEADERS="$headers" -DTILEFALL_WEB_OUT="$root/build/web" -DTILEFALL_WEB_FONTS="$fonts" \
          -DCMAKE_EXE_LINKER_FLAGS="${TILEFALL_WEB_LINK_FLAGS:-}" &&
        cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall &&
        if [ "$node_build" -eq 1 ]; then cmake --build build/web-build -j "${TILEFALL_WEB_JOBS:-3}" --target tilefall_node; fi
