@@ -3,8 +3,9 @@
 // draws it (world frame, gathering, the scene and the interface draw list, the swap). Runs under a
 // display, or with none on SDL's offscreen surface (Mesa's software renderer).
 //
-//   battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas]
+//   battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas] [--no-edge-smoothing]
 //
+// --no-edge-smoothing leaves out the full-screen pass that a window without samples goes through.
 // --no-atlas draws the interface with one texture per image, one call per run of quads on one
 // image, as it was drawn before the atlas: the same pictures, to compare the cost in one build.
 // Prints the draw calls per frame (scene and shadows, interface, all), the main thread's CPU per
@@ -59,13 +60,15 @@ int main(int argc, char** argv) {
   float warm_up = 3;
   unsigned long long seed = 7;
   bool atlas = true;
+  bool smoothing = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--warm-up") && i + 1 < argc) warm_up = std::max(0.0f, static_cast<float>(std::atof(argv[++i])));
     else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     else if (!std::strcmp(argv[i], "--no-atlas")) atlas = false;
+    else if (!std::strcmp(argv[i], "--no-edge-smoothing")) smoothing = false;
     else {
-      std::fprintf(stderr, "usage: battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas]\n");
+      std::fprintf(stderr, "usage: battle_frame_bench [--frames N] [--warm-up SECONDS] [--seed N] [--no-atlas] [--no-edge-smoothing]\n");
       return 2;
     }
   }
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   renderer->set_ui_from_atlas(atlas);
+  renderer->set_edge_smoothing(smoothing);
 
   World world;
   world.random().reseed(seed);
@@ -137,10 +141,11 @@ int main(int argc, char** argv) {
   }
 
   std::printf("renderer: %s, drawable %dx%d, SampleScene seed %llu, %d frames from %.1f to %.1f s of game time, "
-              "interface %s\n",
+              "interface %s, edge smoothing %s\n",
               window->renderer_name().c_str(), width, height, seed, frames,
               warm_up + warm_frames * dt, static_cast<double>(world.time().now()),
-              atlas ? "from the atlas" : "one texture per image");
+              atlas ? "from the atlas" : "one texture per image",
+              renderer->edge_smoothing_used() ? "on (2 of the scene's calls)" : "off");
   std::printf("draw calls per frame: min %d, max %d (scene and shadows %d-%d, interface %d-%d)\n", all.lo, all.hi,
               scene.lo, scene.hi, interface.lo, interface.hi);
   std::printf("main-thread CPU per frame:             median %.3f ms, p99 %.3f ms\n", percentile(cpu, 0.5),
