@@ -322,7 +322,7 @@ test("A hidden page stops the battle's time and sound as the background does and
   await page.close();
 });
 
-test("A battle played by touch on the joystick ends on its end screen", async () => {
+test("A battle played by touch on the joystick ends on its end screen, and its button leads back to the menu", async () => {
   const { browser, url } = session;
   const page = await newTab(browser);
   await open(page, url);
@@ -374,6 +374,11 @@ test("A battle played by touch on the joystick ends on its end screen", async ()
     return "";
   });
   await touch("touchEnd", 540, 500);
+  // And back to the menu, as a player leaves either end screen.
+  const leave = (await ask(page, { cmd: "find", name: ended === "defeat" ? "Retry" : "Continue" })).find((o) => o.shown);
+  if (!leave) throw new Error(`the ${ended} screen shows no way back to the menu`);
+  await tap(page, leave.path);
+  await waitFor("the menu after the battle", 60, async () => shown(page, "StartButton"));
   const felt = await page.evaluate(() => window.tilefallVibrations.map((p) => JSON.stringify(p)));
   const lengths = new Set(["40", "120", "[90,60,90]"]);
   if (felt.length === 0 || !felt.every((p) => lengths.has(p))) throw new Error(`the battle vibrated ${JSON.stringify(felt)}`);
