@@ -290,7 +290,12 @@ struct GlRenderer::Impl {
 
   ~Impl();
   bool init(std::string& error);
-  void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h);
+  // `samples`: the samples per pixel of the picture drawn into, which says whether it needs the
+  // edge-smoothing pass.
+  void draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h, int samples);
+  // The window's samples per pixel, asked once: a browser answers the question only after the GPU
+  // has finished what it was given, which would stall every frame.
+  int window_samples = -1;
   int paint_layer(const TextureBank& bank, const DrawItem& item, int& array_index);
   void grow(PaintArray& a, const TextureBank& bank);
   /// Frees the layers of `a` whose images were emptied (their surfaces are gone) or resized since,
@@ -1117,16 +1122,13 @@ void GlRenderer::Impl::draw_ui_from_atlas(const UiDrawList& ui, const TextureBan
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h) {
+void GlRenderer::Impl::draw(const RenderFrame& frame, const TextureBank& bank, const UiDrawList* ui, int w, int h,
+                            int samples) {
   draw_calls = 0;
   ui_draw_calls = 0;
   uploaded_rows = 0;
   items_drawn = 0;
-  {  // a picture with samples of its own has smooth edges already
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    smoothed = edge_smoothing && samples == 0;
-  }
+  smoothed = edge_smoothing && samples == 0;  // a picture with samples of its own has smooth edges already
   if (smoothed) smoothing.begin(w, h);
   glViewport(0, 0, w, h);
   glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
@@ -1168,7 +1170,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 void GlRenderer::draw(const RenderFrame& frame, const TextureBank& textures, const UiDrawList* ui, int width,
                       int height) {
   if (width <= 0 || height <= 0) return;
-  impl_->draw(frame, textures, ui, width, height);
+  if (impl_->window_samples < 0) {
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    impl_->window_samples = samples;
+  }
+  impl_->draw(frame, textures, ui, width, height, impl_->window_samples);
 }
 
 Image GlRenderer::read_pixels(int width, int height) const {
@@ -1220,7 +1227,7 @@ Image GlRenderer::capture(const RenderFrame& frame, const TextureBank& textures,
     d.fbo_samples = samples;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-  d.draw(frame, textures, ui, width, height);
+  d.draw(frame, textures, ui, width, height, samples);
   if (samples > 0) {  // each pixel the mean of its samples
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolve_fbo);

@@ -1,7 +1,7 @@
 // Prints what a battle frame costs the page's thread in headless Chromium: the main loop's passes
 // (the game's frame, its interface and the WebGL calls, not SwiftShader's drawing, which runs in
 // the GPU process) over 300 frames of a seeded battle that the fair autopilot plays, at 540x960.
-//   node tests/web/frame_time.bench.js      (after scripts/web.sh --build-only)
+//   node tests/web/frame_time.bench.js [GAME ARGUMENTS...]   (after scripts/web.sh --build-only)
 'use strict';
 const { serve, launch, openGame, waitFor } = require('./harness');
 
@@ -11,7 +11,8 @@ const { serve, launch, openGame, waitFor } = require('./harness');
   try {
     const opened = Date.now();
     const game = await openGame(browser, server.url, ['--scene', 'SampleScene', '--seed', '5', '--autopilot', 'fair',
-                                                      '--ads', 'off', '--language', 'English']);
+                                                      '--ads', 'off', '--language', 'English',
+                                                      ...process.argv.slice(2)]);
     await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 1, 60, 'the first pass');
     const first = (Date.now() - opened) / 1000;
     await waitFor(game, () => Module.tilefallPasses >= 420, 120, '420 passes');
