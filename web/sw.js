@@ -43,19 +43,16 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((hit) => hit || fetch(request))
-  );
+  // Looked up without opening the cache: opening makes it, and an old build's worker still serving
+  // a closing page would make its cache again after the new build's worker removed it.
+  event.respondWith(caches.match(request, { cacheName: CACHE, ignoreSearch: true }).then((hit) => hit || fetch(request)));
 });
 
 // The page asks which build its worker keeps, and whether every file is in.
 self.addEventListener("message", (event) => {
   if (!event.data || event.data.ask !== "build") return;
   caches
-    .open(CACHE)
-    .then((cache) => Promise.all(FILES.map((f) => cache.match(f))))
+    .has(CACHE)
+    .then((has) => (has ? caches.open(CACHE).then((cache) => Promise.all(FILES.map((f) => cache.match(f)))) : []))
     .then((hits) => event.source.postMessage({ build: BUILD, cached: hits.filter(Boolean).length, files: FILES.length }));
 });

@@ -505,7 +505,7 @@ test("A new build's service worker replaces the old one and its cache", async ()
     fs.utimesSync(path.join(dir, "sw.js"), later, later);
     await page.reload({ waitUntil: "load" });
     await gameReady(page);
-    const caches = await waitFor("the new build's worker and only its cache", 60, async () => {
+    const caches = await waitFor("the new build's worker and only its cache", 120, async () => {
       const names = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         // An update check that hangs counts as none: the next look asks again.

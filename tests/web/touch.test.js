@@ -22,8 +22,26 @@ async function passesFromNow(game, n) {
   await waitFor(game, (t) => Module.tilefallPasses >= t, 30, `${n} more passes`, target);
 }
 
+// The battle's game time, from the driver on the page. The window plays at the page's own frame
+// times (up to a third of a second each on a slow machine), so the test goes by game time, not by
+// passes: the same moments of the battle on any machine.
+async function gameTime(game) {
+  const line = await game.page.evaluate((l) => window.tilefall.driver(l), JSON.stringify({ cmd: 'step', frames: 0 }));
+  return JSON.parse(line).value.time;
+}
+
+async function untilGameTime(game, t) {
+  for (;;) {
+    if ((await gameTime(game)) >= t) return;
+    await passesFromNow(game, 1);
+  }
+}
+
 async function picture(game) { return decodePng(game.page, await game.page.screenshot({ type: 'png' })); }
 
+// The window of the battle the test looks at, in game seconds since the scene began: after the
+// count-down, and before the first ring of tiles falls.
+const kStart = 5, kEnd = 10;
 const joystick = { x: 270, y: 760 };
 const held = { x: 350, y: 760, id: 1 };  // the joystick's finger, dragged to the right
 const cases = [
@@ -44,7 +62,8 @@ for (const c of cases) {
     const game = await openGame(browser, server.url, ['--scene', 'SampleScene', '--seed', '5', '--ads', 'off',
                                                       '--language', 'English']);
     // Past the battle's count-down, after which the player may move.
-    await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 300, 60, 'three hundred passes');
+    await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 1 && !!window.tilefall, 60, 'the first pass');
+    await untilGameTime(game, kStart);
     const cdp = await game.page.createCDPSession();
     for (const [type, touchPoints] of c.touches) {
       await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
@@ -58,10 +77,10 @@ for (const c of cases) {
     const before = skyOnTheRight(await picture(game));
     // A few seconds at the player's pace take it from the middle to the floor's right-hand edge,
     // where the camera stops and the sky shows beside the floor (and then off it). Looked for every
-    // ten passes, for at most 300.
+    // couple of passes, until the battle's clock reaches the end of the window.
     let after = 0;
-    for (let looked = 0; looked < 300 && after <= 0.3; looked += 10) {
-      await passesFromNow(game, 10);
+    while (after <= 0.3 && (await gameTime(game)) < kEnd) {
+      await passesFromNow(game, 2);
       after = Math.max(after, skyOnTheRight(await picture(game)));
     }
     for (const key of c.keys || []) await game.page.keyboard.up(key);
