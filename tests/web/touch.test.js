@@ -64,6 +64,7 @@ for (const c of cases) {
     // Past the battle's count-down, after which the player may move.
     await waitFor(game, () => (window.Module && Module.tilefallPasses) >= 1 && !!window.tilefall, 60, 'the first pass');
     await untilGameTime(game, kStart);
+    const before = skyOnTheRight(await picture(game));
     const cdp = await game.page.createCDPSession();
     for (const [type, touchPoints] of c.touches) {
       await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
@@ -74,7 +75,6 @@ for (const c of cases) {
       await passesFromNow(game, 3);
     }
     for (const key of c.keys || []) await game.page.keyboard.down(key);
-    const before = skyOnTheRight(await picture(game));
     // A few seconds at the player's pace take it from the middle to the floor's right-hand edge,
     // where the camera stops and the sky shows beside the floor (and then off it). Looked for every
     // couple of passes, until the battle's clock reaches the end of the window.
